@@ -1,0 +1,16 @@
+#include "app/iconimagelist.h"
+#include "app/tbform.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("BzukII"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
+    QApplication::setWindowIcon(IconImageList::windowIcon());
+
+    TbForm bForm;
+    bForm.show();
+    return app.exec();
+}

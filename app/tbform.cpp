@@ -1,0 +1,106 @@
+#include "app/tbform.h"
+
+#include "app/anchors.h"
+#include "app/iconimagelist.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+TbForm::TbForm(double scale, QWidget *parent) : QMainWindow(parent), m_scale(scale)
+{
+    setObjectName(QStringLiteral("bForm"));
+    Icons = new IconImageList;
+    m_anchors = new Anchors(m_scale, this);
+    buildControls();
+    connectHandlers();
+}
+
+TbForm::~TbForm()
+{
+    delete Icons;
+}
+
+double TbForm::screenScale()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1.0;
+    return screen->logicalDotsPerInch() / 120.0;
+}
+
+int TbForm::px(int designPixels) const
+{
+    return qRound(designPixels * m_scale);
+}
+
+void TbForm::connectHandlers()
+{
+    connect(InitTimer, &QTimer::timeout, this, [this] { InitTimerTimer(InitTimer); });
+    connectWindowHandlers();
+    connectQuestionHandlers();
+    connectRegistrationHandlers();
+    connectGameHandlers();
+    connectContestantHandlers();
+    connectBoardHandlers();
+}
+
+bool TbForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (filterWindowEvent(watched, event))
+        return true;
+    if (filterRegistrationEvent(watched, event))
+        return true;
+    if (filterGameEvent(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Keys that no focused control took end up here, as they would reach the
+// window itself.
+void TbForm::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        QChar key = text.at(0);
+        FormKeyPress(this, key);
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TbForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize(this);
+}
+
+void TbForm::closeEvent(QCloseEvent *event)
+{
+    if (FormClose(this))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TbForm::Log(const QString &line)
+{
+    StatusText->appendPlainText(line);
+}
+
+QColor PanelColor(const QWidget *panel)
+{
+    return panel->palette().color(QPalette::Window);
+}
+
+void SetPanelColor(QWidget *panel, const QColor &colour)
+{
+    QPalette pal = panel->palette();
+    if (pal.color(QPalette::Window) == colour)
+        return;
+    pal.setColor(QPalette::Window, colour);
+    panel->setPalette(pal);
+}

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+class Anchors;
+class IconImageList;
+class IndicatorShape;
+
+// The station's one window. It holds every control under its design name and
+// every handler of the station; each concern has its own source file:
+//   tbform.cpp               construction, event routing
+//   tbform_build.cpp         the controls, their places, captions and defaults
+//   tbform_window.cpp        resize, full screen, close
+//   tbform_startup.cpp       the start-up sequence
+//   tbform_questions.cpp     question sets and the question table
+//   tbform_registration.cpp  the registration page
+//   tbform_game.cpp          the game
+//   tbform_contestants.cpp   the contestants table and its files
+//   tbform_board.cpp         the board poll, the signals, the link's buttons
+class TbForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // scale: screen pixels per design pixel; the design is laid out at
+    // 120 pixels per inch. Tests pass 1.0 to get the design size exactly.
+    explicit TbForm(double scale = screenScale(), QWidget *parent = nullptr);
+    ~TbForm() override;
+
+    // The screen's logical DPI / 120.
+    static double screenScale();
+
+    // Pages of BackPageControl.
+    enum Page
+    {
+        ToolsPage = 0,
+        ContestantsPage = 1,
+        GamePage = 2,
+        RegistrationPage = 3
+    };
+
+    // ---- window (resize, full screen, close)
+    void FormResize(QObject *Sender = nullptr);
+    void FullScreenCheckChange(QObject *Sender = nullptr);
+    // Returns whether the window may close.
+    bool FormClose(QObject *Sender = nullptr);
+
+    // ---- start-up sequence
+    void InitTimerTimer(QObject *Sender = nullptr);
+
+    // ---- question sets
+    bool LoadQuestionSet(const QString &fileName, int slot);
+    void LoadQuestionBtnClick(QObject *Sender = nullptr);
+    void QuestionCheckListClick(QObject *Sender = nullptr);
+    void QuestionCheckListClickCheck(QObject *Sender = nullptr);
+
+    // ---- registration
+    void InputNameKeyPress(QObject *Sender, QChar &Key);
+    void InputAddressKeyPress(QObject *Sender, QChar &Key);
+    void InputAddressEnter(QObject *Sender = nullptr);
+    void InputEmailKeyPress(QObject *Sender, QChar &Key);
+    void InputEmailExit(QObject *Sender = nullptr);
+    void InputClassKeyPress(QObject *Sender, QChar &Key);
+    void InputClassExit(QObject *Sender = nullptr);
+
+    // ---- game
+    void BtnStartClick(QObject *Sender = nullptr);
+    void BtnStartKeyPress(QObject *Sender, QChar &Key);
+    void FormKeyPress(QObject *Sender, QChar &Key);
+    void GameTimerTimer(QObject *Sender = nullptr);
+
+    // ---- contestants
+    void SaveBtnClick(QObject *Sender = nullptr);
+
+    // ---- board
+    void BtnConnectClick(QObject *Sender = nullptr);
+    void KbMonTimerTimer(QObject *Sender = nullptr);
+    void BtnIndicatorResetClick(QObject *Sender = nullptr);
+    void EnumCheckChange(QObject *Sender = nullptr);
+    void KeyboardCheckChange(QObject *Sender = nullptr);
+    void BtnSig1Click(QObject *Sender = nullptr);
+    void BtnSig2Click(QObject *Sender = nullptr);
+    void BtnSig3Click(QObject *Sender = nullptr);
+    void BtnSig4Click(QObject *Sender = nullptr);
+    void SigTimerTimer(QObject *Sender = nullptr);
+
+    // ---- the status log
+    void Log(const QString &line);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    int px(int designPixels) const; // design pixels to screen pixels
+
+    // Each concern wires its own controls and sees the watched events first;
+    // a filter returns true to swallow the event.
+    void connectWindowHandlers();
+    void connectQuestionHandlers();
+    void connectRegistrationHandlers();
+    void connectGameHandlers();
+    void connectContestantHandlers();
+    void connectBoardHandlers();
+    bool filterWindowEvent(QObject *watched, QEvent *event);
+    bool filterRegistrationEvent(QObject *watched, QEvent *event);
+    bool filterGameEvent(QObject *watched, QEvent *event);
+
+    // ---- question sets
+    void LoadCSV(struct pCsv &rec, QByteArray MyText);
+    void ScanQuestionFiles();
+    int LowestFreeSlot() const;
+
+    // ---- game
+    bool NextQuestion();
+    void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
+    void Delay(int ds);
+    void AppendContestantRow(int points, qint64 tenths);
+    // The autosave of the close; false when the list file could not be
+    // written (the operator has been told) and the window must stay open.
+    bool SaveContestantsOnClose();
+    // Registration: a leave handler's own focus move; deferred while the
+    // registration page is not shown.
+    void ForceRegistrationFocus(QWidget *target);
+    QPointer<QWidget> m_pendingRegistrationFocus;
+    bool m_registrationLeaving = false; // a leave handler is running
+    qint64 m_gameStartMsecs = 0;        // monotonic clock at the game's set-up
+
+    // ---- board
+    bool IsConnect() const;
+    void ScanPorts();
+
+public:
+    // ---- controls, under their design names
+    QTabWidget *BackPageControl = nullptr;
+    QWidget *SetingsTabSheet = nullptr;
+    QWidget *NamesTabSheet = nullptr;
+    QWidget *GameTabSheet = nullptr;
+    QWidget *NameTabSheet = nullptr;
+
+    QGroupBox *GroupBox1 = nullptr;
+    QComboBox *ComSelector = nullptr;
+    QPushButton *BtnConnect = nullptr;
+    IndicatorShape *Indicator = nullptr;
+    QPushButton *BtnIndicatorReset = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QPushButton *BtnSig1 = nullptr;
+    QPushButton *BtnSig2 = nullptr;
+    QPushButton *BtnSig3 = nullptr;
+    QPushButton *BtnSig4 = nullptr;
+    QCheckBox *chSigAEnable = nullptr;
+    QCheckBox *chSigBEnable = nullptr;
+    QCheckBox *chSigCEnable = nullptr;
+    QCheckBox *chSigDEnable = nullptr;
+    QCheckBox *chSndAEnable = nullptr;
+    QCheckBox *chSndBEnable = nullptr;
+    QCheckBox *chSndCEnable = nullptr;
+    QCheckBox *chSndDEnable = nullptr;
+    QCheckBox *KbBlokCheck = nullptr;
+    QCheckBox *EnumCheck = nullptr;
+    QCheckBox *KeyboardCheck = nullptr;
+    QCheckBox *chSndClick = nullptr;
+    QCheckBox *FullScreenCheck = nullptr;
+    QCheckBox *EmptyDataCheck = nullptr;
+    QLabel *Label2 = nullptr;
+    QSpinBox *BlinkSpeed = nullptr;
+    QPlainTextEdit *StatusText = nullptr;
+
+    QGroupBox *GroupBox2 = nullptr;
+    QListWidget *QuestionCheckList = nullptr;
+    QLabel *Label1 = nullptr;
+    QSpinBox *numQuestion = nullptr;
+    QPushButton *LoadQuestionBtn = nullptr;
+    QPushButton *SaveBtn = nullptr;
+    QTableWidget *QuestionTable = nullptr;
+
+    QTableWidget *PersonTable = nullptr;
+
+    QLabel *TextPanel = nullptr;
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *AnswerPanelA = nullptr;
+    QLabel *AnswerPanelB = nullptr;
+    QLabel *AnswerPanelC = nullptr;
+    QLabel *AnswerPanelD = nullptr;
+
+    QFrame *Panel4 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *InputName = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *InputAddress = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *InputEmail = nullptr;
+    QLabel *Label6 = nullptr;
+    QComboBox *InputClass = nullptr;
+    QLabel *UserExists = nullptr;
+    QPushButton *BtnStart = nullptr;
+    QLabel *DataEmpty = nullptr;
+
+    IconImageList *Icons = nullptr; // IconImageList
+    QTimer *InitTimer = nullptr;
+    QTimer *SigTimer = nullptr;
+    QTimer *KbMonTimer = nullptr;
+    QTimer *GameTimer = nullptr;
+    QFileDialog *MyOpenDialog = nullptr;
+    QFileDialog *MySaveDialog = nullptr;
+
+    // ---- game state
+    bool MyExit = false;
+    qint32 gmPointer = 0;
+    qint32 gmUnit = 0;
+    qint32 gmCount = 0;
+    qint64 gmTime = 0;
+    QColor c1 = Qt::black, c2 = Qt::black, c3 = Qt::black, c4 = Qt::black;
+    QColor cBack = Qt::black;
+
+    // ---- board state
+    bool IndikatorView = false;
+
+    // Serial device names the start-up port search tries; empty means the
+    // platform's default candidates.
+    QStringList PortCandidates;
+
+private:
+    double m_scale = 1.0;
+    Anchors *m_anchors = nullptr;
+    bool m_tickingFromCode = false; // a tick set by code must not log
+};
+
+// Colour of a panel as the game sets and reads it.
+QColor PanelColor(const QWidget *panel);
+void SetPanelColor(QWidget *panel, const QColor &colour);

@@ -1,0 +1,452 @@
+#include "app/tbform.h"
+
+#include "app/anchors.h"
+#include "app/iconimagelist.h"
+#include "app/indicatorshape.h"
+#include "util/filefilter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The design's sizes: the window's client area, a page of the page control,
+// and the client areas of the containers whose children are anchored.
+constexpr QSize DesignClient(1179, 606);
+constexpr QPoint DesignPlace(692, 129);
+constexpr QSize DesignPage(1145, 600);
+constexpr QSize DesignGroupBox1(1141, 186);
+constexpr QSize DesignGroupBox2(1141, 370);
+constexpr int DesignGroupBox1Height = 208;
+constexpr int DesignPanel1Height = 207;
+constexpr int DesignPanel4Height = 604;
+constexpr int DesignDefaultColumn = 64;
+
+const QColor Silver(0xC0, 0xC0, 0xC0);
+const QColor WarningRed(0xF2, 0x00, 0x00);
+
+using E = Anchors::Edge;
+
+template <typename T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Times New Roman is asked for by name; fontconfig maps it to the
+// metric-compatible Liberation Serif where the original is not installed.
+QFont serifFont()
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+// A font whose cell height (ascent + descent) is at most the given pixels,
+// as close to it as the face allows.
+QFont serifFontWithCellHeight(int cellPixels)
+{
+    QFont font = serifFont();
+    int size = qMax(1, cellPixels);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > cellPixels) {
+        font.setPixelSize(--size);
+    }
+    return font;
+}
+
+} // namespace
+
+void TbForm::buildControls()
+{
+    setWindowTitle(QStringLiteral("Bzuk 2"));
+    // The design's own face at 9 points of a 120 pixels-per-inch screen; the
+    // places and sizes of the captions were made for its metrics.
+    QFont uiFont = font();
+    uiFont.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    uiFont.setPixelSize(qMax(1, px(15)));
+    setFont(uiFont);
+
+    BackPageControl = named(new QTabWidget(this), "BackPageControl");
+    BackPageControl->setTabPosition(QTabWidget::East);
+    BackPageControl->setFocusPolicy(Qt::NoFocus);
+    BackPageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
+    BackPageControl->setIconSize(QSize(px(16), px(16)));
+    setCentralWidget(BackPageControl);
+
+    SetingsTabSheet = named(new QWidget, "SetingsTabSheet");
+    NamesTabSheet = named(new QWidget, "NamesTabSheet");
+    GameTabSheet = named(new QWidget, "GameTabSheet");
+    NameTabSheet = named(new QWidget, "NameTabSheet");
+    BackPageControl->addTab(SetingsTabSheet, Icons->icon(13), QStringLiteral("Nástroje"));
+    BackPageControl->addTab(NamesTabSheet, Icons->icon(107), QStringLiteral("Súťažiaci"));
+    BackPageControl->addTab(GameTabSheet, Icons->icon(113), QStringLiteral("Hra"));
+    BackPageControl->addTab(NameTabSheet, Icons->icon(53), QStringLiteral("Registrácia"));
+    for (QWidget *page : {SetingsTabSheet, NamesTabSheet, GameTabSheet, NameTabSheet})
+        m_anchors->setParentDesign(page, DesignPage);
+
+    // ---- tools page: the board link group along the top, question sets below
+    auto *toolsLayout = new QVBoxLayout(SetingsTabSheet);
+    toolsLayout->setContentsMargins(0, 0, 0, 0);
+    toolsLayout->setSpacing(0);
+    GroupBox1 = named(new QGroupBox(QStringLiteral("Rozhranie")), "GroupBox1");
+    GroupBox1->setFixedHeight(px(DesignGroupBox1Height));
+    GroupBox2 = named(new QGroupBox(QStringLiteral("Otázky")), "GroupBox2");
+    toolsLayout->addWidget(GroupBox1);
+    toolsLayout->addWidget(GroupBox2, 1);
+    m_anchors->setParentDesign(GroupBox1, DesignGroupBox1);
+    m_anchors->setParentDesign(GroupBox2, DesignGroupBox2);
+
+    auto button = [this](QWidget *parent, const char *name, const QString &caption, int picture) {
+        auto *b = named(new QPushButton(caption, parent), name);
+        b->setIcon(Icons->icon(picture));
+        b->setIconSize(QSize(px(16), px(16)));
+        return b;
+    };
+    auto label = [](QWidget *parent, const char *name, const QString &caption) {
+        return named(new QLabel(caption, parent), name);
+    };
+    auto check = [](QWidget *parent, const char *name, const QString &caption, bool checked) {
+        auto *c = named(new QCheckBox(caption, parent), name);
+        c->setChecked(checked);
+        return c;
+    };
+    auto place = [this](QWidget *w, int x, int y, int width, int height,
+                        Anchors::Edges edges = Anchors::Edges(E::Left) | E::Top) {
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QLabel *>(w))
+            edges |= E::FitText;
+        m_anchors->place(w, QRect(x, y, width, height), edges);
+    };
+
+    ComSelector = named(new QComboBox(GroupBox1), "ComSelector");
+    ComSelector->setEditable(true);
+    ComSelector->setInsertPolicy(QComboBox::NoInsert);
+    ComSelector->setEditText(QStringLiteral("COM1"));
+    place(ComSelector, 8, 8, 72, 28);
+    BtnConnect = button(GroupBox1, "BtnConnect", QStringLiteral("Pripojiť"), 147);
+    place(BtnConnect, 80, 8, 94, 28);
+    Indicator = named(new IndicatorShape(GroupBox1), "Indicator");
+    Indicator->setBrushColor(Silver);
+    Indicator->setPenWidth(qMax(1, px(2)));
+    place(Indicator, 8, 48, 66, 42);
+    BtnIndicatorReset = button(GroupBox1, "BtnIndicatorReset", QStringLiteral("Nulovať"), 149);
+    place(BtnIndicatorReset, 80, 42, 94, 28);
+
+    Label8 = label(GroupBox1, "Label8", QStringLiteral("Nesprávne"));
+    place(Label8, 200, 8, 70, 20);
+    Label7 = label(GroupBox1, "Label7", QStringLiteral("Správne"));
+    place(Label7, 298, 8, 53, 20);
+    Label9 = label(GroupBox1, "Label9", QStringLiteral("Koniec hry"));
+    place(Label9, 392, 8, 69, 20);
+    Label10 = label(GroupBox1, "Label10", QStringLiteral("Štart hry"));
+    place(Label10, 485, 8, 55, 20);
+
+    BtnSig1 = button(GroupBox1, "BtnSig1", QStringLiteral("Signál A"), 172);
+    place(BtnSig1, 192, 32, 97, 28);
+    BtnSig2 = button(GroupBox1, "BtnSig2", QStringLiteral("Signál B"), 173);
+    place(BtnSig2, 288, 32, 97, 28);
+    BtnSig3 = button(GroupBox1, "BtnSig3", QStringLiteral("Signál C"), 58);
+    place(BtnSig3, 384, 32, 97, 28);
+    BtnSig4 = button(GroupBox1, "BtnSig4", QStringLiteral("Signál D"), 77);
+    place(BtnSig4, 480, 32, 97, 28);
+
+    const QString allow = QStringLiteral("Povoliť");
+    const QString sound = QStringLiteral("Zvuk");
+    chSigAEnable = check(GroupBox1, "chSigAEnable", allow, true);
+    place(chSigAEnable, 200, 66, 69, 24);
+    chSigBEnable = check(GroupBox1, "chSigBEnable", allow, true);
+    place(chSigBEnable, 296, 66, 69, 24);
+    chSigCEnable = check(GroupBox1, "chSigCEnable", allow, true);
+    place(chSigCEnable, 392, 66, 69, 24);
+    chSigDEnable = check(GroupBox1, "chSigDEnable", allow, true);
+    place(chSigDEnable, 485, 66, 69, 24);
+    chSndAEnable = check(GroupBox1, "chSndAEnable", sound, true);
+    place(chSndAEnable, 200, 90, 52, 24);
+    chSndBEnable = check(GroupBox1, "chSndBEnable", sound, true);
+    place(chSndBEnable, 296, 90, 52, 24);
+    chSndCEnable = check(GroupBox1, "chSndCEnable", sound, true);
+    place(chSndCEnable, 392, 90, 52, 24);
+    chSndDEnable = check(GroupBox1, "chSndDEnable", sound, true);
+    place(chSndDEnable, 485, 92, 52, 24);
+
+    KbBlokCheck = check(GroupBox1, "KbBlokCheck", QStringLiteral("Blokovať tlačidla"), false);
+    place(KbBlokCheck, 8, 96, 134, 24);
+    EnumCheck = check(GroupBox1, "EnumCheck", QStringLiteral("Emulácia klávesnice"), false);
+    place(EnumCheck, 8, 120, 152, 24);
+    KeyboardCheck =
+        check(GroupBox1, "KeyboardCheck", QStringLiteral("Ovladanie klávesnicou"), false);
+    place(KeyboardCheck, 200, 120, 168, 24);
+    chSndClick = check(GroupBox1, "chSndClick", QStringLiteral("Zvuk pri stlačení tlačidla"), true);
+    place(chSndClick, 392, 120, 181, 24);
+    FullScreenCheck = check(GroupBox1, "FullScreenCheck", QStringLiteral("Celá obrazovka"), false);
+    place(FullScreenCheck, 8, 144, 123, 24);
+    EmptyDataCheck =
+        check(GroupBox1, "EmptyDataCheck", QStringLiteral("Povoliť prázdnu registráciu"), false);
+    place(EmptyDataCheck, 200, 144, 200, 24);
+    Label2 = label(GroupBox1, "Label2", QStringLiteral("Blikanie:"));
+    place(Label2, 448, 148, 55, 20);
+    BlinkSpeed = named(new QSpinBox(GroupBox1), "BlinkSpeed");
+    BlinkSpeed->setRange(10, 200);
+    BlinkSpeed->setSingleStep(10);
+    BlinkSpeed->setValue(100);
+    place(BlinkSpeed, 510, 144, 63, 28);
+
+    StatusText = named(new QPlainTextEdit(GroupBox1), "StatusText");
+    StatusText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    StatusText->setPlainText(QStringLiteral("Status"));
+    place(StatusText, 585, 0, 556, 175, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
+
+    QuestionCheckList = named(new QListWidget(GroupBox2), "QuestionCheckList");
+    place(QuestionCheckList, 8, 0, 176, 360, Anchors::Edges(E::Left) | E::Top | E::Bottom);
+    Label1 = label(GroupBox2, "Label1", QStringLiteral("Počet otázok"));
+    place(Label1, 192, 0, 85, 20);
+    numQuestion = named(new QSpinBox(GroupBox2), "numQuestion");
+    numQuestion->setRange(1, 100);
+    numQuestion->setSingleStep(1);
+    numQuestion->setValue(10);
+    place(numQuestion, 288, -4, 63, 28);
+    LoadQuestionBtn =
+        button(GroupBox2, "LoadQuestionBtn", QStringLiteral("Načítať okruh otázok"), 185);
+    place(LoadQuestionBtn, 360, -8, 232, 34);
+    SaveBtn = button(GroupBox2, "SaveBtn", QStringLiteral("Uložiť zoznam súťažiacich"), 49);
+    place(SaveBtn, 888, -10, 246, 34, Anchors::Edges(E::Top) | E::Right);
+
+    // The grids' horizontal header is their title row: the grid's first row
+    // in the design's terms, so a grid with n data rows has n + 1 rows there.
+    auto grid = [this](QWidget *parent, const char *name) {
+        auto *g = named(new QTableWidget(parent), name);
+        g->setColumnCount(7);
+        g->setRowCount(0);
+        g->verticalHeader()->hide();
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->horizontalHeader()->setDefaultSectionSize(px(DesignDefaultColumn));
+        g->horizontalHeader()->setMinimumSectionSize(0);
+        g->horizontalHeader()->setIconSize(QSize(px(16), px(16)));
+        return g;
+    };
+    struct Column
+    {
+        const char *title;
+        int width;   // 0: the grid's default width
+        int picture; // -1: none
+        QColor colour;
+        bool centred;
+    };
+    auto columns = [this](QTableWidget *g, const QList<Column> &cols) {
+        for (int c = 0; c < cols.size(); ++c) {
+            const Column &col = cols.at(c);
+            auto *item = new QTableWidgetItem(QString::fromUtf8(col.title));
+            if (col.picture >= 0)
+                item->setIcon(Icons->icon(col.picture));
+            if (col.colour.isValid())
+                item->setBackground(col.colour);
+            item->setTextAlignment(col.centred ? Qt::AlignCenter
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
+            g->setHorizontalHeaderItem(c, item);
+            g->setColumnWidth(c, px(col.width > 0 ? col.width : DesignDefaultColumn));
+        }
+    };
+
+    QuestionTable = grid(GroupBox2, "QuestionTable");
+    columns(QuestionTable, {{"No.", 40, -1, QColor(), true},
+                            {"Otázka", 300, 88, QColor(), false},
+                            {"Odpoveď 1", 200, 19, QColor(0xFF, 0x99, 0x9B), false},
+                            {"Odpoveď 2", 200, 19, QColor(0x73, 0xFF, 0x85), false},
+                            {"Odpoveď 3", 200, 19, QColor(0xF7, 0xFF, 0x59), false},
+                            {"Odpoveď 4", 200, 19, QColor(0x82, 0xAA, 0xFF), false},
+                            {"", 25, 122, QColor(), false}});
+    place(QuestionTable, 192, 32, 946, 328,
+          Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
+
+    // ---- contestants page
+    auto *namesLayout = new QVBoxLayout(NamesTabSheet);
+    namesLayout->setContentsMargins(0, 0, 0, 0);
+    PersonTable = grid(nullptr, "PersonTable");
+    PersonTable->setFrameShape(QFrame::NoFrame);
+    columns(PersonTable, {{"No.", 40, -1, QColor(), true},
+                          {"Body", 60, 122, QColor(), true},
+                          {"Čas", 60, 90, QColor(), true},
+                          {"Meno a priezvisko", 300, 107, QColor(), false},
+                          {"Trieda", 0, 124, QColor(), false},
+                          {"Škola", 500, 84, QColor(), false},
+                          {"eMail", 300, 53, QColor(), false}});
+    namesLayout->addWidget(PersonTable);
+
+    // ---- game page: the question above, the four answers in two rows below
+    QFont gameFont = serifFont();
+    gameFont.setBold(true);
+    gameFont.setPixelSize(qMax(1, px(60)));
+    GameTabSheet->setFont(gameFont);
+    auto panel = [](QWidget *parent, const char *name, const QString &caption) {
+        auto *p = named(new QLabel(caption, parent), name);
+        p->setAlignment(Qt::AlignCenter);
+        p->setWordWrap(true);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Raised);
+        p->setLineWidth(1);
+        // A long question must not widen the page: the panels take the size
+        // the layout gives them (a minimum of 0 would mean the text's own).
+        p->setMinimumSize(1, 1);
+        p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        return p;
+    };
+    auto *gameLayout = new QVBoxLayout(GameTabSheet);
+    gameLayout->setContentsMargins(0, 0, 0, 0);
+    gameLayout->setSpacing(0);
+    TextPanel = panel(GameTabSheet, "TextPanel", QStringLiteral("TextPanel"));
+    Panel1 = named(new QFrame(GameTabSheet), "Panel1");
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setFixedHeight(px(DesignPanel1Height));
+    gameLayout->addWidget(TextPanel, 1);
+    gameLayout->addWidget(Panel1);
+
+    auto *rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(0, 0, 0, 0); // the frame's edge is outside the layout already
+    rows->setSpacing(0);
+    Panel2 = named(new QFrame(Panel1), "Panel2");
+    Panel3 = named(new QFrame(Panel1), "Panel3");
+    rows->addWidget(Panel2);
+    rows->addWidget(Panel3, 1);
+
+    for (QFrame *row : {Panel2, Panel3}) {
+        row->setFrameShape(QFrame::NoFrame);
+        auto *cols = new QHBoxLayout(row);
+        cols->setContentsMargins(0, 0, 0, 0);
+        cols->setSpacing(0);
+    }
+    const struct
+    {
+        QLabel *&member;
+        QFrame *row;
+        const char *name;
+        QColor colour;
+    } answers[] = {{AnswerPanelA, Panel2, "AnswerPanelA", QColor(0xFF, 0xAA, 0xAC)},
+                   {AnswerPanelB, Panel2, "AnswerPanelB", QColor(0x88, 0xFF, 0x9A)},
+                   {AnswerPanelC, Panel3, "AnswerPanelC", QColor(0xED, 0xFF, 0x95)},
+                   {AnswerPanelD, Panel3, "AnswerPanelD", QColor(0xAC, 0xC5, 0xFF)}};
+    for (const auto &a : answers) {
+        a.member = panel(a.row, a.name, QString::fromLatin1(a.name));
+        // Each answer keeps its own colour whatever its row has.
+        a.member->setAutoFillBackground(true);
+        SetPanelColor(a.member, a.colour);
+        // Left panels get their width from FormResize, right ones the rest.
+        if (a.row->layout()->count() == 0)
+            a.member->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+        static_cast<QHBoxLayout *>(a.row->layout())->addWidget(a.member, a.row->layout()->count());
+    }
+
+    // ---- registration page: one panel, centred vertically by FormResize
+    NameTabSheet->setFont(serifFontWithCellHeight(px(32)));
+    Panel4 = named(new QFrame(NameTabSheet), "Panel4");
+    Panel4->setFrameShape(QFrame::NoFrame);
+    place(Panel4, 0, 0, DesignPage.width(), DesignPanel4Height, Anchors::Edges(E::Left) | E::Right);
+    m_anchors->setParentDesign(Panel4, QSize(DesignPage.width(), DesignPanel4Height));
+    const Anchors::Edges stretch = Anchors::Edges(E::Left) | E::Right | E::Top;
+    const Anchors::Edges topRight = Anchors::Edges(E::Top) | E::Right;
+
+    Label3 = label(Panel4, "Label3", QStringLiteral("Meno a priezvisko"));
+    place(Label3, 107, 96, 200, 31);
+    InputName = named(new QLineEdit(Panel4), "InputName");
+    place(InputName, 99, 128, 955, 39, stretch);
+    Label4 = label(Panel4, "Label4", QStringLiteral("Adresa školy"));
+    place(Label4, 107, 200, 141, 31);
+    InputAddress = named(new QComboBox(Panel4), "InputAddress");
+    InputAddress->setEditable(true);
+    InputAddress->setInsertPolicy(QComboBox::NoInsert);
+    place(InputAddress, 99, 232, 955, 39, stretch);
+    Label5 = label(Panel4, "Label5", QStringLiteral("Kontakt"));
+    place(Label5, 107, 296, 88, 31);
+    InputEmail = named(new QLineEdit(Panel4), "InputEmail");
+    place(InputEmail, 99, 328, 609, 39, stretch);
+    Label6 = label(Panel4, "Label6", QStringLiteral("Trieda"));
+    place(Label6, 741, 296, 69, 31, topRight);
+    InputClass = named(new QComboBox(Panel4), "InputClass");
+    InputClass->setEditable(true);
+    InputClass->setInsertPolicy(QComboBox::NoInsert);
+    place(InputClass, 734, 328, 320, 39, topRight);
+
+    const QFont warningFont = serifFontWithCellHeight(px(32));
+    auto warning = [&](const char *name, const QString &caption) {
+        QLabel *w = label(Panel4, name, caption);
+        w->setFont(warningFont);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, WarningRed);
+        w->setPalette(pal);
+        w->hide();
+        return w;
+    };
+    UserExists = warning("UserExists", QStringLiteral("Tento kontakt je už v databáze!"));
+    place(UserExists, 104, 368, 340, 31);
+    BtnStart = named(new QPushButton(QStringLiteral("Štart"), Panel4), "BtnStart");
+    BtnStart->setIcon(IconImageList::startPicture());
+    BtnStart->setIconSize(QSize(px(48), px(48)));
+    place(BtnStart, 100, 424, 954, 54, stretch);
+    DataEmpty = warning("DataEmpty", QStringLiteral("Nie sú vypisané všetky položky"));
+    place(DataEmpty, 100, 480, 340, 31);
+
+    // Labels take no focus, so this is the whole tab chain of the page.
+    setTabOrder(InputName, InputAddress);
+    setTabOrder(InputAddress, InputClass);
+    setTabOrder(InputClass, BtnStart);
+    setTabOrder(BtnStart, InputEmail);
+
+    // ---- components without a place on screen
+    auto timer = [this](const char *name, bool enabled) {
+        auto *t = named(new QTimer(this), name);
+        t->setInterval(100);
+        if (enabled)
+            t->start();
+        return t;
+    };
+    InitTimer = timer("InitTimer", true);
+    SigTimer = timer("SigTimer", false);
+    KbMonTimer = timer("KbMonTimer", true);
+    GameTimer = timer("GameTimer", false);
+
+    MyOpenDialog = named(new QFileDialog(this), "MyOpenDialog");
+    MyOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    MyOpenDialog->setFileMode(QFileDialog::ExistingFile);
+    MyOpenDialog->setDefaultSuffix(QStringLiteral("csv"));
+    MyOpenDialog->setNameFilters(
+        NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
+    MySaveDialog = named(new QFileDialog(this), "MySaveDialog");
+    MySaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    MySaveDialog->setFileMode(QFileDialog::AnyFile);
+    MySaveDialog->setDefaultSuffix(QStringLiteral("csv"));
+    // Replacing an existing list file is what the operator asked for.
+    MySaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    MySaveDialog->setNameFilters(
+        NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
+
+    BackPageControl->setCurrentIndex(ToolsPage);
+
+    // The design places the window; keep it on the screen it opens on.
+    resize(px(DesignClient.width()), px(DesignClient.height()));
+    QPoint at(px(DesignPlace.x()), px(DesignPlace.y()));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        at.setX(qBound(avail.left(), at.x(), qMax(avail.left(), avail.right() - width())));
+        at.setY(qBound(avail.top(), at.y(), qMax(avail.top(), avail.bottom() - height())));
+    }
+    move(at);
+}

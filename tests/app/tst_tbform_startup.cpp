@@ -1,0 +1,116 @@
+#include "app/tbform.h"
+
+#include "questions/pquestion.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The start-up sequence: one run at the first tick, the panel colours, the
+// port search's log, and the question files of the working folder.
+class TestTbFormStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QStringList logLines(const TbForm &form)
+    {
+        return form.StatusText->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(m_oldDir);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void runsOnceAtTheFirstTick();
+    void questionFilesOfTheWorkingFolder();
+};
+
+void TestTbFormStartup::runsOnceAtTheFirstTick()
+{
+    TbForm form(1.0);
+    // No port on these names can be opened.
+    form.PortCandidates = {m_dir.filePath(QStringLiteral("nothing-here-1")),
+                           m_dir.filePath(QStringLiteral("nothing-here-2"))};
+    QCOMPARE(form.StatusText->toPlainText(), QStringLiteral("Status"));
+    QCOMPARE(form.c1, QColor(Qt::black));
+
+    QTRY_VERIFY(!form.InitTimer->isActive());
+    QCOMPARE(logLines(form), QStringList({QStringLiteral("Nájdene 0 spojenia.")}));
+    // The failed opens of the search leave no line behind.
+    QCOMPARE(form.ComSelector->count(), 0);
+    QCOMPARE(form.ComSelector->currentText(), QStringLiteral("COM1"));
+
+    QCOMPARE(form.c1, QColor(0xFF, 0xAA, 0xAC));
+    QCOMPARE(form.c2, QColor(0x88, 0xFF, 0x9A));
+    QCOMPARE(form.c3, QColor(0xED, 0xFF, 0x95));
+    QCOMPARE(form.c4, QColor(0xAC, 0xC5, 0xFF));
+    QCOMPARE(form.cBack, form.TextPanel->palette().color(QPalette::Window));
+
+    // A second tick never comes.
+    QTest::qWait(250);
+    QCOMPARE(logLines(form).size(), 1);
+}
+
+void TestTbFormStartup::questionFilesOfTheWorkingFolder()
+{
+    write(QStringLiteral("question_a.csv"), "Sada A\nOt\xC3\xA1zka;1;2;3;4;1\n");
+    write(QStringLiteral("question_b.csv"), "Len nadpis\n");
+    write(QStringLiteral("question_c.csv"), "Sada C\r\nq1;a;b;c;d;2\r\nq2;a;b;c;d;3\r\n");
+    write(QStringLiteral("other.csv"), "Nie\nq;a;b;c;d;1\n");
+    QVERIFY(QDir().mkdir(QStringLiteral("question_x.csv")));
+
+    TbForm form(1.0);
+    form.PortCandidates = {m_dir.filePath(QStringLiteral("no-port"))};
+    QTRY_VERIFY(!form.InitTimer->isActive());
+
+    // The folder's listing order is the platform's: compare as sets, then
+    // check that entry k belongs to slot k.
+    const QStringList lines = logLines(form);
+    QCOMPARE(lines.first(), QStringLiteral("Nájdene 0 spojenia."));
+    QCOMPARE(
+        QSet<QString>(lines.begin() + 1, lines.end()),
+        QSet<QString>({QStringLiteral("Načítanie otázok \"Sada A\" zo súboru question_a.csv"),
+                       QStringLiteral("Súbor question_b.csv bude ignorovaný"),
+                       QStringLiteral("Načítanie otázok \"Sada C\" zo súboru question_c.csv")}));
+    QCOMPARE(lines.size(), 4);
+
+    QCOMPARE(form.QuestionCheckList->count(), 2);
+    for (int k = 0; k < 2; ++k) {
+        QVERIFY(QuestionArray[k].Loaded);
+        QVERIFY(QuestionArray[k].Checked);
+        QCOMPARE(QuestionArray[k].Pointer, 1);
+        QCOMPARE(form.QuestionCheckList->item(k)->text(), QString::fromUtf8(QuestionArray[k].Name));
+        QCOMPARE(form.QuestionCheckList->item(k)->checkState(), Qt::Checked);
+    }
+    QVERIFY(!QuestionArray[2].Loaded);
+    QCOMPARE(QuestionArray[0].Count + QuestionArray[1].Count, 2 + 3);
+}
+
+QTEST_MAIN(TestTbFormStartup)
+#include "tst_tbform_startup.moc"

@@ -1,0 +1,443 @@
+#include "app/tbform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// The window's shell: its controls as built, the resize arithmetic, full
+// screen, and the close.
+class TestTbFormWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TbForm> makeForm(double scale = 1.0)
+    {
+        auto form = std::make_unique<TbForm>(scale);
+        // The start-up sequence scans ports and files; these tests want the
+        // window alone.
+        form->InitTimer->stop();
+        return form;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
+    void cleanup()
+    {
+        // Drop list files that closes wrote, so each test sees its own.
+        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.filePath(f));
+    }
+
+    void inventory_data();
+    void inventory();
+    void pages();
+    void gridTitles();
+    void timersAndDialogs();
+    void registrationTabOrder();
+    void scaledPlacesAndFonts();
+    void answerPanelsAtDesignSize();
+    void stretchColumn_data();
+    void stretchColumn();
+    void anchoredControlsFollowTheWindow();
+    void registrationPanelCentred();
+    void fullScreenFromMaximised();
+    void closeWithoutGameWritesHeaderOnly();
+};
+
+void TestTbFormWindow::inventory_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    // -1: not a check box; 0/1: its initial tick
+    QTest::addColumn<int>("checked");
+    // spin edits: minimum, maximum, step, value
+    QTest::addColumn<QList<int>>("range");
+
+    const QList<int> none;
+    auto row = [&](const char *name, const char *kind, const char *caption, int checked = -1,
+                   QList<int> range = {}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
+                            << QString::fromUtf8(caption) << checked << range;
+    };
+    row("GroupBox1", "QGroupBox", "Rozhranie");
+    row("GroupBox2", "QGroupBox", "Otázky");
+    row("ComSelector", "QComboBox", "COM1");
+    row("BtnConnect", "QPushButton", "Pripojiť");
+    row("Indicator", "IndicatorShape", "");
+    row("BtnIndicatorReset", "QPushButton", "Nulovať");
+    row("Label8", "QLabel", "Nesprávne");
+    row("Label7", "QLabel", "Správne");
+    row("Label9", "QLabel", "Koniec hry");
+    row("Label10", "QLabel", "Štart hry");
+    row("BtnSig1", "QPushButton", "Signál A");
+    row("BtnSig2", "QPushButton", "Signál B");
+    row("BtnSig3", "QPushButton", "Signál C");
+    row("BtnSig4", "QPushButton", "Signál D");
+    for (const char *n : {"chSigAEnable", "chSigBEnable", "chSigCEnable", "chSigDEnable"})
+        row(n, "QCheckBox", "Povoliť", 1);
+    for (const char *n : {"chSndAEnable", "chSndBEnable", "chSndCEnable", "chSndDEnable"})
+        row(n, "QCheckBox", "Zvuk", 1);
+    row("KbBlokCheck", "QCheckBox", "Blokovať tlačidla", 0);
+    row("EnumCheck", "QCheckBox", "Emulácia klávesnice", 0);
+    row("KeyboardCheck", "QCheckBox", "Ovladanie klávesnicou", 0);
+    row("chSndClick", "QCheckBox", "Zvuk pri stlačení tlačidla", 1);
+    row("FullScreenCheck", "QCheckBox", "Celá obrazovka", 0);
+    row("EmptyDataCheck", "QCheckBox", "Povoliť prázdnu registráciu", 0);
+    row("Label2", "QLabel", "Blikanie:");
+    row("BlinkSpeed", "QSpinBox", "", -1, {10, 200, 10, 100});
+    row("StatusText", "QPlainTextEdit", "Status");
+    row("QuestionCheckList", "QListWidget", "");
+    row("Label1", "QLabel", "Počet otázok");
+    row("numQuestion", "QSpinBox", "", -1, {1, 100, 1, 10});
+    row("LoadQuestionBtn", "QPushButton", "Načítať okruh otázok");
+    row("SaveBtn", "QPushButton", "Uložiť zoznam súťažiacich");
+    row("QuestionTable", "QTableWidget", "");
+    row("PersonTable", "QTableWidget", "");
+    row("TextPanel", "QLabel", "TextPanel");
+    row("Panel1", "QFrame", "");
+    row("Panel2", "QFrame", "");
+    row("Panel3", "QFrame", "");
+    row("AnswerPanelA", "QLabel", "AnswerPanelA");
+    row("AnswerPanelB", "QLabel", "AnswerPanelB");
+    row("AnswerPanelC", "QLabel", "AnswerPanelC");
+    row("AnswerPanelD", "QLabel", "AnswerPanelD");
+    row("Panel4", "QFrame", "");
+    row("Label3", "QLabel", "Meno a priezvisko");
+    row("InputName", "QLineEdit", "");
+    row("Label4", "QLabel", "Adresa školy");
+    row("InputAddress", "QComboBox", "");
+    row("Label5", "QLabel", "Kontakt");
+    row("InputEmail", "QLineEdit", "");
+    row("Label6", "QLabel", "Trieda");
+    row("InputClass", "QComboBox", "");
+    row("UserExists", "QLabel", "Tento kontakt je už v databáze!");
+    row("BtnStart", "QPushButton", "Štart");
+    row("DataEmpty", "QLabel", "Nie sú vypisané všetky položky");
+}
+
+void TestTbFormWindow::inventory()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(int, checked);
+    QFETCH(QList<int>, range);
+
+    auto form = makeForm();
+    auto *w = form->findChild<QWidget *>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
+
+    QString text;
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        text = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        text = l->text();
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        text = g->title();
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        text = c->currentText();
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        text = e->text();
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        text = p->toPlainText();
+    QCOMPARE(text, caption);
+
+    if (checked >= 0)
+        QCOMPARE(qobject_cast<QCheckBox *>(w)->isChecked(), checked == 1);
+    if (!range.isEmpty()) {
+        auto *spin = qobject_cast<QSpinBox *>(w);
+        QCOMPARE(QList<int>({spin->minimum(), spin->maximum(), spin->singleStep(), spin->value()}),
+                 range);
+    }
+    // Both warnings wait hidden until a check shows them.
+    if (name == QLatin1String("UserExists") || name == QLatin1String("DataEmpty"))
+        QVERIFY(w->isHidden());
+}
+
+void TestTbFormWindow::pages()
+{
+    auto form = makeForm();
+    QTabWidget *pages = form->BackPageControl;
+    QCOMPARE(pages->tabPosition(), QTabWidget::East);
+    QCOMPARE(pages->count(), 4);
+    const QStringList captions = {QStringLiteral("Nástroje"), QStringLiteral("Súťažiaci"),
+                                  QStringLiteral("Hra"), QStringLiteral("Registrácia")};
+    const QStringList names = {QStringLiteral("SetingsTabSheet"), QStringLiteral("NamesTabSheet"),
+                               QStringLiteral("GameTabSheet"), QStringLiteral("NameTabSheet")};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(pages->tabText(i), captions.at(i));
+        QCOMPARE(pages->widget(i)->objectName(), names.at(i));
+        QVERIFY(!pages->tabIcon(i).isNull());
+    }
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(pages->tabBar()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Bzuk 2"));
+}
+
+void TestTbFormWindow::gridTitles()
+{
+    auto form = makeForm();
+    auto titles = [](QTableWidget *grid) {
+        QStringList t;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            t << grid->horizontalHeaderItem(c)->text();
+        return t;
+    };
+    QCOMPARE(titles(form->QuestionTable),
+             QStringList({"No.", QStringLiteral("Otázka"), QStringLiteral("Odpoveď 1"),
+                          QStringLiteral("Odpoveď 2"), QStringLiteral("Odpoveď 3"),
+                          QStringLiteral("Odpoveď 4"), ""}));
+    QCOMPARE(titles(form->PersonTable),
+             QStringList({"No.", "Body", QStringLiteral("Čas"), "Meno a priezvisko", "Trieda",
+                          QStringLiteral("Škola"), "eMail"}));
+    // Only the title row at start.
+    QCOMPARE(form->QuestionTable->rowCount(), 0);
+    QCOMPARE(form->PersonTable->rowCount(), 0);
+
+    const QList<QColor> colours = {QColor("#FF999B"), QColor("#73FF85"), QColor("#F7FF59"),
+                                   QColor("#82AAFF")};
+    for (int c = 2; c <= 5; ++c)
+        QCOMPARE(form->QuestionTable->horizontalHeaderItem(c)->background().color(),
+                 colours.at(c - 2));
+    QVERIFY(form->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
+    QVERIFY(!form->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
+    QVERIFY(!form->PersonTable->horizontalHeaderItem(2)->icon().isNull());
+
+    const QList<int> widths = {40, 60, 60, 300, 64, -1, 300};
+    for (int c = 0; c < 7; ++c) {
+        if (widths.at(c) >= 0)
+            QCOMPARE(form->PersonTable->columnWidth(c), widths.at(c));
+    }
+}
+
+void TestTbFormWindow::timersAndDialogs()
+{
+    TbForm form(1.0);
+    const struct
+    {
+        QTimer *timer;
+        bool active;
+    } timers[] = {{form.InitTimer, true},
+                  {form.SigTimer, false},
+                  {form.KbMonTimer, true},
+                  {form.GameTimer, false}};
+    for (const auto &t : timers) {
+        QCOMPARE(t.timer->interval(), 100);
+        QCOMPARE(t.timer->isActive(), t.active);
+    }
+    form.InitTimer->stop();
+
+    QCOMPARE(form.MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.MyOpenDialog->nameFilters().value(0), QStringLiteral("Tabuľka CSV (*.csv)"));
+    QVERIFY(
+        form.MyOpenDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetký súbory (")));
+    QVERIFY(
+        form.MySaveDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetky súbory (")));
+}
+
+void TestTbFormWindow::registrationTabOrder()
+{
+    auto form = makeForm();
+    form->show();
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QWidget *expected[] = {form->InputName, form->InputAddress, form->InputClass, form->BtnStart,
+                           form->InputEmail};
+    for (int i = 0; i + 1 < 5; ++i) {
+        QWidget *next = expected[i]->nextInFocusChain();
+        // A combo box's own line edit sits between it and the next control.
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        if (next && next->parentWidget() == expected[i] && next != expected[i + 1])
+            next = next->nextInFocusChain();
+        QCOMPARE(next, expected[i + 1]);
+    }
+}
+
+void TestTbFormWindow::scaledPlacesAndFonts()
+{
+    // A 96 pixels-per-inch screen shows the 120 design at 0.8.
+    auto form = makeForm(0.8);
+    form->show();
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect name = form->InputName->geometry();
+    QCOMPARE(name.topLeft(), QPoint(qRound(99 * 0.8), qRound(128 * 0.8)));
+    QCOMPARE(name.height(), qRound(39 * 0.8));
+    const QRect connect = form->BtnConnect->geometry();
+    const QPoint origin = form->GroupBox1->contentsRect().topLeft();
+    QCOMPARE(connect, QRect(origin + QPoint(64, 6), QSize(75, 22)));
+    QCOMPARE(form->GameTabSheet->font().pixelSize(), 48);
+    QVERIFY(form->GameTabSheet->font().bold());
+    QVERIFY(QFontMetrics(form->NameTabSheet->font()).height() <= qRound(32 * 0.8));
+}
+
+void TestTbFormWindow::answerPanelsAtDesignSize()
+{
+    auto form = makeForm();
+    form->show();
+    form->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // Make the game page exactly as wide as the design's.
+    const int extra = form->width() - form->GameTabSheet->width();
+    form->resize(1145 + extra, form->height());
+    QTRY_COMPARE(form->Panel1->size(), QSize(1145, 207));
+    QTRY_COMPARE(form->Panel2->height(), 103);
+    QCOMPARE(form->Panel3->height(), 102);
+    QTRY_COMPARE(form->AnswerPanelA->width(), 572);
+    QCOMPARE(form->AnswerPanelB->width(), 571);
+    QCOMPARE(form->AnswerPanelC->width(), 572);
+    QCOMPARE(form->AnswerPanelD->width(), 571);
+
+    // An odd width: the left panels get the half of the outer width.
+    form->resize(1000 + extra, form->height());
+    QTRY_COMPARE(form->AnswerPanelA->width(), 500);
+    QTRY_COMPARE(form->AnswerPanelB->width(), 498);
+}
+
+void TestTbFormWindow::stretchColumn_data()
+{
+    QTest::addColumn<bool>("questions");
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<int>("expected");
+
+    // Fixed columns of the question grid: 40 + 4 x 200 + 25 = 865.
+    QTest::newRow("questions at design size") << true << 946 << 81;
+    QTest::newRow("questions just wide enough") << true << 865 << 0;
+    QTest::newRow("questions too narrow") << true << 864 << 64;
+    QTest::newRow("questions wide") << true << 1500 << 635;
+    // Fixed columns of the contestants grid: 40 + 60 + 60 + 300 + 64 + 300 = 824.
+    QTest::newRow("contestants wide") << false << 1145 << 321;
+    QTest::newRow("contestants too narrow") << false << 500 << 64;
+}
+
+void TestTbFormWindow::stretchColumn()
+{
+    QFETCH(bool, questions);
+    QFETCH(int, gridWidth);
+    QFETCH(int, expected);
+
+    auto form = makeForm();
+    QTableWidget *grid = questions ? form->QuestionTable : form->PersonTable;
+    const int column = questions ? 1 : 5;
+    form->show();
+    form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsPage : TbForm::ContestantsPage);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    grid->resize(gridWidth, grid->height());
+    QTRY_COMPARE(grid->columnWidth(column), expected);
+}
+
+void TestTbFormWindow::anchoredControlsFollowTheWindow()
+{
+    auto form = makeForm();
+    form->show();
+    form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect save = form->SaveBtn->geometry();
+    const QRect status = form->StatusText->geometry();
+    const QRect table = form->QuestionTable->geometry();
+    const QRect list = form->QuestionCheckList->geometry();
+    const QRect load = form->LoadQuestionBtn->geometry();
+
+    form->resize(form->width() + 100, form->height() + 60);
+    QTRY_COMPARE(form->SaveBtn->geometry(), save.translated(100, 0));
+    QCOMPARE(form->StatusText->geometry(), status.adjusted(0, 0, 100, 0));
+    QCOMPARE(form->QuestionTable->geometry(), table.adjusted(0, 0, 100, 60));
+    QCOMPARE(form->QuestionCheckList->geometry(), list.adjusted(0, 0, 0, 60));
+    QCOMPARE(form->LoadQuestionBtn->geometry(), load);
+
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    const QRect name = form->InputName->geometry();
+    const QRect cls = form->InputClass->geometry();
+    form->resize(form->width() - 50, form->height());
+    QTRY_COMPARE(form->InputName->geometry(), name.adjusted(0, 0, -50, 0));
+    QCOMPARE(form->InputClass->geometry(), cls.translated(-50, 0));
+}
+
+void TestTbFormWindow::registrationPanelCentred()
+{
+    auto form = makeForm();
+    form->show();
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (int height : {800, 700, 500}) {
+        form->resize(form->width(), height);
+        QTRY_COMPARE(form->Panel4->y(),
+                     (form->NameTabSheet->height() - form->Panel4->height()) / 2);
+        QCOMPARE(form->Panel4->width(), form->NameTabSheet->width());
+        QCOMPARE(form->Panel4->height(), 604);
+    }
+}
+
+void TestTbFormWindow::fullScreenFromMaximised()
+{
+    auto form = makeForm();
+    form->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(form->windowState() & Qt::WindowMaximized);
+
+    form->FullScreenCheck->click();
+    QTRY_VERIFY(form->isFullScreen());
+    QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(form->isVisible());
+
+    form->FullScreenCheck->click();
+    QTRY_VERIFY(!form->isFullScreen());
+    QCOMPARE(form->windowState(), Qt::WindowNoState);
+    QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
+    QVERIFY(form->isVisible());
+}
+
+void TestTbFormWindow::closeWithoutGameWritesHeaderOnly()
+{
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->MyExit = true;
+    QVERIFY(form->close());
+    QVERIFY(!form->MyExit);
+    // Not connected: the close logs no disconnect.
+    QVERIFY(!form->StatusText->toPlainText().contains(QStringLiteral("Odpojene.")));
+
+    const QStringList files =
+        QDir::current().entryList({QStringLiteral("ZoznamZiakov_*.csv")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("No.;Body;\xC4\x8C"
+                                        "as;\"Meno a priezvisko\";Trieda;\xC5\xA0"
+                                        "kola;eMail\r\n"));
+}
+
+QTEST_MAIN(TestTbFormWindow)
+#include "tst_tbform_window.moc"
