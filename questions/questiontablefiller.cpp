@@ -1,0 +1,77 @@
+#include "questions/questiontablefiller.h"
+
+#include "questions/pcsv.h"
+#include "questions/pquestion.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+
+QuestionTableFiller::QuestionTableFiller(QTableWidget *table)
+    : QObject(table), m_table(table), m_viewport(table->viewport())
+{
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &QuestionTableFiller::fillVisibleRows);
+    table->viewport()->installEventFilter(this);
+}
+
+void QuestionTableFiller::show(const pQuestion &set)
+{
+    m_set = &set;
+    const int rows = qMax(0, set.Count - 1);
+    m_table->setUpdatesEnabled(false);
+    // Cells of the set shown before must not stay in rows filled lazily.
+    m_table->clearContents();
+    m_table->setRowCount(rows);
+    fillRows(0, qMin(rows, EagerRows) - 1);
+    fillVisibleRows();
+    m_table->setUpdatesEnabled(true);
+}
+
+bool QuestionTableFiller::eventFilter(QObject *watched, QEvent *event)
+{
+    // Compared by the pointer kept: while the table is destroyed its viewport
+    // still sends events, and the table must not be asked for anything then.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == m_viewport)
+        fillVisibleRows();
+    return QObject::eventFilter(watched, event);
+}
+
+void QuestionTableFiller::fillVisibleRows()
+{
+    if (!m_set || m_table->rowCount() == 0 || m_table->viewport()->height() <= 0)
+        return;
+    int first = m_table->rowAt(0);
+    int last = m_table->rowAt(m_table->viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = m_table->rowCount() - 1;
+    // A page either way, so that scrolling shows no empty rows.
+    const int page = last - first + 1;
+    fillRows(qMax(0, first - page), qMin(m_table->rowCount() - 1, last + page));
+}
+
+void QuestionTableFiller::fillRows(int first, int last)
+{
+    pCsv rec;
+    // The set is never shrunk while it is loaded; a cleared table is not drawn from.
+    last = qMin(last, int(m_set->Strings.size()) - 2);
+    for (int row = first; row <= last; ++row) {
+        if (m_table->item(row, 0))
+            continue;
+        const int line = row + 1;
+        LoadCSV(rec, m_set->Strings.at(line));
+        const QString texts[7] = {QString::number(line),     QString::fromUtf8(rec.p1),
+                                  QString::fromUtf8(rec.p2), QString::fromUtf8(rec.p3),
+                                  QString::fromUtf8(rec.p4), QString::fromUtf8(rec.p5),
+                                  QString::fromUtf8(rec.p6)};
+        for (int column = 0; column < 7; ++column) {
+            auto *item = new QTableWidgetItem(texts[column]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (column == 0)
+                item->setTextAlignment(Qt::AlignCenter);
+            m_table->setItem(row, column, item);
+        }
+    }
+}

@@ -1,0 +1,600 @@
+#include "app/tbform.h"
+#include "questions/pcsv.h"
+#include "questions/pquestion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+// Question sets through the window: loading, the check list with its ticks,
+// the question table, the open dialog and the start-up scan.
+class TestTbFormQuestions : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return name;
+    }
+    QStringList log() const
+    {
+        const QString text = m_form->StatusText->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    // Slots 0 .. n-1 loaded, entry k belongs to slot k, all other slots empty.
+    void verifyInvariants()
+    {
+        const int n = m_form->QuestionCheckList->count();
+        QVERIFY(n <= QuestionSlotCount);
+        for (int k = 0; k < QuestionSlotCount; ++k) {
+            const pQuestion &set = QuestionArray[k];
+            if (k < n) {
+                QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
+                QCOMPARE(set.Tag, k);
+                QCOMPARE(m_form->QuestionCheckList->item(k)->text(), QString::fromUtf8(set.Name));
+                QCOMPARE(set.Checked,
+                         m_form->QuestionCheckList->item(k)->checkState() == Qt::Checked);
+                QVERIFY(set.Count >= 2 && set.Count == set.Strings.size());
+                QVERIFY(set.Pointer >= 1 && set.Pointer <= set.Count - 1);
+            } else {
+                QVERIFY2(!set.Loaded && !set.Checked && set.Strings.isEmpty() && set.Count == 0 &&
+                             set.Pointer == 0 && set.Tag == 0 && set.Name.isEmpty() &&
+                             set.FileName.isEmpty(),
+                         qPrintable(QString::number(k)));
+            }
+        }
+    }
+    // Answers the next open dialog from inside its own event loop.
+    void answerDialog(const std::function<void(QFileDialog *)> &answer)
+    {
+        QTimer::singleShot(0, this, [this, answer] {
+            QTRY_VERIFY(m_form->MyOpenDialog->isVisible());
+            answer(m_form->MyOpenDialog);
+        });
+    }
+    // As the operator does it: the name typed into the dialog's name box.
+    static void chooseFile(QFileDialog *dialog, const QString &path)
+    {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    }
+    void runStartUp()
+    {
+        // No board: the port search finds nothing.
+        m_form->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        m_form->InitTimerTimer(m_form->InitTimer);
+    }
+    QPoint tickBoxCentre(int row)
+    {
+        QListWidget *list = m_form->QuestionCheckList;
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualItemRect(list->item(row));
+        option.features =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(row)->text();
+        const QStyle *style = list->style();
+        return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+    std::unique_ptr<TbForm> m_form;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
+    void init()
+    {
+        // Each test in its own empty working directory, with a fresh table.
+        const QString sub = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
+                                           QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(sub));
+        QVERIFY(QDir::setCurrent(sub));
+        ClearQuestionArray();
+        m_form = std::make_unique<TbForm>(1.0);
+        m_form->InitTimer->stop();
+        m_form->StatusText->clear();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        ClearQuestionArray();
+    }
+
+    void loadSet_data();
+    void loadSet();
+    void unreadableFile_data();
+    void unreadableFile();
+    void sameFileTwice();
+    void ticksAndTheirLogLines();
+    void tickFromCodeLogsNothing();
+    void questionTable();
+    void longSetFilledAsItScrolls();
+    void openDialog();
+    void openDialogCancelled();
+    void startUpScan();
+    void startUpScanGoesOnAfterBadFile();
+    void dialogDuringScan();
+    void scanDuringDialog();
+    void fullTable();
+    void slotThatIsNotTheNextFree();
+};
+
+void TestTbFormQuestions::loadSet_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("two lines") << QByteArray("Zvieratá;x;y\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\n")
+                               << true << QByteArray("Zvieratá") << 2;
+    QTest::newRow("title without semicolon")
+        << QByteArray("Môj okruh\nq;a;b;c;d;1") << true << QByteArray("Môj okruh") << 2;
+    QTest::newRow("empty name") << QByteArray(";x\nq;a;b;c;d;1\n") << true << QByteArray() << 2;
+    QTest::newRow("empty lines are questions")
+        << QByteArray("N\n\n\n") << true << QByteArray("N") << 3;
+    QTest::newRow("UTF-16 with mark") << QByteArray("\xFF\xFE\x4E\x00\x3E\x01\x0A\x00\x71\x00", 10)
+                                      << true << QByteArray("Nľ") << 2;
+    QTest::newRow("invalid UTF-8 name kept")
+        << QByteArray("N\xE1zov\xFF;x\nq;a;b;c;d;1\n") << true << QByteArray("N\xE1zov\xFF") << 2;
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\r\x80\xFF\n\xC0", 8) << true
+                            << QByteArray("\x00\x01\x02", 3) << 3;
+    QTest::newRow("title only") << QByteArray("Názov;x\r\n") << false << QByteArray() << 0;
+    QTest::newRow("title only without break") << QByteArray("Názov") << false << QByteArray() << 0;
+    QTest::newRow("empty file") << QByteArray() << false << QByteArray() << 0;
+    QTest::newRow("one line break") << QByteArray("\r\n") << false << QByteArray() << 0;
+}
+
+void TestTbFormQuestions::loadSet()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, name);
+    QFETCH(int, count);
+
+    const QString file = write(QStringLiteral("question_ä.csv"), bytes);
+    QCOMPARE(m_form->LoadQuestionSet(file, 0), accepted);
+
+    const pQuestion &set = QuestionArray[0];
+    if (accepted) {
+        QCOMPARE(log(),
+                 QStringList{QStringLiteral("Načítanie otázok \"") + QString::fromUtf8(name) +
+                             QStringLiteral("\" zo súboru ") + file});
+        QCOMPARE(m_form->QuestionCheckList->count(), 1);
+        QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(set.Name, name);
+        QCOMPARE(set.FileName, file);
+        QCOMPARE(set.Count, count);
+        QCOMPARE(set.Pointer, 1);
+        QVERIFY(set.Checked);
+    } else {
+        QCOMPARE(log(),
+                 QStringList{QStringLiteral("Súbor ") + file + QStringLiteral(" bude ignorovaný")});
+        QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    }
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::unreadableFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("makeDir");
+    QTest::addColumn<bool>("makeFifo");
+
+    QTest::newRow("missing") << QStringLiteral("question_missing.csv") << false << false;
+    QTest::newRow("directory") << QStringLiteral("question_dir.csv") << true << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("pipe") << QStringLiteral("question_pipe.csv") << false << true;
+#endif
+}
+
+void TestTbFormQuestions::unreadableFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, makeDir);
+    QFETCH(bool, makeFifo);
+    if (makeDir)
+        QVERIFY(QDir().mkdir(file));
+#ifdef Q_OS_UNIX
+    if (makeFifo)
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#else
+    Q_UNUSED(makeFifo);
+#endif
+
+    QVERIFY(!m_form->LoadQuestionSet(file, 0));
+    const QStringList lines = log();
+    QCOMPARE(lines.size(), 1);
+    const QString start =
+        QStringLiteral("Súbor ") + file + QStringLiteral(" sa nepodarilo prečítať: ");
+    QVERIFY2(lines.first().startsWith(start), qPrintable(lines.first()));
+    QVERIFY(lines.first().size() > start.size()); // the system's reason follows
+    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    verifyInvariants();
+
+    // The slot is still free for the next file.
+    QVERIFY(m_form->LoadQuestionSet(write("question_ok.csv", "A\nq;a;b;c;d;1\n"), 0));
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::sameFileTwice()
+{
+    const QString file = write("question_z.csv", "Zvieratá\nq1;a;b;c;d;1\nq2;a;b;c;d;2\n");
+    QVERIFY(m_form->LoadQuestionSet(file, 0));
+    QVERIFY(m_form->LoadQuestionSet(file, 1));
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Zvieratá"));
+    QCOMPARE(m_form->QuestionCheckList->item(1)->text(), QStringLiteral("Zvieratá"));
+    verifyInvariants();
+
+    // Each has its own position, its own lines and its own tick.
+    QuestionArray[0].Pointer = 2;
+    QuestionArray[0].Strings[1] = "changed";
+    QCOMPARE(QuestionArray[1].Pointer, 1);
+    QCOMPARE(QuestionArray[1].Strings.at(1), QByteArray("q1;a;b;c;d;1"));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->QuestionCheckList->setCurrentRow(1);
+    QTest::keyClick(m_form->QuestionCheckList, Qt::Key_Space);
+    QVERIFY(!QuestionArray[1].Checked);
+    QVERIFY(QuestionArray[0].Checked);
+    QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Checked);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::ticksAndTheirLogLines()
+{
+    QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
+    QVERIFY(m_form->LoadQuestionSet(write("question_b.csv", "Druhý\nq;a;b;c;d;1\n"), 1));
+    m_form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->StatusText->clear();
+
+    // A click on the second entry's box: it becomes current and unticked.
+    QListWidget *list = m_form->QuestionCheckList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxCentre(1));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+    QVERIFY(!QuestionArray[1].Checked);
+    QVERIFY(QuestionArray[0].Checked);
+    QCOMPARE(log(), QStringList{QStringLiteral("Kniznica Druhý sa nepoužíva.")});
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxCentre(1));
+    QVERIFY(QuestionArray[1].Checked);
+    QCOMPARE(log(), (QStringList{QStringLiteral("Kniznica Druhý sa nepoužíva."),
+                                 QStringLiteral("Kniznica Druhý sa používa.")}));
+
+    // The keyboard works on the current entry.
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(!QuestionArray[0].Checked);
+    QCOMPARE(log().last(), QStringLiteral("Kniznica Prvý sa nepoužíva."));
+
+    // A click on the text selects without ticking.
+    m_form->StatusText->clear();
+    const QRect text = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(text.right() - 5, text.center().y()));
+    QCOMPARE(list->currentRow(), 1);
+    QVERIFY(QuestionArray[1].Checked);
+    QVERIFY(log().isEmpty());
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::tickFromCodeLogsNothing()
+{
+    QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
+    QCOMPARE(log().size(), 1);
+    m_form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(log().size(), 1);
+    QVERIFY(!QuestionArray[0].Checked); // still mirrors the tick
+    m_form->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
+    QCOMPARE(log().size(), 1);
+    QVERIFY(QuestionArray[0].Checked);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::questionTable()
+{
+    QByteArray eleven = "Okruh;title field 2;t3;t4;t5;t6\r\n";
+    for (int i = 1; i <= 10; ++i)
+        eleven += "Otázka " + QByteArray::number(i) + ";a" + QByteArray::number(i) + ";b;c;d;" +
+                  (i == 3 ? QByteArray("2.0") : QByteArray::number(i % 4 + 1)) + "\r\n";
+    QVERIFY(m_form->LoadQuestionSet(write("question_11.csv", eleven), 0));
+    QVERIFY(m_form->LoadQuestionSet(write("question_3.csv", "Malý\nx;y\n;;;;;\xFF\n"), 1));
+
+    QTableWidget *table = m_form->QuestionTable;
+    m_form->QuestionCheckList->setCurrentRow(0);
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->columnCount(), 7);
+    for (int r = 0; r < 10; ++r) {
+        pCsv rec;
+        LoadCSV(rec, QuestionArray[0].Strings.at(r + 1));
+        QCOMPARE(table->item(r, 0)->text(), QString::number(r + 1));
+        const QByteArray fields[6] = {rec.p1, rec.p2, rec.p3, rec.p4, rec.p5, rec.p6};
+        for (int c = 1; c <= 6; ++c)
+            QCOMPARE(table->item(r, c)->text(), QString::fromUtf8(fields[c - 1]));
+    }
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Otázka 1"));
+    QCOMPARE(table->item(2, 6)->text(), QStringLiteral("2.0")); // as written, not 200
+    // The title row is the header and keeps its titles.
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Otázka"));
+    QVERIFY(!(table->item(0, 1)->flags() & Qt::ItemIsEditable));
+
+    // A smaller set replaces the rows; surplus rows go.
+    m_form->QuestionCheckList->setCurrentRow(1);
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("1"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("x"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("y"));
+    QCOMPARE(table->item(0, 3)->text(), QString());
+    QCOMPARE(table->item(1, 6)->text(), QString(QChar::ReplacementCharacter));
+    QCOMPARE(QuestionArray[1].Strings.at(2), QByteArray(";;;;;\xFF")); // bytes unchanged
+
+    // No current entry: nothing changes.
+    m_form->QuestionCheckList->setCurrentRow(-1);
+    m_form->QuestionCheckListClick(m_form->QuestionCheckList);
+    QCOMPARE(table->rowCount(), 2);
+    QVERIFY(log().size() == 2);
+}
+
+void TestTbFormQuestions::longSetFilledAsItScrolls()
+{
+    QByteArray text = "Dlhý\n";
+    for (int i = 1; i <= 5000; ++i)
+        text += "q" + QByteArray::number(i) + ";a;b;c;d;1\n";
+    QVERIFY(m_form->LoadQuestionSet(write("question_long.csv", text), 0));
+    QVERIFY(m_form->LoadQuestionSet(write("question_short.csv", "Krátky\nx;y\n"), 1));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+    QTableWidget *table = m_form->QuestionTable;
+    m_form->QuestionCheckList->setCurrentRow(0);
+    QCOMPARE(table->rowCount(), 5000);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("q1"));
+    QVERIFY(table->item(1999, 0));
+    QVERIFY(!table->item(4999, 0)); // not yet in view
+
+    table->scrollToBottom();
+    QTRY_VERIFY(table->item(4999, 0));
+    QCOMPARE(table->item(4999, 0)->text(), QStringLiteral("5000"));
+    QCOMPARE(table->item(4999, 1)->text(), QStringLiteral("q5000"));
+    const int middle = 3500;
+    table->scrollToItem(table->item(0, 0)); // back to the top
+    table->verticalScrollBar()->setValue(middle);
+    const int shown = table->rowAt(table->viewport()->height() / 2);
+    QVERIFY(shown > 2000);
+    QCOMPARE(table->item(shown, 1)->text(), QStringLiteral("q%1").arg(shown + 1));
+
+    // Another set replaces every cell, filled lazily or not.
+    m_form->QuestionCheckList->setCurrentRow(1);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("x"));
+    m_form->QuestionCheckList->setCurrentRow(0);
+    QVERIFY(!table->item(4999, 0) || table->item(4999, 1)->text() == QStringLiteral("q5000"));
+}
+
+void TestTbFormQuestions::openDialog()
+{
+    QVERIFY(m_form->LoadQuestionSet(write("question_first.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
+    QVERIFY(QDir().mkdir("elsewhere"));
+    const QString path = QDir::current().absoluteFilePath("elsewhere/otazky.csv");
+    write(path, "Z dialógu\nq;a;b;c;d;3\n");
+    m_form->StatusText->clear();
+
+    answerDialog([path](QFileDialog *dialog) { chooseFile(dialog, path); });
+    QTest::mouseClick(m_form->LoadQuestionBtn, Qt::LeftButton);
+
+    const QString shown = QDir::toNativeSeparators(path);
+    QCOMPARE(log(),
+             QStringList{QStringLiteral("Načítanie otázok \"Z dialógu\" zo súboru ") + shown});
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(QuestionArray[1].FileName, shown);
+    QCOMPARE(QuestionArray[1].Name, QByteArray("Z dialógu"));
+    verifyInvariants();
+
+    // A title-only file from the dialog is refused and leaves the slot free.
+    const QString refused = QDir::current().absoluteFilePath("elsewhere/prazdny.csv");
+    write(refused, "Len názov\n");
+    answerDialog([refused](QFileDialog *dialog) { chooseFile(dialog, refused); });
+    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    QCOMPARE(log().last(), QStringLiteral("Súbor ") + QDir::toNativeSeparators(refused) +
+                               QStringLiteral(" bude ignorovaný"));
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::openDialogCancelled()
+{
+    answerDialog([](QFileDialog *dialog) { dialog->reject(); });
+    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    QVERIFY(log().isEmpty());
+    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::startUpScan()
+{
+    write("question_a.csv", "Okruh A\nq;a;b;c;d;1\n");
+    write("question_b.csv", "Len názov\n");
+    write("question_c.csv", "\xEF\xBB\xBFOkruh C;x\r\nq;a;b;c;d;1\r\nq2;a;b;c;d;2\r\n");
+    write("other.csv", "Iný\nq;a;b;c;d;1\n");
+    write("question_d.txt", "Iný\nq;a;b;c;d;1\n");
+    QVERIFY(QDir().mkdir("question_x.csv"));                // a directory: skipped, no line
+    write(".question_hidden.csv", "Skrytý\nq;a;b;c;d;1\n"); // does not match the pattern
+
+    runStartUp();
+
+    const QStringList lines = log();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Nájdene ")), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral("Načítanie otázok \"Okruh A\" zo súboru question_a.csv"));
+    QCOMPARE(lines.at(2), QStringLiteral("Súbor question_b.csv bude ignorovaný"));
+    QCOMPARE(lines.at(3), QStringLiteral("Načítanie otázok \"Okruh C\" zo súboru question_c.csv"));
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(QuestionArray[0].FileName, QStringLiteral("question_a.csv"));
+    QCOMPARE(QuestionArray[1].FileName, QStringLiteral("question_c.csv"));
+    QCOMPARE(QuestionArray[1].Count, 3);
+    QVERIFY(QuestionArray[0].Checked && QuestionArray[1].Checked);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::startUpScanGoesOnAfterBadFile()
+{
+    write("question_1.csv", "Jedna\nq;a;b;c;d;1\n");
+#ifdef Q_OS_UNIX
+    QCOMPARE(mkfifo("question_2.csv", 0600), 0);
+    const bool bad = true;
+#else
+    const bool bad = false;
+#endif
+    write("question_3.csv", "Tri\nq;a;b;c;d;1\n");
+
+    runStartUp();
+
+    const QStringList lines = log();
+    QCOMPARE(lines.size(), bad ? 4 : 3);
+    QCOMPARE(lines.at(1), QStringLiteral("Načítanie otázok \"Jedna\" zo súboru question_1.csv"));
+    if (bad)
+        QVERIFY2(
+            lines.at(2).startsWith(QStringLiteral("Súbor question_2.csv sa nepodarilo prečítať: ")),
+            qPrintable(lines.at(2)));
+    QCOMPARE(lines.last(), QStringLiteral("Načítanie otázok \"Tri\" zo súboru question_3.csv"));
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::dialogDuringScan()
+{
+    for (char c = 'a'; c <= 'e'; ++c)
+        write(QStringLiteral("question_%1.csv").arg(QLatin1Char(c)),
+              "Okruh " + QByteArray(1, c) + "\nq;a;b;c;d;1\n");
+    QVERIFY(QDir().mkdir("elsewhere"));
+    const QString path = QDir::current().absoluteFilePath("elsewhere/navyse.csv");
+    write(path, "Navyše\nq;a;b;c;d;1\n");
+
+    // The operator opens a file while the scan is between two of its files.
+    bool opened = false;
+    QTimer operatorTimer;
+    operatorTimer.setInterval(0);
+    connect(&operatorTimer, &QTimer::timeout, this, [&] {
+        if (m_form->QuestionCheckList->count() == 0)
+            return;
+        operatorTimer.stop();
+        opened = true;
+        answerDialog([path](QFileDialog *dialog) { chooseFile(dialog, path); });
+        m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    });
+    operatorTimer.start();
+    runStartUp();
+    QVERIFY(opened);
+    QCOMPARE(m_form->QuestionCheckList->count(), 6);
+    verifyInvariants();
+    QStringList names;
+    for (int k = 0; k < 6; ++k)
+        names << QString::fromUtf8(QuestionArray[k].Name);
+    QCOMPARE(names.size(), 6);
+    QVERIFY(names.contains(QStringLiteral("Navyše")));
+    for (char c = 'a'; c <= 'e'; ++c)
+        QVERIFY(names.contains(QStringLiteral("Okruh %1").arg(QLatin1Char(c))));
+}
+
+void TestTbFormQuestions::scanDuringDialog()
+{
+    write("question_a.csv", "Okruh a\nq;a;b;c;d;1\n");
+    write("question_b.csv", "Okruh b\nq;a;b;c;d;1\n");
+    QVERIFY(QDir().mkdir("elsewhere"));
+    const QString path = QDir::current().absoluteFilePath("elsewhere/navyse.csv");
+    write(path, "Navyše\nq;a;b;c;d;1\n");
+
+    // The start-up scan runs while the operator's dialog is open.
+    answerDialog([this, path](QFileDialog *dialog) {
+        runStartUp();
+        chooseFile(dialog, path);
+    });
+    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+
+    QCOMPARE(m_form->QuestionCheckList->count(), 3);
+    QCOMPARE(QuestionArray[0].Name, QByteArray("Okruh a"));
+    QCOMPARE(QuestionArray[1].Name, QByteArray("Okruh b"));
+    QCOMPARE(QuestionArray[2].Name, QByteArray("Navyše"));
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::fullTable()
+{
+    const QString file = write("question_full.csv", "Okruh\nq;a;b;c;d;1\n");
+    for (int slot = 0; slot < QuestionSlotCount; ++slot)
+        QVERIFY(m_form->LoadQuestionSet(file, slot));
+    QCOMPARE(m_form->QuestionCheckList->count(), 100);
+    verifyInvariants();
+    m_form->StatusText->clear();
+
+    const QString full = QStringLiteral("všetkých 100 miest pre okruhy otázok je obsadených");
+    QVERIFY(!m_form->LoadQuestionSet(file, 100));
+    QCOMPARE(log().last(), QStringLiteral("Súbor question_full.csv nebol načítaný: ") + full);
+
+    // The button tells at once and shows no dialog.
+    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    QVERIFY(!m_form->MyOpenDialog->isVisible());
+    QCOMPARE(log().last(), QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + full);
+
+    // The start-up scan refuses each further file by name and stops at none.
+    write("question_more.csv", "Ďalší\nq;a;b;c;d;1\n");
+    runStartUp();
+    const QStringList lines = log();
+    QVERIFY(lines.contains(QStringLiteral("Súbor question_full.csv nebol načítaný: ") + full));
+    QVERIFY(lines.contains(QStringLiteral("Súbor question_more.csv nebol načítaný: ") + full));
+    QCOMPARE(m_form->QuestionCheckList->count(), 100);
+    verifyInvariants();
+}
+
+void TestTbFormQuestions::slotThatIsNotTheNextFree()
+{
+    const QString file = write("question_s.csv", "Okruh\nq;a;b;c;d;1\n");
+    QVERIFY(!m_form->LoadQuestionSet(file, 3));
+    QCOMPARE(log(),
+             QStringList{QStringLiteral(
+                 "Súbor question_s.csv nebol načítaný: miesto 3 pre okruh otázok nie je voľné")});
+    QVERIFY(m_form->LoadQuestionSet(file, 0));
+    QVERIFY(!m_form->LoadQuestionSet(file, 0));
+    QVERIFY(!m_form->LoadQuestionSet(file, -1));
+    QCOMPARE(m_form->QuestionCheckList->count(), 1);
+    verifyInvariants();
+}
+
+QTEST_MAIN(TestTbFormQuestions)
+#include "tst_tbform_questions.moc"
