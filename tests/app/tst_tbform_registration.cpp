@@ -1,0 +1,317 @@
+#include "app/tbform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// The registration page: the Enter chain, the forced focus of the leave
+// handlers, the remembered addresses and classes, the duplicate-contact
+// warning and the completeness rule of the start button.
+class TestTbFormRegistration : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TbForm> m_form;
+
+    TbForm &form() { return *m_form; }
+
+    static QStringList entries(const QComboBox *box)
+    {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list.append(box->itemText(i));
+        return list;
+    }
+
+    void focus(QWidget *w)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w);
+    }
+
+    // Leaves a field as the operator would: a mouse click into another
+    // control of the page.
+    void clickInto(QWidget *w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    }
+
+    void addContestant(const QString &email)
+    {
+        const int row = form().PersonTable->rowCount();
+        form().PersonTable->setRowCount(row + 1);
+        form().PersonTable->setItem(row, 6, new QTableWidgetItem(email));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_form = std::make_unique<TbForm>(1.0);
+        form().InitTimer->stop();
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().show();
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+    }
+    void cleanup() { m_form.reset(); }
+
+    void enterChain()
+    {
+        focus(form().InputName);
+        QTest::keyClick(form().InputName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form().InputAddress);
+        QVERIFY(entries(form().InputAddress).isEmpty());
+
+        QTest::keyClicks(form().InputAddress, "Abc");
+        QTest::keyClick(form().InputAddress, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
+        QCOMPARE(entries(form().InputAddress), QStringList{"Abc"});
+
+        QTest::keyClicks(form().InputEmail, "x@y");
+        QTest::keyClick(form().InputEmail, Qt::Key_Enter); // the keypad's Enter
+        QCOMPARE(QApplication::focusWidget(), form().InputClass);
+
+        QTest::keyClicks(form().InputClass, "3A");
+        QTest::keyClick(form().InputClass, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form().BtnStart);
+        QCOMPARE(entries(form().InputClass), QStringList{"3A"});
+        QCOMPARE(form().InputClass->currentText(), QString("3A"));
+        QCOMPARE(entries(form().InputAddress), QStringList{"Abc"});
+    }
+
+    // Only carriage return walks on; the field gets its other keys as usual.
+    void otherKeysDoNotMove_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("InputName") << "InputName";
+        QTest::newRow("InputAddress") << "InputAddress";
+        QTest::newRow("InputEmail") << "InputEmail";
+        QTest::newRow("InputClass") << "InputClass";
+    }
+    void otherKeysDoNotMove()
+    {
+        QFETCH(QString, field);
+        auto *w = form().findChild<QWidget *>(field);
+        QVERIFY(w);
+        focus(w);
+        QTest::keyClicks(w, " x\x1b");
+        QCOMPARE(QApplication::focusWidget(), w);
+        QVERIFY(entries(form().InputAddress).isEmpty());
+        QVERIFY(entries(form().InputClass).isEmpty());
+    }
+
+    void forcedFocus()
+    {
+        // Tab from the address goes to the class by tab order, but the leave
+        // handler takes the focus to the contact.
+        focus(form().InputAddress);
+        QTest::keyClick(form().InputAddress, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
+        // The class field was never entered, so nothing was remembered there.
+        QVERIFY(entries(form().InputClass).isEmpty());
+        QCOMPARE(entries(form().InputAddress), QStringList{""});
+
+        // A click from the contact into the name ends in the class.
+        clickInto(form().InputName);
+        QCOMPARE(QApplication::focusWidget(), form().InputClass);
+
+        // Leaving the class moves nothing.
+        clickInto(form().InputName);
+        QCOMPARE(QApplication::focusWidget(), form().InputName);
+        QCOMPARE(entries(form().InputClass), QStringList{""});
+
+        // Leaving the name moves nothing either.
+        clickInto(form().InputEmail);
+        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
+    }
+
+    // Switching pages while the focus is in the address: the move to the
+    // contact waits until the registration page is shown again.
+    void forcedFocusWaitsForThePage()
+    {
+        focus(form().InputAddress);
+        form().InputAddress->setEditText("Škola");
+        form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+        QCOMPARE(entries(form().InputAddress), QStringList{"Škola"});
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(!now || !form().NameTabSheet->isAncestorOf(now));
+
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
+
+        // And from the contact to the class.
+        form().BackPageControl->setCurrentIndex(TbForm::ContestantsPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
+    }
+
+    // The list update as the operator sees it, one leave per step.
+    void listUpdate_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("new text on an empty list") << QStringList{} << "Abc" << QStringList{"Abc"};
+        QTest::newRow("case counts") << QStringList{"Abc"} << "abc" << QStringList{"abc", "Abc"};
+        QTest::newRow("accents count")
+            << QStringList{"Skola"} << "Škola" << QStringList{"Škola", "Skola"};
+        QTest::newRow("blanks count") << QStringList{"x"} << "x " << QStringList{"x ", "x"};
+        QTest::newRow("known text stays in place")
+            << QStringList{"a", "b", "c"} << "b" << QStringList{"a", "b", "c"};
+        QTest::newRow("empty text adds one empty entry")
+            << QStringList{"a"} << "" << QStringList{"", "a"};
+        QTest::newRow("empty text removes the empty entry")
+            << QStringList{"", "a"} << "" << QStringList{"a"};
+        QTest::newRow("new text removes the empty entry")
+            << QStringList{"a", "", "b"} << "c" << QStringList{"c", "a", "b"};
+        QTest::newRow("known text removes the empty entry")
+            << QStringList{"a", "", "b"} << "b" << QStringList{"a", "b"};
+        QTest::newRow("last empty entry goes")
+            << QStringList{"", "a", ""} << "a" << QStringList{"", "a"};
+    }
+    void listUpdate()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, text);
+        QFETCH(QStringList, after);
+        for (QComboBox *box : {form().InputAddress, form().InputClass}) {
+            box->clear();
+            box->addItems(before);
+            box->setEditText(text);
+            focus(box);
+            clickInto(form().InputName);
+            QCOMPARE(entries(box), after);
+            QCOMPARE(box->currentText(), text);
+        }
+    }
+
+    void listUpdateTwiceIsOnce()
+    {
+        form().InputAddress->addItems({"a", "b"});
+        form().InputAddress->setEditText("new");
+        form().InputAddressEnter();
+        const QStringList once = entries(form().InputAddress);
+        form().InputAddressEnter();
+        QCOMPARE(entries(form().InputAddress), once);
+        QCOMPARE(once, (QStringList{"new", "a", "b"}));
+    }
+
+    // One Enter is one leave: an empty address is remembered once and not
+    // taken back by the focus move that follows.
+    void enterWithEmptyAddress()
+    {
+        focus(form().InputAddress);
+        QTest::keyClick(form().InputAddress, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
+        QCOMPARE(entries(form().InputAddress), QStringList{""});
+    }
+
+    void duplicateContact_data()
+    {
+        QTest::addColumn<QStringList>("contacts");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("same contact") << QStringList{"a", "x1"} << "x1" << true;
+        QTest::newRow("other case") << QStringList{"x1"} << "X1" << false;
+        QTest::newRow("trailing blank") << QStringList{"x1"} << "x1 " << false;
+        QTest::newRow("empty table, empty contact") << QStringList{} << "" << false;
+        QTest::newRow("empty contact in the table") << QStringList{""} << "" << true;
+    }
+    void duplicateContact()
+    {
+        QFETCH(QStringList, contacts);
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        for (const QString &c : contacts)
+            addContestant(c);
+        // Only the contact column counts.
+        const int row = form().PersonTable->rowCount();
+        form().PersonTable->setRowCount(row + 1);
+        for (int c = 0; c < 6; ++c)
+            form().PersonTable->setItem(row, c, new QTableWidgetItem(typed));
+        form().PersonTable->setItem(row, 6, new QTableWidgetItem("elsewhere"));
+
+        focus(form().InputEmail);
+        form().InputEmail->setText(typed);
+        QTest::keyClick(form().InputEmail, Qt::Key_Return);
+        QCOMPARE(form().UserExists->isVisible(), warned);
+        QCOMPARE(QApplication::focusWidget(), form().InputClass);
+    }
+
+    void warningFollowsTheLastCheck()
+    {
+        addContestant("x1");
+        form().InputEmail->setText("x1");
+        form().InputEmailExit();
+        QVERIFY(form().UserExists->isVisible());
+        form().InputEmail->setText("x2");
+        form().InputEmailExit();
+        QVERIFY(!form().UserExists->isVisible());
+    }
+
+    void completeness_data()
+    {
+        QTest::addColumn<bool>("emptyAllowed");
+        QTest::addColumn<QStringList>("inputs"); // name, address, contact, class
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("all filled") << false << QStringList{"n", "a", "e", "c"} << true;
+        QTest::newRow("class empty") << false << QStringList{"n", "a", "e", ""} << false;
+        QTest::newRow("contact empty") << false << QStringList{"n", "a", "", "c"} << false;
+        QTest::newRow("name empty") << false << QStringList{"", "a", "e", "c"} << false;
+        QTest::newRow("address empty") << false << QStringList{"n", "", "e", "c"} << false;
+        QTest::newRow("a single blank is filled")
+            << false << QStringList{"n", "a", "e", " "} << true;
+        QTest::newRow("empty allowed") << true << QStringList{"", "", "", ""} << true;
+    }
+    void completeness()
+    {
+        QFETCH(bool, emptyAllowed);
+        QFETCH(QStringList, inputs);
+        QFETCH(bool, starts);
+        form().EmptyDataCheck->setChecked(emptyAllowed);
+        form().InputName->setText(inputs.at(0));
+        form().InputAddress->setEditText(inputs.at(1));
+        form().InputEmail->setText(inputs.at(2));
+        form().InputClass->setEditText(inputs.at(3));
+        form().DataEmpty->show();
+        form().UserExists->show();
+        // No question set is loaded, so an accepted start plays an empty game.
+        form().BlinkSpeed->setValue(10);
+        form().gmTime = 77;
+
+        form().BtnStartClick(form().BtnStart);
+
+        QCOMPARE(form().DataEmpty->isVisible(), !starts);
+        QCOMPARE(form().gmTime == 77, !starts);
+        QCOMPARE(form().PersonTable->rowCount(), starts ? 1 : 0);
+        // The duplicate warning neither blocks nor is reset by a start.
+        QVERIFY(form().UserExists->isVisible());
+    }
+
+    void refusedStartChangesNothing()
+    {
+        form().InputName->setText("n");
+        focus(form().InputName);
+        form().StatusText->setPlainText("keep");
+        QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QVERIFY(form().DataEmpty->isVisible());
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().StatusText->toPlainText(), QString("keep"));
+        QCOMPARE(form().PersonTable->rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestTbFormRegistration)
+#include "tst_tbform_registration.moc"

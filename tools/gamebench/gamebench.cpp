@@ -1,0 +1,179 @@
+// gamebench [questions]
+//
+// Runs the station's window with a question set in a temporary working
+// folder and measures, with the real clock:
+//   1. the processor time the process uses while a game waits 10 s for an
+//      answer (share of one core);
+//   2. the recorded game time against the wall-clock time of whole games,
+//      answered at once, at blink steps of 100 and 200 ms.
+// Without a display it runs on Qt's offscreen platform.
+
+#include "app/tbform.h"
+#include "board/bserial.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <ctime>
+#endif
+
+namespace {
+
+// Processor time of the whole process, user and system, in milliseconds.
+double processCpuMsecs()
+{
+#ifdef Q_OS_WIN
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME &t) {
+        return ((quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
+#else
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+#endif
+}
+
+void typeKey(TbForm &form, char key)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QString(QLatin1Char(key)));
+    QCoreApplication::sendEvent(&form, &press);
+}
+
+bool waitingForAnswer(const TbForm &form)
+{
+    const QString shown = form.TextPanel->text();
+    return sPlayer1 == 0 && form.MyExit && shown.startsWith(QStringLiteral("Otázka "));
+}
+
+struct GameFigures
+{
+    double wallMsecs = 0;
+    qint64 recordedTenths = 0;
+    int ticks = 0;
+};
+
+// One game, every question answered as soon as it is shown. The game's span
+// runs from its start signal (right after the set-up) to its end signal
+// (right after its clock stopped).
+GameFigures playGame(TbForm &form, int blinkMsecs, int questions)
+{
+    GameFigures figures;
+    form.BlinkSpeed->setValue(blinkMsecs);
+    form.numQuestion->setValue(questions);
+    QElapsedTimer wall;
+    QMetaObject::Connection started =
+        QObject::connect(form.BtnSig4, &QPushButton::clicked, [&] { wall.start(); });
+    QMetaObject::Connection ended = QObject::connect(form.BtnSig3, &QPushButton::clicked, [&] {
+        figures.wallMsecs = wall.nsecsElapsed() / 1e6;
+        figures.recordedTenths = form.gmTime;
+    });
+    QMetaObject::Connection ticks =
+        QObject::connect(form.GameTimer, &QTimer::timeout, [&] { ++figures.ticks; });
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (waitingForAnswer(form))
+            typeKey(form, 'q');
+    });
+    answer.start();
+    form.BtnStart->click();
+    answer.stop();
+    QObject::disconnect(started);
+    QObject::disconnect(ended);
+    QObject::disconnect(ticks);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int questions = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "no temporary working folder\n");
+        return 1;
+    }
+    QFile set(QStringLiteral("question_bench.csv"));
+    if (!set.open(QIODevice::WriteOnly))
+        return 1;
+    set.write("Bench\r\n");
+    for (int k = 1; k <= 10; ++k)
+        set.write(QByteArray("Otázka ") + QByteArray::number(k) + ";A;B;C;D;1\r\n");
+    set.close();
+
+    TbForm form;
+    form.show();
+    // The start-up sequence of the station loads the set from the folder.
+    while (form.InitTimer->isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    form.KeyboardCheck->setChecked(true);
+    form.EmptyDataCheck->setChecked(true);
+
+    // 1. A 10 s answer wait.
+    {
+        form.BlinkSpeed->setValue(10);
+        form.numQuestion->setValue(1);
+        double cpu0 = 0, cpu1 = 0;
+        QElapsedTimer wall;
+        qint64 wallMsecs = 0;
+        QMetaObject::Connection started =
+            QObject::connect(form.BtnSig4, &QPushButton::clicked, [&] {
+                // The first question is shown before the next event is handled.
+                QTimer::singleShot(0, [&] {
+                    cpu0 = processCpuMsecs();
+                    wall.start();
+                    QTimer::singleShot(10000, Qt::PreciseTimer, [&] {
+                        cpu1 = processCpuMsecs();
+                        wallMsecs = wall.elapsed();
+                        typeKey(form, 'q');
+                    });
+                });
+            });
+        form.BtnStart->click();
+        QObject::disconnect(started);
+        std::printf("answer wait: %.0f ms of processor time in %lld ms = %.2f%% of one core "
+                    "(target < 2%%)\n",
+                    cpu1 - cpu0, static_cast<long long>(wallMsecs),
+                    wallMsecs > 0 ? 100.0 * (cpu1 - cpu0) / wallMsecs : 0.0);
+    }
+
+    // 2. Recorded against wall-clock time.
+    for (const int blink : {100, 200}) {
+        const GameFigures g = playGame(form, blink, questions);
+        const double recordedMsecs = g.recordedTenths * 100.0;
+        const double diff =
+            g.wallMsecs > 0 ? 100.0 * (g.wallMsecs - recordedMsecs) / g.wallMsecs : 0;
+        std::printf("blink %d ms, %d questions: wall %.0f ms, recorded %lld tenths (%.0f ms), "
+                    "difference %.2f%% (target < 1%%); %d timer ticks were delivered (%.1f s "
+                    "if counted)\n",
+                    blink, questions, g.wallMsecs, static_cast<long long>(g.recordedTenths),
+                    recordedMsecs, diff, g.ticks, g.ticks / 10.0);
+    }
+    std::fflush(stdout);
+    // The close writes the list file into the temporary folder.
+    form.close();
+    return 0;
+}
