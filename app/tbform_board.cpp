@@ -1,0 +1,215 @@
+#include "app/tbform.h"
+
+#include "app/iconimagelist.h"
+#include "app/indicatorshape.h"
+#include "board/bserial.h"
+#include "board/portnames.h"
+#include "platform/keysynth.h"
+#include "platform/sound.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int ConnectPicture = 147;
+constexpr int DisconnectPicture = 165;
+
+// Indicator colour for player 1's latched button; invalid for a value that
+// leaves the colour as it is.
+QColor indicatorColour(quint8 value)
+{
+    switch (value) {
+    case 0:
+        return QColor(0xC0, 0xC0, 0xC0);
+    case 1:
+        return QColor(0xFF, 0x00, 0x00);
+    case 2:
+        return QColor(0x00, 0x80, 0x00);
+    case 3:
+        return QColor(0xFF, 0xFF, 0x00);
+    case 4:
+        return QColor(0x00, 0x00, 0xFF);
+    default:
+        return QColor();
+    }
+}
+
+// One signal: its command when connected and allowed, the pulse timer, and
+// its sound when allowed and the file is there.
+void giveSignal(bool connected, QCheckBox *commandBox, QCheckBox *soundBox, QTimer *pulse,
+                const QByteArray &command, const QString &soundFile)
+{
+    if (connected && commandBox->isChecked())
+        sSend(command);
+    // A running pulse is not lengthened by a second signal.
+    if (!pulse->isActive())
+        pulse->start();
+    if (soundBox->isChecked() && QFileInfo::exists(soundFile))
+        Sound::play(soundFile);
+}
+
+} // namespace
+
+void TbForm::connectBoardHandlers()
+{
+    connect(BtnConnect, &QPushButton::clicked, this, [this] { BtnConnectClick(BtnConnect); });
+    connect(BtnIndicatorReset, &QPushButton::clicked, this,
+            [this] { BtnIndicatorResetClick(BtnIndicatorReset); });
+    connect(BtnSig1, &QPushButton::clicked, this, [this] { BtnSig1Click(BtnSig1); });
+    connect(BtnSig2, &QPushButton::clicked, this, [this] { BtnSig2Click(BtnSig2); });
+    connect(BtnSig3, &QPushButton::clicked, this, [this] { BtnSig3Click(BtnSig3); });
+    connect(BtnSig4, &QPushButton::clicked, this, [this] { BtnSig4Click(BtnSig4); });
+    connect(EnumCheck, &QCheckBox::toggled, this, [this] { EnumCheckChange(EnumCheck); });
+    connect(KeyboardCheck, &QCheckBox::toggled, this,
+            [this] { KeyboardCheckChange(KeyboardCheck); });
+    connect(KbMonTimer, &QTimer::timeout, this, [this] { KbMonTimerTimer(KbMonTimer); });
+    connect(SigTimer, &QTimer::timeout, this, [this] { SigTimerTimer(SigTimer); });
+}
+
+bool TbForm::IsConnect() const
+{
+    return cnt;
+}
+
+void TbForm::ScanPorts()
+{
+    const QString boxText = ComSelector->currentText();
+    ComSelector->clear();
+    ComSelector->setEditText(boxText);
+
+    // The link may outlive this window (tests make several); its lines
+    // then go nowhere.
+    QPointer<TbForm> self(this);
+    sInit([self](const QString &line) {
+        if (self)
+            self->Log(line);
+    });
+
+    const QStringList candidates =
+        PortCandidates.isEmpty() ? DefaultPortCandidates() : PortCandidates;
+    for (const QString &name : candidates) {
+        if (sConnect(name)) {
+            sDisconnect();
+            ComSelector->addItem(name);
+            // Adding the first entry would put it in the box already; the
+            // box keeps its text until the search is over.
+            ComSelector->setEditText(boxText);
+        }
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+    }
+
+    StatusText->clear();
+    Log(QStringLiteral("Nájdene ") + QString::number(ComSelector->count()) +
+        QStringLiteral(" spojenia."));
+    if (ComSelector->count() > 0) {
+        ComSelector->setCurrentIndex(0);
+        ComSelector->setEditText(ComSelector->itemText(0));
+    }
+}
+
+void TbForm::BtnConnectClick(QObject *)
+{
+    if (IsConnect()) {
+        sDisconnect();
+        BtnConnect->setText(QStringLiteral("Pripojiť"));
+        BtnConnect->setIcon(Icons->icon(ConnectPicture));
+    } else if (sConnect(ComSelector->currentText())) {
+        BtnConnect->setText(QStringLiteral("Odpojiť"));
+        BtnConnect->setIcon(Icons->icon(DisconnectPicture));
+    }
+}
+
+void TbForm::KbMonTimerTimer(QObject *)
+{
+    // The key emulation processes pending messages; with the timer off no
+    // tick can start inside this one.
+    KbMonTimer->stop();
+
+    const bool pressed = bAvrBrdQuery();
+    if ((pressed || IndikatorView) && !KbBlokCheck->isChecked()) {
+        const QColor colour = indicatorColour(sPlayer1);
+        if (colour.isValid())
+            Indicator->setBrushColor(colour);
+
+        if (EnumCheck->isChecked()) {
+            const QPointer<TbForm> self(this);
+            quint8 *const players[6] = {&sPlayer1, &sPlayer2, &sPlayer3,
+                                        &sPlayer4, &sPlayer5, &sPlayer6};
+            for (int n = 0; n < 6; ++n) {
+                const quint8 value = *players[n];
+                if (value >= 1 && value <= 4) {
+                    KeySynth::pressLetter(0x41 + 4 * n + (value - 1),
+                                          [] { QCoreApplication::processEvents(); });
+                    if (!self)
+                        return; // the window went away while messages ran
+                }
+                *players[n] = 0;
+            }
+        }
+        IndikatorView = false;
+    }
+
+    KbMonTimer->start();
+}
+
+void TbForm::BtnIndicatorResetClick(QObject *)
+{
+    bAvrBrdReset();
+    IndikatorView = true;
+}
+
+void TbForm::EnumCheckChange(QObject *)
+{
+    const bool on = EnumCheck->isChecked();
+    Log(on ? QStringLiteral("Zapnutá emulácia tlačidiel.")
+           : QStringLiteral("Vypnutá emulácia tlačidiel."));
+    fAutoReset = on;
+}
+
+void TbForm::KeyboardCheckChange(QObject *)
+{
+    const bool on = KeyboardCheck->isChecked();
+    Log(on ? QStringLiteral("Povolenie ovládania hry pomocou klávesnice.")
+           : QStringLiteral("Zakazanie ovládania hry pomocou klávesnice"));
+    fBlock = on;
+}
+
+void TbForm::BtnSig1Click(QObject *)
+{
+    giveSignal(IsConnect(), chSigAEnable, chSndAEnable, SigTimer, QByteArrayLiteral("11"),
+               QStringLiteral("error.wav"));
+}
+
+void TbForm::BtnSig2Click(QObject *)
+{
+    giveSignal(IsConnect(), chSigBEnable, chSndBEnable, SigTimer, QByteArrayLiteral("22"),
+               QStringLiteral("good.wav"));
+}
+
+void TbForm::BtnSig3Click(QObject *)
+{
+    giveSignal(IsConnect(), chSigCEnable, chSndCEnable, SigTimer, QByteArrayLiteral("33"),
+               QStringLiteral("winner.wav"));
+}
+
+void TbForm::BtnSig4Click(QObject *)
+{
+    giveSignal(IsConnect(), chSigDEnable, chSndDEnable, SigTimer, QByteArrayLiteral("44"),
+               QStringLiteral("start.wav"));
+}
+
+void TbForm::SigTimerTimer(QObject *)
+{
+    SigTimer->stop();
+    if (IsConnect())
+        sSend(QByteArrayLiteral("00"));
+}

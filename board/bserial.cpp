@@ -1,0 +1,323 @@
+#include "board/bserial.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QSerialPort>
+
+#include <cstring>
+#include <type_traits>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
+quint8 sPlayer1 = 0;
+quint8 sPlayer2 = 0;
+quint8 sPlayer3 = 0;
+quint8 sPlayer4 = 0;
+quint8 sPlayer5 = 0;
+quint8 sPlayer6 = 0;
+char sPlayer = 0;
+bool fOnlyOne = false;
+bool fBlock = false;
+bool fAutoReset = false;
+bool cnt = false;
+
+sLogSink sDbg;
+QString sDev;
+quint64 sPort = 0;
+qint32 sSpeed = 0;
+qint32 sBit = 0;
+qint32 sStop = 0;
+sParity sPar = sParNone;
+char sRdBuf[256] = {};
+qint32 sRdBufP = 0;
+
+namespace {
+
+// The one port object, created on demand and owned by the application.
+QPointer<QSerialPort> sSerial;
+// The device went away while connected: the link stays connected until the
+// operator disconnects, but the port itself is closed so that its notifiers
+// stop firing.
+bool sGone = false;
+// Counts opens and closes, so that a late close of a vanished device does
+// not hit a port opened since.
+quint32 sGen = 0;
+
+constexpr int sWriteTimeoutMs = 30000;
+
+void sLog(const QString &line)
+{
+    if (sDbg)
+        sDbg(line);
+    else
+        qInfo("%s", qUtf8Printable(line));
+}
+
+// The handle is a file descriptor on Unix and a HANDLE on Windows.
+template <typename H> quint64 handleValue(H h)
+{
+    if constexpr (std::is_pointer_v<H>)
+        return quint64(reinterpret_cast<quintptr>(h));
+    else
+        return quint64(h);
+}
+
+void closePort()
+{
+    ++sGen;
+    sGone = false;
+    if (sSerial && sSerial->isOpen())
+        sSerial->close();
+    if (sSerial)
+        sSerial->clearError();
+}
+
+void onPortError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+        error != QSerialPort::WriteError)
+        return;
+    if (!cnt || sGone)
+        return;
+    // A read or write that fails on an open port means the device is gone
+    // (an adapter pulled out). Its notifiers would fire without end, so the
+    // port is closed once control is back in the event loop.
+    sGone = true;
+    const quint32 gen = sGen;
+    QMetaObject::invokeMethod(
+        sSerial.data(),
+        [gen] {
+            if (gen != sGen || !sGone || !sSerial)
+                return;
+            if (sSerial->isOpen())
+                sSerial->close();
+            sSerial->clearError();
+        },
+        Qt::QueuedConnection);
+}
+
+QSerialPort *serialPort()
+{
+    if (!sSerial) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return nullptr;
+        sSerial = new QSerialPort(app);
+        QObject::connect(sSerial.data(), &QSerialPort::errorOccurred, sSerial.data(), &onPortError);
+    }
+    return sSerial.data();
+}
+
+bool applyLineSettings(QSerialPort *port)
+{
+    bool ok = port->setBaudRate(sSpeed);
+    ok = port->setDataBits(QSerialPort::DataBits(sBit)) && ok;
+    ok = port->setParity(sPar == sParOdd    ? QSerialPort::OddParity
+                         : sPar == sParEven ? QSerialPort::EvenParity
+                                            : QSerialPort::NoParity) &&
+         ok;
+    ok = port->setStopBits(sStop == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
+    ok = port->setFlowControl(QSerialPort::NoFlowControl) && ok;
+    return ok;
+}
+
+// Waits until the bytes handed to the port are out, until the deadline.
+void waitWritten(QSerialPort *port, const QDeadlineTimer &deadline)
+{
+    while (port->isOpen() && !sGone && port->bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !port->waitForBytesWritten(int(deadline.remainingTime())))
+            break;
+    }
+}
+
+} // namespace
+
+void sInit(sLogSink log)
+{
+    sDbg = std::move(log);
+    cnt = false;
+    closePort();
+    sPort = 0;
+    fBlock = false;
+    fOnlyOne = false;
+    fAutoReset = false;
+}
+
+bool sConnect(const QString &COMStr)
+{
+    if (cnt) {
+        cnt = false;
+        closePort();
+        sPort = 0;
+        sLog(QStringLiteral("Odpojene."));
+    }
+
+    sSpeed = 9600;
+    sBit = 8;
+    sStop = 1;
+    sPar = sParNone;
+    sDev = COMStr;
+
+    QSerialPort *port = serialPort();
+    bool opened = false;
+    if (port) {
+        closePort();
+        port->setPortName(COMStr);
+        applyLineSettings(port);
+        opened = port->open(QIODevice::ReadWrite);
+        if (opened && !applyLineSettings(port)) {
+            port->close();
+            opened = false;
+        }
+        if (opened) {
+            // Modem lines are not supported on every device (a pseudo
+            // terminal has none); that is no reason to refuse the port.
+            port->setDataTerminalReady(false);
+            port->setRequestToSend(false);
+        }
+        port->clearError();
+    }
+
+    if (!opened) {
+        sPort = 0;
+        sLog(QStringLiteral("Nepodarilo sa otvorit port: ") + COMStr + QLatin1Char('.'));
+        return false;
+    }
+
+    sPort = handleValue(port->handle());
+    ++sGen;
+    sGone = false;
+    sLog(QStringLiteral("Pripojeny na port: ") + COMStr + QStringLiteral(" [") +
+         QStringLiteral("%1").arg(sPort, 8, 16, QLatin1Char('0')).toUpper() +
+         QStringLiteral("h]."));
+    cnt = true;
+    return true;
+}
+
+void sDisconnect()
+{
+    if (!cnt)
+        return;
+    cnt = false;
+    closePort();
+    sPort = 0;
+    sLog(QStringLiteral("Odpojene."));
+}
+
+void sSend(const QByteArray &Text)
+{
+    if (!cnt) {
+        sLog(QStringLiteral("Nemozno odoslat data. Rozhranie nie je pripojene."));
+        return;
+    }
+    QSerialPort *port = sSerial.data();
+    if (sGone || !port || !port->isOpen())
+        return; // the device went away: the bytes go nowhere
+
+    const QDeadlineTimer deadline(sWriteTimeoutMs);
+    // The buffer holds 255 bytes and a terminator; a longer text goes out
+    // in pieces of that size.
+    qsizetype pos = 0;
+    do {
+        sRdBufP = qint32(qMin<qsizetype>(sizeof sRdBuf - 1, Text.size() - pos));
+        std::memcpy(sRdBuf, Text.constData() + pos, size_t(sRdBufP));
+        sRdBuf[sRdBufP] = 0;
+        pos += sRdBufP;
+        if (sRdBufP > 0)
+            port->write(sRdBuf, sRdBufP);
+        waitWritten(port, deadline);
+    } while (pos < Text.size() && !deadline.hasExpired() && !sGone && port->isOpen());
+
+    if (sGone || !port->isOpen())
+        return;
+    if (port->bytesToWrite() > 0) {
+        // Gave up: what is still queued would arrive too late to mean anything.
+        port->clear(QSerialPort::Output);
+    } else {
+#ifdef Q_OS_UNIX
+        ::tcdrain(int(port->handle()));
+#endif
+    }
+    port->clearError();
+}
+
+bool bAvrBrdQuery()
+{
+    if (!cnt)
+        return false;
+    QSerialPort *port = sSerial.data();
+    if (sGone || !port || !port->isOpen())
+        return false;
+
+    // Pull in what the driver holds, without waiting; a time-out here only
+    // means that nothing new has come.
+    port->waitForReadyRead(0);
+    if (sGone || !port->isOpen())
+        return false;
+    port->clearError();
+
+    const qint64 n = port->read(sRdBuf, sizeof sRdBuf);
+    port->clearError();
+    if (n <= 0) {
+        sRdBufP = 0;
+        return false;
+    }
+    sRdBufP = qint32(n);
+    return bAvrBrdParse(sRdBuf, n);
+}
+
+bool bAvrBrdParse(const char *data, qint64 n)
+{
+    quint8 *const players[6] = {&sPlayer1, &sPlayer2, &sPlayer3, &sPlayer4, &sPlayer5, &sPlayer6};
+    bool result = false;
+    for (qint64 i = 0; i < n; ++i) {
+        const char b = data[i];
+        if (b >= 'A' && b <= 'F') {
+            sPlayer = b;
+            continue;
+        }
+        quint8 v;
+        switch (b) {
+        case '1':
+            v = 1;
+            break;
+        case '2':
+            v = 2;
+            break;
+        case '4':
+            v = 3;
+            break;
+        case '8':
+            v = 4;
+            break;
+        case '0':
+            if (!fAutoReset)
+                continue;
+            v = 0;
+            break;
+        default:
+            continue;
+        }
+        result = true;
+        if (fBlock || sPlayer < 'A' || sPlayer > 'F')
+            continue;
+        quint8 &latched = *players[sPlayer - 'A'];
+        if (latched == 0 || !fOnlyOne)
+            latched = v;
+    }
+    return result;
+}
+
+void bAvrBrdReset()
+{
+    sPlayer1 = 0;
+    sPlayer2 = 0;
+    sPlayer3 = 0;
+    sPlayer4 = 0;
+    sPlayer5 = 0;
+    sPlayer6 = 0;
+    sPlayer = ' ';
+}

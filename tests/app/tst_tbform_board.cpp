@@ -1,0 +1,589 @@
+#include "app/iconimagelist.h"
+#include "app/indicatorshape.h"
+#include "app/tbform.h"
+#include "board/bserial.h"
+#include "platform/sound.h"
+
+#include "../board/ptypair.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+// The window's board handlers: connect button, poll and indicator, mode
+// boxes, signals and the start-up port search, against a board stand-in on
+// a pseudo-terminal pair.
+class TestTbFormBoard : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+    std::unique_ptr<PtyPair> pty;
+    std::unique_ptr<TbForm> form;
+
+    static const QColor Silver;
+
+    // A window after its start-up sequence, which found no port.
+    std::unique_ptr<TbForm> makeForm()
+    {
+        auto f = std::make_unique<TbForm>(1.0);
+        f->PortCandidates = {QStringLiteral("/nonexistent/ttyNONE")};
+        f->InitTimerTimer();
+        return f;
+    }
+    QStringList logLines() const
+    {
+        return form->StatusText->toPlainText().split(QLatin1Char('\n'));
+    }
+    bool hasPicture(const QPushButton *button, int index) const
+    {
+        const QSize size(IconImageList::Size, IconImageList::Size);
+        return button->icon().pixmap(size).toImage() ==
+               form->Icons->icon(index).pixmap(size).toImage();
+    }
+    void connectBoard()
+    {
+        form->ComSelector->setEditText(pty->stationPath());
+        form->BtnConnect->click();
+        QVERIFY(cnt);
+    }
+    // Waits until everything the station sent before has reached the board.
+    void settleWire()
+    {
+        const bool wasConnected = cnt;
+        if (!wasConnected)
+            QVERIFY(sConnect(pty->stationPath()));
+        sSend("!!");
+        QTRY_VERIFY(pty->received.endsWith("!!"));
+        pty->received.chop(2);
+        if (!wasConnected)
+            sDisconnect();
+    }
+    static void writeWav(const QString &name)
+    {
+        // 8 kHz, 8-bit mono, a few samples of silence.
+        QByteArray data(16, char(0x80));
+        QByteArray wav = "RIFF";
+        auto le32 = [](quint32 v) {
+            QByteArray b(4, 0);
+            qToLittleEndian(v, b.data());
+            return b;
+        };
+        auto le16 = [](quint16 v) {
+            QByteArray b(2, 0);
+            qToLittleEndian(v, b.data());
+            return b;
+        };
+        wav += le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
+               le32(8000) + le16(1) + le16(8) + "data" + le32(data.size()) + data;
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wav);
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void connectButton();
+    void connectButtonFailure();
+    void signal_data();
+    void signal();
+    void secondSignalDoesNotLengthenPulse();
+    void indicatorColour_data();
+    void indicatorColour();
+    void boardReportTurnsIndicator();
+    void blockedButtonsKeepIndicator();
+    void indicatorReset();
+    void modeBoxes_data();
+    void modeBoxes();
+    void keyboardControlBlocksBoard();
+    void keyEmulationClearsValues();
+    void pollTimerOffWhileRunning();
+    void portSearch();
+    void portSearchFindsNothing();
+    void linkOutlivesWindow();
+    void boardAnswersGame();
+};
+
+const QColor TestTbFormBoard::Silver(0xC0, 0xC0, 0xC0);
+
+void TestTbFormBoard::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+}
+
+void TestTbFormBoard::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldDir);
+}
+
+void TestTbFormBoard::init()
+{
+    pty = std::make_unique<PtyPair>();
+    if (!pty->ok())
+        QSKIP(qPrintable(pty->problem()));
+    form = makeForm();
+    bAvrBrdReset();
+}
+
+void TestTbFormBoard::cleanup()
+{
+    sDisconnect();
+    form.reset();
+    pty.reset();
+    bAvrBrdReset();
+    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
+        QFile::remove(m_dir.filePath(f));
+}
+
+void TestTbFormBoard::connectButton()
+{
+    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(form->BtnConnect, 147));
+
+    connectBoard();
+    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Odpojiť"));
+    QVERIFY(hasPicture(form->BtnConnect, 165));
+    QVERIFY(logLines().last().startsWith("Pripojeny na port: " + pty->stationPath() + " ["));
+    QVERIFY(logLines().last().endsWith("h]."));
+
+    form->BtnConnect->click();
+    QVERIFY(!cnt);
+    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(form->BtnConnect, 147));
+    QCOMPARE(logLines().last(), QStringLiteral("Odpojene."));
+}
+
+void TestTbFormBoard::connectButtonFailure()
+{
+    form->ComSelector->setEditText(QStringLiteral("/nonexistent/ttyBOARD"));
+    const QString failed = QStringLiteral("Nepodarilo sa otvorit port: /nonexistent/ttyBOARD.");
+    form->BtnConnect->click();
+    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(form->BtnConnect, 147));
+    QCOMPARE(logLines().last(), failed);
+    form->BtnConnect->click();
+    QCOMPARE(logLines().mid(logLines().size() - 2), QStringList({failed, failed}));
+    QVERIFY(!cnt);
+}
+
+void TestTbFormBoard::signal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("commandBox");
+    QTest::addColumn<bool>("soundBox");
+    QTest::addColumn<bool>("soundFile");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("sound");
+
+    const struct
+    {
+        int n;
+        const char *command;
+        const char *file;
+    } signals_[] = {{1, "11", "error.wav"},
+                    {2, "22", "good.wav"},
+                    {3, "33", "winner.wav"},
+                    {4, "44", "start.wav"}};
+    for (const auto &s : signals_) {
+        const QByteArray cmd(s.command);
+        const QString file = QString::fromLatin1(s.file);
+        QTest::addRow("%d connected", s.n)
+            << s.n << true << true << true << true << cmd + "00" << file;
+        QTest::addRow("%d command not allowed", s.n)
+            << s.n << true << false << true << true << QByteArray("00") << file;
+        QTest::addRow("%d sound not allowed", s.n)
+            << s.n << true << true << false << true << cmd + "00" << QString();
+        QTest::addRow("%d no sound file", s.n)
+            << s.n << true << true << true << false << cmd + "00" << QString();
+        QTest::addRow("%d not connected", s.n)
+            << s.n << false << true << true << true << QByteArray() << file;
+    }
+}
+
+void TestTbFormBoard::signal()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, connected);
+    QFETCH(bool, commandBox);
+    QFETCH(bool, soundBox);
+    QFETCH(bool, soundFile);
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, sound);
+
+    QPushButton *const buttons[] = {form->BtnSig1, form->BtnSig2, form->BtnSig3, form->BtnSig4};
+    QCheckBox *const commandBoxes[] = {form->chSigAEnable, form->chSigBEnable, form->chSigCEnable,
+                                       form->chSigDEnable};
+    QCheckBox *const soundBoxes[] = {form->chSndAEnable, form->chSndBEnable, form->chSndCEnable,
+                                     form->chSndDEnable};
+    const char *const files[] = {"error.wav", "good.wav", "winner.wav", "start.wav"};
+    if (soundFile)
+        writeWav(QString::fromLatin1(files[signal - 1]));
+    commandBoxes[signal - 1]->setChecked(commandBox);
+    soundBoxes[signal - 1]->setChecked(soundBox);
+    if (connected)
+        connectBoard();
+    const QStringList logBefore = logLines();
+    Sound::play(QString()); // silence, so that current() tells what the click played
+
+    const qint64 clicked = pty->now();
+    buttons[signal - 1]->click();
+    QVERIFY(form->SigTimer->isActive());
+    QCOMPARE(Sound::current(), sound.isEmpty() ? QString() : QDir(m_dir.path()).filePath(sound));
+    QTRY_VERIFY(!form->SigTimer->isActive());
+    QCOMPARE(logLines(), logBefore);
+    settleWire();
+    QCOMPARE(pty->received, wire);
+
+    if (wire.endsWith("00") && !pty->arrivals.isEmpty()) {
+        qInfo("pulse end arrived %lld ms after the click", pty->arrivals.last().ms - clicked);
+    }
+}
+
+void TestTbFormBoard::secondSignalDoesNotLengthenPulse()
+{
+    connectBoard();
+    const qint64 clicked = pty->now();
+    form->BtnSig4->click();
+    const int remaining = form->SigTimer->remainingTime();
+    // Time passes without messages being processed, so the pulse cannot end
+    // before the second click.
+    QThread::msleep(30);
+    form->BtnSig2->click();
+    QVERIFY(form->SigTimer->isActive());
+    // Restarted, it would have about 100 ms to go again.
+    QVERIFY2(
+        form->SigTimer->remainingTime() <= remaining - 20,
+        qPrintable(QStringLiteral("%1 of %2").arg(form->SigTimer->remainingTime()).arg(remaining)));
+    QTRY_VERIFY(!form->SigTimer->isActive());
+    settleWire();
+    QCOMPARE(pty->received, QByteArray("442200"));
+    for (const PtyPair::Arrival &a : pty->arrivals) {
+        if (a.bytes.contains("00"))
+            qInfo("pulse end arrived %lld ms after the first click", a.ms - clicked);
+    }
+
+    // Two clicks in one go give one pulse end as well.
+    pty->received.clear();
+    form->BtnSig1->click();
+    form->BtnSig3->click();
+    QTRY_VERIFY(!form->SigTimer->isActive());
+    settleWire();
+    QCOMPARE(pty->received, QByteArray("113300"));
+}
+
+void TestTbFormBoard::indicatorColour_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("none") << 0 << Silver;
+    QTest::newRow("1 red") << 1 << QColor(0xFF, 0, 0);
+    QTest::newRow("2 green") << 2 << QColor(0, 0x80, 0);
+    QTest::newRow("3 yellow") << 3 << QColor(0xFF, 0xFF, 0);
+    QTest::newRow("4 blue") << 4 << QColor(0, 0, 0xFF);
+    QTest::newRow("5 unchanged") << 5 << QColor(Qt::black);
+    QTest::newRow("255 unchanged") << 255 << QColor(Qt::black);
+}
+
+void TestTbFormBoard::indicatorColour()
+{
+    QFETCH(int, value);
+    QFETCH(QColor, colour);
+    // Not connected: the poll runs all the same and repaints on request.
+    form->Indicator->setBrushColor(Qt::black);
+    sPlayer1 = quint8(value);
+    form->IndikatorView = true;
+    QTRY_VERIFY(!form->IndikatorView);
+    QCOMPARE(form->Indicator->brushColor(), colour);
+    QCOMPARE(int(sPlayer1), value);
+}
+
+void TestTbFormBoard::boardReportTurnsIndicator()
+{
+    connectBoard();
+    QVERIFY(pty->send("A2"));
+    QTRY_COMPARE(sPlayer1, quint8(2));
+    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0x80, 0));
+    // The value stays for the game.
+    QTest::qWait(250);
+    QCOMPARE(sPlayer1, quint8(2));
+    QVERIFY(form->KbMonTimer->isActive());
+
+    QVERIFY(pty->send("A8"));
+    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
+    QCOMPARE(sPlayer1, quint8(4));
+}
+
+void TestTbFormBoard::blockedButtonsKeepIndicator()
+{
+    connectBoard();
+    form->KbBlokCheck->setChecked(true);
+    form->Indicator->setBrushColor(Qt::black);
+    form->IndikatorView = true;
+    QVERIFY(pty->send("A4"));
+    QTRY_COMPARE(sPlayer1, quint8(3));
+    QTest::qWait(250);
+    QCOMPARE(form->Indicator->brushColor(), QColor(Qt::black));
+    QVERIFY(form->IndikatorView); // left set while blocked
+
+    // Unblocked, the indicator catches up at the next tick.
+    form->KbBlokCheck->setChecked(false);
+    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
+    QVERIFY(!form->IndikatorView);
+    QCOMPARE(sPlayer1, quint8(3));
+}
+
+void TestTbFormBoard::indicatorReset()
+{
+    form->Indicator->setBrushColor(Qt::black);
+    sPlayer1 = 2;
+    sPlayer4 = 3;
+    sPlayer = 'D';
+    form->BtnIndicatorReset->click();
+    QCOMPARE(QList<int>({sPlayer1, sPlayer2, sPlayer3, sPlayer4, sPlayer5, sPlayer6}),
+             QList<int>({0, 0, 0, 0, 0, 0}));
+    QCOMPARE(sPlayer, ' ');
+    QVERIFY(form->IndikatorView);
+    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    QVERIFY(!form->IndikatorView);
+}
+
+void TestTbFormBoard::modeBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("onLine");
+    QTest::addColumn<QString>("offLine");
+    QTest::newRow("EnumCheck") << "EnumCheck"
+                               << "Zapnutá emulácia tlačidiel."
+                               << "Vypnutá emulácia tlačidiel.";
+    QTest::newRow("KeyboardCheck") << "KeyboardCheck"
+                                   << "Povolenie ovládania hry pomocou klávesnice."
+                                   << "Zakazanie ovládania hry pomocou klávesnice";
+}
+
+void TestTbFormBoard::modeBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, onLine);
+    QFETCH(QString, offLine);
+    auto *check = form->findChild<QCheckBox *>(box);
+    QVERIFY(check);
+    bool &flag = box == QLatin1String("EnumCheck") ? fAutoReset : fBlock;
+    bool &other = box == QLatin1String("EnumCheck") ? fBlock : fAutoReset;
+    QVERIFY(!flag);
+
+    check->click();
+    QCOMPARE(logLines().last(), onLine);
+    QVERIFY(flag);
+    QVERIFY(!other);
+    check->click();
+    QCOMPARE(logLines().last(), offLine);
+    QVERIFY(!flag);
+    check->setChecked(true);
+    QCOMPARE(logLines().last(), onLine);
+    QVERIFY(flag);
+    QCOMPARE(logLines().size(), 4); // the port search's line and these three
+    check->setChecked(false);
+}
+
+void TestTbFormBoard::keyboardControlBlocksBoard()
+{
+    connectBoard();
+    form->KeyboardCheck->setChecked(true);
+    form->Indicator->setBrushColor(Qt::black);
+    QVERIFY(pty->send("A1"));
+    // The digit still makes the tick repaint, from the unchanged value.
+    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    QCOMPARE(sPlayer1, quint8(0));
+    QCOMPARE(sPlayer, 'A');
+
+    form->KeyboardCheck->setChecked(false);
+    QVERIFY(pty->send("A1"));
+    QTRY_COMPARE(sPlayer1, quint8(1));
+}
+
+void TestTbFormBoard::keyEmulationClearsValues()
+{
+    connectBoard();
+    form->EnumCheck->setChecked(true);
+    form->Indicator->setBrushColor(Qt::black);
+    QVERIFY(pty->send("C4"));
+    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    QCOMPARE(sPlayer3, quint8(0));
+
+    // Pressed and released in one read: nothing left, the indicator silver.
+    form->Indicator->setBrushColor(Qt::black);
+    QVERIFY(pty->send("A1A0"));
+    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    QCOMPARE(sPlayer1, quint8(0));
+
+    // A key press from the keyboard control is emulated and cleared too.
+    form->Indicator->setBrushColor(Qt::black);
+    sPlayer1 = 4;
+    sPlayer2 = 2;
+    form->IndikatorView = true;
+    QTRY_VERIFY(!form->IndikatorView);
+    QCOMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
+    QCOMPARE(sPlayer1, quint8(0));
+    QCOMPARE(sPlayer2, quint8(0));
+}
+
+void TestTbFormBoard::pollTimerOffWhileRunning()
+{
+    form->EnumCheck->setChecked(true);
+    sPlayer1 = 1;
+    sPlayer6 = 4;
+    form->IndikatorView = true;
+    QList<bool> activeInside;
+    // Runs in the key emulation's message processing.
+    QTimer::singleShot(0, form.get(), [&] { activeInside << form->KbMonTimer->isActive(); });
+    form->KbMonTimerTimer();
+    QCOMPARE(activeInside, QList<bool>{false});
+    QVERIFY(form->KbMonTimer->isActive());
+    QCOMPARE(form->KbMonTimer->remainingTime() > 0, true);
+    QCOMPARE(sPlayer1, quint8(0));
+    QCOMPARE(sPlayer6, quint8(0));
+}
+
+void TestTbFormBoard::portSearch()
+{
+    PtyPair second;
+    PtyPair held;
+    QVERIFY(second.ok() && held.ok());
+    QSerialPort holder;
+    holder.setPortName(held.stationPath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+
+    auto f = std::make_unique<TbForm>(1.0);
+    f->ComSelector->addItem(QStringLiteral("old entry"));
+    f->PortCandidates = {QStringLiteral("/nonexistent/ttyA"), pty->stationPath(),
+                         held.stationPath(), second.stationPath(),
+                         QStringLiteral("/nonexistent/ttyB")};
+    QElapsedTimer took;
+    took.start();
+    f->InitTimerTimer();
+    qInfo("start-up search of %lld candidates took %lld ms", qint64(f->PortCandidates.size()),
+          took.elapsed());
+
+    QCOMPARE(f->ComSelector->count(), 2);
+    QCOMPARE(f->ComSelector->itemText(0), pty->stationPath());
+    QCOMPARE(f->ComSelector->itemText(1), second.stationPath());
+    QCOMPARE(f->ComSelector->currentText(), pty->stationPath());
+    QCOMPARE(f->StatusText->toPlainText(), QStringLiteral("Nájdene 2 spojenia."));
+    QVERIFY(!cnt);
+    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(!f->InitTimer->isActive());
+
+    // The link now writes into this window's log.
+    sSend("11");
+    QCOMPARE(f->StatusText->toPlainText().split(QLatin1Char('\n')).last(),
+             QStringLiteral("Nemozno odoslat data. Rozhranie nie je pripojene."));
+
+    // The box connects to the port it shows.
+    f->BtnConnect->click();
+    QVERIFY(cnt);
+    sDisconnect();
+}
+
+void TestTbFormBoard::portSearchFindsNothing()
+{
+    auto f = std::make_unique<TbForm>(1.0);
+    f->ComSelector->addItem(QStringLiteral("old entry"));
+    f->ComSelector->setEditText(QStringLiteral("COM7"));
+    f->PortCandidates = {QStringLiteral("/nonexistent/ttyA"), QStringLiteral("COM1")};
+    f->InitTimerTimer();
+    QCOMPARE(f->ComSelector->count(), 0);
+    QCOMPARE(f->ComSelector->currentText(), QStringLiteral("COM7"));
+    QCOMPARE(f->StatusText->toPlainText(), QStringLiteral("Nájdene 0 spojenia."));
+    QVERIFY(!cnt);
+}
+
+void TestTbFormBoard::linkOutlivesWindow()
+{
+    form.reset();
+    // The window the link wrote to is gone; its lines go nowhere.
+    sSend("11");
+    QVERIFY(!sConnect(QStringLiteral("/nonexistent/ttyA")));
+    form = makeForm();
+    sSend("11");
+    QCOMPARE(logLines().last(),
+             QStringLiteral("Nemozno odoslat data. Rozhranie nie je pripojene."));
+}
+
+void TestTbFormBoard::boardAnswersGame()
+{
+    // Three questions; the board answers right, wrong, right.
+    QFile set(QStringLiteral("question_board.csv"));
+    QVERIFY(set.open(QIODevice::WriteOnly));
+    set.write("Doska\r\nOtázka 1;A;B;C;D;2\r\nOtázka 2;A;B;C;D;3\r\nOtázka 3;A;B;C;D;4\r\n");
+    set.close();
+    QVERIFY(form->LoadQuestionSet(QStringLiteral("question_board.csv"), 0));
+    form->numQuestion->setValue(3);
+    form->BlinkSpeed->setValue(10);
+    form->InputName->setText(QStringLiteral("Eva"));
+    form->InputAddress->setEditText(QStringLiteral("Škola"));
+    form->InputEmail->setText(QStringLiteral("eva@x"));
+    form->InputClass->setEditText(QStringLiteral("2B"));
+    connectBoard();
+    pty->received.clear();
+
+    const QList<QByteArray> answers = {"A2", "A1", "A8"};
+    int answered = 0;
+    QString lastQuestion;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer board;
+    board.setInterval(5);
+    connect(&board, &QTimer::timeout, this, [&] {
+        if (clock.elapsed() > 60000) {
+            form->MyExit = false; // something is stuck: end the game
+            return;
+        }
+        const QString question = form->TextPanel->text();
+        // The board answers a question once it is shown and waited for, and
+        // after the pulse of the signal before has ended.
+        if (form->BackPageControl->currentIndex() != TbForm::GamePage || !form->MyExit ||
+            sPlayer1 != 0 || form->SigTimer->isActive() || question == lastQuestion ||
+            !question.startsWith(QStringLiteral("Otázka")) || answered >= answers.size())
+            return;
+        lastQuestion = question;
+        pty->send(answers.at(answered++));
+    });
+    board.start();
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    QVERIFY(form->BtnStart->isEnabled());
+    form->BtnStart->click(); // returns when the game is over
+    board.stop();
+
+    QCOMPARE(answered, 3);
+    QVERIFY(logLines().contains(QStringLiteral("Počet bodov: 2")));
+    QTRY_COMPARE(pty->received, QByteArray("44002200110022003300"));
+    QVERIFY(!form->SigTimer->isActive());
+}
+
+QTEST_MAIN(TestTbFormBoard)
+#include "tst_tbform_board.moc"

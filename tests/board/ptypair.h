@@ -1,0 +1,168 @@
+#pragma once
+
+// A pair of connected pseudo terminals made by socat, standing in for a
+// buzzer board on a serial port. The test holds the board's end; the
+// station opens stationPath().
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+#include <termios.h>
+#include <unistd.h>
+
+class PtyPair
+{
+public:
+    struct Arrival
+    {
+        qint64 ms; // since the pair was made
+        QByteArray bytes;
+    };
+
+    PtyPair()
+    {
+        m_clock.start();
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
+            m_problem = QStringLiteral("socat is not installed");
+            return;
+        }
+        const QString board = m_dir.filePath(QStringLiteral("board"));
+        const QString station = m_dir.filePath(QStringLiteral("station"));
+        m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that dies (a crash, a sanitizer abort) takes socat along.
+        m_socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + board,
+                                                QStringLiteral("pty,raw,echo=0,link=") + station});
+        if (!m_socat.waitForStarted()) {
+            m_problem = QStringLiteral("socat did not start");
+            return;
+        }
+        QDeadlineTimer deadline(10000);
+        while (!(QFileInfo::exists(board) && QFileInfo::exists(station)) && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (!QFileInfo::exists(board) || !QFileInfo::exists(station)) {
+            m_problem = QStringLiteral("socat made no pseudo terminals");
+            return;
+        }
+        m_station = station;
+        m_fd = ::open(QFile::encodeName(board).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0) {
+            m_problem = QStringLiteral("cannot open the board's end");
+            return;
+        }
+        termios t{};
+        ::tcgetattr(m_fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_fd, TCSANOW, &t);
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { pump(); });
+    }
+
+    ~PtyPair()
+    {
+        closeBoardEnd();
+        if (m_socat.state() != QProcess::NotRunning) {
+            m_socat.kill();
+            m_socat.waitForFinished();
+        }
+    }
+
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    bool ok() const
+    {
+        return m_problem.isEmpty();
+    }
+    QString problem() const
+    {
+        return m_problem;
+    }
+    QString stationPath() const
+    {
+        return m_station;
+    }
+
+    // What the board has been sent so far, and when each piece came.
+    QByteArray received;
+    QList<Arrival> arrivals;
+
+    qint64 now() const
+    {
+        return m_clock.elapsed();
+    }
+
+    // The board sends bytes.
+    bool send(const QByteArray &bytes)
+    {
+        if (m_fd < 0)
+            return false;
+        qsizetype done = 0;
+        QDeadlineTimer deadline(5000);
+        while (done < bytes.size() && !deadline.hasExpired()) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else
+                QTest::qWait(1);
+        }
+        return done == bytes.size();
+    }
+
+    // Takes what has arrived at the board's end.
+    void pump()
+    {
+        if (m_fd < 0)
+            return;
+        char buf[512];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            received.append(buf, n);
+            arrivals.append({now(), QByteArray(buf, n)});
+        }
+    }
+
+    // The board's end goes away; the station's end stays.
+    void closeBoardEnd()
+    {
+        delete m_notifier;
+        m_notifier = nullptr;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    // Both ends go away, like an adapter pulled out.
+    void unplug()
+    {
+        closeBoardEnd();
+        m_socat.kill();
+        m_socat.waitForFinished();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_socat;
+    QElapsedTimer m_clock;
+    QString m_station;
+    QString m_problem;
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+};

@@ -1,0 +1,350 @@
+#include "board/bserial.h"
+
+#include "ptypair.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QTest>
+
+#include <memory>
+
+// The link against a board stand-in on a pseudo-terminal pair.
+class TestBserialLink : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList log;
+    std::unique_ptr<PtyPair> pty;
+
+    // The link's own port object.
+    static QSerialPort *linkPort()
+    {
+        const auto ports = QCoreApplication::instance()->findChildren<QSerialPort *>();
+        return ports.size() == 1 ? ports.first() : nullptr;
+    }
+    static QString connectedLine(const QString &name, qint64 handle)
+    {
+        return QStringLiteral("Pripojeny na port: %1 [%2h].")
+            .arg(name, QStringLiteral("%1").arg(handle, 8, 16, QLatin1Char('0')).toUpper());
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connectOpensWithBoardSettings();
+    void secondOpenFailsWhileHeld();
+    void connectWhileConnected();
+    void connectToMissingDevice_data();
+    void connectToMissingDevice();
+    void connectWhileConnectedToMissingDevice();
+    void disconnectTwiceLogsOnce();
+    void sendWritesExactBytes_data();
+    void sendWritesExactBytes();
+    void sendWhenNotConnected();
+    void pollLatchesReport();
+    void pollTakesAtMost256Bytes();
+    void pollKeepsLetterAcrossReads();
+    void connectLeavesLatchedValues();
+    void boardEndClosedWhileConnected();
+    void deviceGoneWhileConnected();
+    void logBeforeInitIsNotLost();
+};
+
+void TestBserialLink::init()
+{
+    log.clear();
+    sInit([this](const QString &line) { log << line; });
+    bAvrBrdReset();
+    pty = std::make_unique<PtyPair>();
+    if (!pty->ok())
+        QSKIP(qPrintable(pty->problem()));
+}
+
+void TestBserialLink::cleanup()
+{
+    sDisconnect();
+    pty.reset();
+}
+
+void TestBserialLink::connectOpensWithBoardSettings()
+{
+    const QString name = pty->stationPath();
+    QVERIFY(sConnect(name));
+    QVERIFY(cnt);
+    QSerialPort *port = linkPort();
+    QVERIFY(port);
+    QVERIFY(port->isOpen());
+    QCOMPARE(log, QStringList{connectedLine(name, port->handle())});
+    QCOMPARE(sPort, quint64(port->handle()));
+    QCOMPARE(sDev, name);
+    QCOMPARE(port->portName(), name);
+    QCOMPARE(port->openMode(), QIODevice::ReadWrite);
+    QCOMPARE(port->baudRate(), 9600);
+    QCOMPARE(port->dataBits(), QSerialPort::Data8);
+    QCOMPARE(port->parity(), QSerialPort::NoParity);
+    QCOMPARE(port->stopBits(), QSerialPort::OneStop);
+    QCOMPARE(port->flowControl(), QSerialPort::NoFlowControl);
+    QCOMPARE(sSpeed, 9600);
+    QCOMPARE(sBit, 8);
+    QCOMPARE(sStop, 1);
+    QCOMPARE(sPar, sParNone);
+    // The modem lines a pseudo terminal lacks leave no error behind.
+    QCOMPARE(port->error(), QSerialPort::NoError);
+
+    // The line as the driver has it.
+    termios t{};
+    QVERIFY(::tcgetattr(int(port->handle()), &t) == 0);
+    QCOMPARE(::cfgetospeed(&t), speed_t(B9600));
+    QCOMPARE(::cfgetispeed(&t), speed_t(B9600));
+    QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
+}
+
+void TestBserialLink::secondOpenFailsWhileHeld()
+{
+    const QString name = pty->stationPath();
+    QVERIFY(sConnect(name));
+    QSerialPort other;
+    other.setPortName(name);
+    QVERIFY(!other.open(QIODevice::ReadWrite));
+
+    // Once the link lets go, the device can be opened again.
+    sDisconnect();
+    QVERIFY(other.open(QIODevice::ReadWrite));
+    other.close();
+}
+
+void TestBserialLink::connectWhileConnected()
+{
+    const QString name = pty->stationPath();
+    QVERIFY(sConnect(name));
+    QVERIFY(sConnect(name));
+    QVERIFY(cnt);
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(1), QStringLiteral("Odpojene."));
+    QCOMPARE(log.at(2), connectedLine(name, linkPort()->handle()));
+
+    // The new port works.
+    sSend("44");
+    QTRY_COMPARE(pty->received, QByteArray("44"));
+}
+
+void TestBserialLink::connectToMissingDevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing path") << QStringLiteral("/nonexistent/ttyBOARD");
+    QTest::newRow("default box text") << QStringLiteral("COM1");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("a directory") << QStringLiteral("/tmp");
+    QTest::newRow("a plain file") << QStringLiteral("/etc/hostname");
+    QTest::newRow("not a terminal") << QStringLiteral("/dev/null");
+    QTest::newRow("trailing blank") << QStringLiteral("/dev/null ");
+}
+
+void TestBserialLink::connectToMissingDevice()
+{
+    QFETCH(QString, name);
+    QVERIFY(!sConnect(name));
+    QVERIFY(!cnt);
+    QCOMPARE(sPort, quint64(0));
+    QCOMPARE(log, QStringList{QStringLiteral("Nepodarilo sa otvorit port: ") + name + "."});
+}
+
+void TestBserialLink::connectWhileConnectedToMissingDevice()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QVERIFY(!sConnect(QStringLiteral("/nonexistent/ttyBOARD")));
+    QVERIFY(!cnt);
+    QCOMPARE(log.mid(1), QStringList({QStringLiteral("Odpojene."),
+                                      "Nepodarilo sa otvorit port: /nonexistent/ttyBOARD."}));
+    // Nothing is open, so nothing can be sent.
+    log.clear();
+    sSend("11");
+    QCOMPARE(log, QStringList{"Nemozno odoslat data. Rozhranie nie je pripojene."});
+}
+
+void TestBserialLink::disconnectTwiceLogsOnce()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    log.clear();
+    sDisconnect();
+    sDisconnect();
+    QCOMPARE(log, QStringList{QStringLiteral("Odpojene.")});
+    QVERIFY(!cnt);
+    QCOMPARE(sPort, quint64(0));
+    QVERIFY(!linkPort()->isOpen());
+}
+
+void TestBserialLink::sendWritesExactBytes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("commands");
+    QTest::addColumn<QByteArray>("wire");
+    using C = QList<QByteArray>;
+    QTest::newRow("11") << C{"11"} << QByteArray("\x31\x31");
+    QTest::newRow("signal then pulse end") << C{"44", "00"} << QByteArray("4400");
+    QTest::newRow("all commands") << C{"11", "22", "33", "44", "00"} << QByteArray("1122334400");
+    QTest::newRow("with a zero byte") << C{QByteArray("1\0002", 3)} << QByteArray("1\0002", 3);
+    QTest::newRow("longer than the buffer")
+        << C{QByteArray(600, 'z'), "00"} << QByteArray(600, 'z') + "00";
+}
+
+void TestBserialLink::sendWritesExactBytes()
+{
+    QFETCH(QList<QByteArray>, commands);
+    QFETCH(QByteArray, wire);
+    QVERIFY(sConnect(pty->stationPath()));
+    for (const QByteArray &command : commands)
+        sSend(command);
+    QTRY_COMPARE(pty->received.size(), wire.size());
+    QCOMPARE(pty->received, wire);
+    QCOMPARE(log.size(), 1); // the connect line only
+    QVERIFY(sRdBufP <= 255);
+}
+
+void TestBserialLink::sendWhenNotConnected()
+{
+    sSend("22");
+    QVERIFY(sConnect(pty->stationPath()));
+    sDisconnect();
+    sSend("33");
+    const QString refused = QStringLiteral("Nemozno odoslat data. Rozhranie nie je pripojene.");
+    QCOMPARE(log.first(), refused);
+    QCOMPARE(log.last(), refused);
+    QCOMPARE(log.size(), 4);
+    // Give anything that was sent time to show up, then check that nothing did.
+    QVERIFY(sConnect(pty->stationPath()));
+    sSend("00");
+    QTRY_COMPARE(pty->received, QByteArray("00"));
+}
+
+void TestBserialLink::pollLatchesReport()
+{
+    QVERIFY(!bAvrBrdQuery()); // not connected yet
+    QVERIFY(sConnect(pty->stationPath()));
+    QVERIFY(pty->send("A2"));
+    bool got = false;
+    QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+    QCOMPARE(sPlayer1, quint8(2));
+    QCOMPARE(sPlayer, 'A');
+    // Nothing more has come.
+    QVERIFY(!bAvrBrdQuery());
+    QCOMPARE(sRdBufP, 0);
+    QCOMPARE(sPlayer1, quint8(2));
+}
+
+void TestBserialLink::pollTakesAtMost256Bytes()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QSerialPort *port = linkPort();
+    // The letter is the last byte of the first read, its digit the first
+    // byte of the second.
+    const QByteArray bytes = QByteArray(255, 'x') + "A1" + QByteArray(43, 'y');
+    QCOMPARE(bytes.size(), 300);
+    QVERIFY(pty->send(bytes));
+    QTRY_COMPARE(port->bytesAvailable(), qint64(300));
+
+    QVERIFY(!bAvrBrdQuery());
+    QCOMPARE(sRdBufP, 256);
+    QCOMPARE(QByteArray(sRdBuf, 256), bytes.left(256));
+    QCOMPARE(sPlayer, 'A');
+    QCOMPARE(sPlayer1, quint8(0));
+
+    QVERIFY(bAvrBrdQuery());
+    QCOMPARE(sRdBufP, 44);
+    QCOMPARE(QByteArray(sRdBuf, 44), bytes.mid(256));
+    QCOMPARE(sPlayer1, quint8(1));
+
+    QVERIFY(!bAvrBrdQuery());
+    QCOMPARE(sRdBufP, 0);
+}
+
+void TestBserialLink::pollKeepsLetterAcrossReads()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QVERIFY(pty->send("F"));
+    QTRY_COMPARE((bAvrBrdQuery(), sPlayer), 'F');
+    QCOMPARE(sPlayer6, quint8(0));
+    QVERIFY(pty->send("8"));
+    bool got = false;
+    QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+    QCOMPARE(sPlayer6, quint8(4));
+}
+
+void TestBserialLink::connectLeavesLatchedValues()
+{
+    sPlayer3 = 2;
+    sPlayer = 'C';
+    fBlock = true;
+    QVERIFY(sConnect(pty->stationPath()));
+    sDisconnect();
+    QCOMPARE(sPlayer3, quint8(2));
+    QCOMPARE(sPlayer, 'C');
+    QVERIFY(fBlock);
+    fBlock = false;
+}
+
+void TestBserialLink::boardEndClosedWhileConnected()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    pty->closeBoardEnd();
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!bAvrBrdQuery());
+        QTest::qWait(20);
+    }
+    sSend("11"); // goes nowhere, and returns
+    QVERIFY(cnt);
+    QCOMPARE(log.size(), 1);
+    sDisconnect();
+    QCOMPARE(log.last(), QStringLiteral("Odpojene."));
+    QVERIFY(!cnt);
+}
+
+void TestBserialLink::deviceGoneWhileConnected()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QSerialPort *port = linkPort();
+    int errors = 0;
+    connect(port, &QSerialPort::errorOccurred, this, [&errors](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError)
+            ++errors;
+    });
+    pty->unplug();
+
+    // A send into the vanished device, then polls: the port is let go of
+    // underneath while the link stays connected.
+    sSend("22");
+    QTRY_VERIFY((bAvrBrdQuery(), !port->isOpen()));
+    QVERIFY(cnt);
+    QVERIFY(!bAvrBrdQuery());
+    sSend("33");
+    QTest::qWait(300); // time for a flood of errors to show, if there were one
+    qInfo("errors reported by the vanished port: %d", errors);
+    QVERIFY2(errors < 10, qPrintable(QString::number(errors)));
+    QCOMPARE(log.size(), 1);
+
+    sDisconnect();
+    QCOMPARE(log.last(), QStringLiteral("Odpojene."));
+    QVERIFY(!cnt);
+    disconnect(port, nullptr, this, nullptr);
+
+    // A new device connects as usual.
+    PtyPair again;
+    QVERIFY(again.ok());
+    QVERIFY(sConnect(again.stationPath()));
+    sSend("44");
+    QTRY_COMPARE(again.received, QByteArray("44"));
+}
+
+void TestBserialLink::logBeforeInitIsNotLost()
+{
+    sInit(nullptr);
+    QTest::ignoreMessage(QtInfoMsg, "Nepodarilo sa otvorit port: /nonexistent/x.");
+    QVERIFY(!sConnect(QStringLiteral("/nonexistent/x")));
+    QVERIFY(log.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBserialLink)
+#include "tst_bserial_link.moc"
