@@ -15,18 +15,22 @@ work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$root"/data/question_*.csv "$work"/
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells it on a pipe.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+read -r -t 10 number <&3 || { echo "startup_time: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$number
 
 times=()
 for i in $(seq "$starts"); do
     start=$(date +%s%N)
     (cd "$work" && exec "$program") >/dev/null 2>&1 &
     pid=$!
-    xdotool search --sync --onlyvisible --name '^Bzuk 2$' >/dev/null
+    # xdotool's own --sync looks only every half second.
+    until xdotool search --onlyvisible --name '^Bzuk 2$' >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || { echo "startup_time: the program ended early" >&2; exit 1; }
+        sleep 0.01
+    done
     end=$(date +%s%N)
     kill "$pid"
     wait "$pid" 2>/dev/null || true
