@@ -251,7 +251,6 @@ public:
 private:
     double m_scale = 1.0;
     Anchors *m_anchors = nullptr;
-    bool m_tickingFromCode = false; // a tick set by code must not log
 };
 
 // Colour of a panel as the game sets and reads it.

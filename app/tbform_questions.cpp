@@ -42,7 +42,7 @@ void TbForm::connectQuestionHandlers()
                 const int row = QuestionCheckList->row(item);
                 if (row < 0 || row >= QuestionSlotCount || !QuestionArray[row].Loaded)
                     return;
-                if (!ticks->userTicking() || m_tickingFromCode) {
+                if (!ticks->userTicking()) {
                     QuestionArray[row].Checked = item->checkState() == Qt::Checked;
                     return;
                 }
@@ -119,9 +119,7 @@ bool TbForm::LoadQuestionSet(const QString &fileName, int slot)
     auto *entry = new QListWidgetItem(name);
     entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
     entry->setCheckState(Qt::Checked);
-    m_tickingFromCode = true;
     QuestionCheckList->addItem(entry);
-    m_tickingFromCode = false;
     set.Tag = QuestionCheckList->row(entry);
     return true;
 }
@@ -188,14 +186,9 @@ void TbForm::ScanQuestionFiles()
     const QPointer<TbForm> self(this);
     for (const QString &name : names) {
         const QFileInfo info(name);
-        if (!info.isDir() && info.exists()) {
-            const int slot = LowestFreeSlot();
-            if (slot < 0)
-                Log(QStringLiteral("Súbor ") + name + QStringLiteral(" nebol načítaný: ") +
-                    tableFullReason());
-            else
-                LoadQuestionSet(name, slot);
-        }
+        // A full table refuses the file with its own line.
+        if (!info.isDir() && info.exists())
+            LoadQuestionSet(name, LowestFreeSlot());
         QCoreApplication::processEvents();
         if (!self)
             return;
