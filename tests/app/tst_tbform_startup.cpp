@@ -81,27 +81,41 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
 {
     write(QStringLiteral("question_a.csv"), "Sada A\nOt\xC3\xA1zka;1;2;3;4;1\n");
     write(QStringLiteral("question_b.csv"), "Len nadpis\n");
-    write(QStringLiteral("question_c.csv"), "Sada C\r\nq1;a;b;c;d;2\r\nq2;a;b;c;d;3\r\n");
+    write(QStringLiteral("question_c.csv"),
+          "\xEF\xBB\xBFSada C\r\nq1;a;b;c;d;2\r\nq2;a;b;c;d;3\r\n");
+    // None of these is a question set, and none leaves a line.
     write(QStringLiteral("other.csv"), "Nie\nq;a;b;c;d;1\n");
+    write(QStringLiteral("question_d.txt"), "Nie\nq;a;b;c;d;1\n");
+    write(QStringLiteral(".question_hidden.csv"), "Nie\nq;a;b;c;d;1\n");
     QVERIFY(QDir().mkdir(QStringLiteral("question_x.csv")));
 
     TbForm form(1.0);
     form.PortCandidates = {m_dir.filePath(QStringLiteral("no-port"))};
     QTRY_VERIFY(!form.InitTimer->isActive());
 
-    // The folder's listing order is the platform's: compare as sets, then
-    // check that entry k belongs to slot k.
-    const QStringList lines = logLines(form);
-    QCOMPARE(lines.first(), QStringLiteral("Nájdene 0 spojenia."));
-    QCOMPARE(
-        QSet<QString>(lines.begin() + 1, lines.end()),
-        QSet<QString>({QStringLiteral("Načítanie otázok \"Sada A\" zo súboru question_a.csv"),
-                       QStringLiteral("Súbor question_b.csv bude ignorovaný"),
-                       QStringLiteral("Načítanie otázok \"Sada C\" zo súboru question_c.csv")}));
-    QCOMPARE(lines.size(), 4);
+    // The files come in the folder's own, unsorted order: the log follows
+    // the listing, whatever it is on this file system.
+    QStringList expected = {QStringLiteral("Nájdene 0 spojenia.")};
+    QStringList loadedFiles;
+    const QStringList listed =
+        QDir::current().entryList({QStringLiteral("question_*.csv")},
+                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &name : listed) {
+        if (name == QLatin1String("question_b.csv")) {
+            expected << QStringLiteral("Súbor question_b.csv bude ignorovaný");
+            continue;
+        }
+        const QString title = name == QLatin1String("question_a.csv") ? QStringLiteral("Sada A")
+                                                                      : QStringLiteral("Sada C");
+        expected << QStringLiteral("Načítanie otázok \"%1\" zo súboru %2").arg(title, name);
+        loadedFiles << name;
+    }
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(logLines(form), expected);
 
     QCOMPARE(form.QuestionCheckList->count(), 2);
     for (int k = 0; k < 2; ++k) {
+        QCOMPARE(QuestionArray[k].FileName, loadedFiles.at(k));
         QVERIFY(QuestionArray[k].Loaded);
         QVERIFY(QuestionArray[k].Checked);
         QCOMPARE(QuestionArray[k].Pointer, 1);
@@ -109,7 +123,10 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
         QCOMPARE(form.QuestionCheckList->item(k)->checkState(), Qt::Checked);
     }
     QVERIFY(!QuestionArray[2].Loaded);
-    QCOMPARE(QuestionArray[0].Count + QuestionArray[1].Count, 2 + 3);
+    // A refused file leaves its slot to the next one.
+    for (int k = 0; k < 2; ++k)
+        QCOMPARE(QuestionArray[k].Count,
+                 loadedFiles.at(k) == QLatin1String("question_a.csv") ? 2 : 3);
 }
 
 QTEST_MAIN(TestTbFormStartup)
