@@ -1,0 +1,471 @@
+// The built station, driven from outside as an operator and a contestant
+// would: real clicks and key presses on the X server, a buzzer board on a
+// pseudo terminal, the screen read as pixels and the status log read through
+// the clipboard. At the end the list file written at close is checked byte
+// for byte, and the board's commands one by one.
+
+#include "app/tbform.h"
+#include "tests/board/ptypair.h"
+#include "tests/e2e/xuser.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStringDecoder>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+struct Question
+{
+    QString text;
+    int correct; // 1 .. 4
+};
+
+struct QuestionSet
+{
+    QString file;
+    QString title;
+    QList<Question> questions;
+};
+
+// One line of a question file: the question, four answers, the number of
+// the correct one.
+QString questionLine(const Question &q)
+{
+    return q.text + QStringLiteral(";Prvá možnosť;Druhá možnosť;Tretia možnosť;Štvrtá možnosť;") +
+           QString::number(q.correct);
+}
+
+// The board's digit for each of its four buttons.
+QByteArray boardReport(int button)
+{
+    return QByteArray("A") + "1248"[button - 1];
+}
+
+// The wrong button next to the correct one.
+int wrongButton(int correct)
+{
+    return correct % 4 + 1;
+}
+
+} // namespace
+
+class TestBzukii : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool waitUntil(const std::function<bool()> &condition, int ms = WaitMs)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired() || m_station.state() == QProcess::NotRunning)
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
+    // Where a control of the station's window is on the screen: the twin
+    // window, laid out at the station's size on the same screen, tells.
+    QPoint at(QWidget *w, QPoint local = QPoint(-1, -1))
+    {
+        if (local.x() < 0)
+            local = w->rect().center();
+        return m_window.topLeft() + w->mapTo(m_twin.get(), local);
+    }
+    QPoint tab(int page)
+    {
+        QTabBar *bar = m_twin->BackPageControl->tabBar();
+        return m_window.topLeft() + bar->mapTo(m_twin.get(), bar->tabRect(page).center());
+    }
+    void showPage(int page)
+    {
+        m_user->click(tab(page));
+        m_twin->BackPageControl->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
+    // Replaces the text of a field as a person does: click, select all, type.
+    // The click goes left of the middle, clear of a box's arrows.
+    void fill(QWidget *field, const QString &text)
+    {
+        m_user->click(at(field, QPoint(field->width() / 4, field->height() / 2)));
+        m_user->key("a", true);
+        m_user->type(text);
+    }
+
+    // All four answer panels in their own colours: a question waits for its
+    // answer (or the result is shown).
+    bool allPanelsLit()
+    {
+        for (int k = 0; k < 4; ++k) {
+            if (m_user->pixel(m_panelPoints[k]) != m_panelColours[k])
+                return false;
+        }
+        return true;
+    }
+
+    // The status log as the operator copies it out of the window.
+    QStringList copyStatusLog()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const QString marker = QStringLiteral("(nothing copied yet)");
+        clipboard->setText(marker);
+        m_user->click(at(m_twin->StatusText));
+        m_user->key("a", true);
+        m_user->key("c", true);
+        QString text;
+        waitUntil(
+            [&] {
+                text = clipboard->text();
+                return text != marker;
+            },
+            5000);
+        return text.split(QLatin1Char('\n'));
+    }
+
+    // Waits until the board has been sent exactly these bytes after what it
+    // had before.
+    bool boardGets(const QByteArray &bytes)
+    {
+        const qsizetype end = m_boardSeen + bytes.size();
+        const bool ok = waitUntil([&] { return m_board->received.size() >= end; });
+        const QByteArray got = m_board->received.mid(m_boardSeen, bytes.size());
+        m_boardSeen = end;
+        if (!ok || got != bytes)
+            qWarning("the board expected %s, got %s", bytes.constData(),
+                     m_board->received.mid(end - bytes.size()).constData());
+        return ok && got == bytes;
+    }
+
+    // Plays one game already started. answer() gives the contestant's
+    // answer to each question in turn. Returns the game's time on the wall
+    // clock, from the start signal to the end signal, in ms.
+    qint64 playGame(const QList<Question> &asked, const QList<bool> &rightly,
+                    const std::function<void(int)> &answer);
+
+    QList<QuestionSet> writeQuestionFiles();
+
+    QTemporaryDir m_work;
+    QProcess m_station;
+    std::unique_ptr<XUser> m_user;
+    std::unique_ptr<PtyPair> m_board;
+    std::unique_ptr<TbForm> m_twin;
+    QRect m_window;
+    QPoint m_panelPoints[4];
+    QRgb m_panelColours[4] = {};
+    qsizetype m_boardSeen = 0;
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void aDayAtTheStation();
+};
+
+QList<QuestionSet> TestBzukii::writeQuestionFiles()
+{
+    const QuestionSet nature{QStringLiteral("question_priroda.csv"),
+                             QStringLiteral("Príroda a veda"),
+                             {{QStringLiteral("Koľko nôh má pavúk?"), 4},
+                              {QStringLiteral("Ktorý plyn dýchame?"), 2},
+                              {QStringLiteral("Čo je H2O?"), 1},
+                              {QStringLiteral("Najväčšia planéta?"), 3}}};
+    const QuestionSet history{QStringLiteral("question_dejiny.csv"),
+                              QStringLiteral("Dejiny Slovenska"),
+                              {{QStringLiteral("Kedy vznikla Slovenská republika?"), 3},
+                               {QStringLiteral("Kto bol Štefánik?"), 1},
+                               {QStringLiteral("Hlavné mesto Veľkej Moravy?"), 4},
+                               {QStringLiteral("Kde je Devín?"), 2}}};
+
+    auto lines = [](const QuestionSet &set, const QString &end) {
+        QString text = set.title + end;
+        for (const Question &q : set.questions)
+            text += questionLine(q) + end;
+        return text;
+    };
+    auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(m_work.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+
+    // UTF-8 without a mark and LF; UTF-16 LE with its mark and CR LF; one
+    // with its title line only, which is refused.
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : lines(history, QStringLiteral("\r\n"))) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    const bool written = write(nature.file, lines(nature, QStringLiteral("\n")).toUtf8()) &&
+                         write(history.file, utf16) &&
+                         write(QStringLiteral("question_prazdna.csv"), "Prázdna sada\n") &&
+                         // Neither a folder of that name nor another file is a
+                         // question set.
+                         QDir(m_work.path()).mkdir(QStringLiteral("question_archiv.csv")) &&
+                         write(QStringLiteral("otazky.csv"), "Iná sada\nq;a;b;c;d;1\n");
+    if (!written)
+        return {};
+    return {nature, history};
+}
+
+void TestBzukii::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    m_user = std::make_unique<XUser>();
+    QVERIFY2(m_user->problem().isEmpty(), qPrintable(m_user->problem()));
+    m_board = std::make_unique<PtyPair>();
+    QVERIFY2(m_board->ok(), qPrintable(m_board->problem()));
+    QVERIFY(m_work.isValid());
+
+    QProcess sounds;
+    sounds.start(QStringLiteral(MAKESOUNDS_PATH), {m_work.path()});
+    QVERIFY(sounds.waitForFinished(60000));
+    QCOMPARE(sounds.exitCode(), 0);
+}
+
+void TestBzukii::cleanupTestCase()
+{
+    if (m_station.state() != QProcess::NotRunning) {
+        m_station.kill();
+        m_station.waitForFinished();
+    }
+}
+
+qint64 TestBzukii::playGame(const QList<Question> &asked, const QList<bool> &rightly,
+                            const std::function<void(int)> &answer)
+{
+    if (!boardGets("44"))
+        return -1;
+    const qint64 started = m_board->now();
+    if (!boardGets("00"))
+        return -1;
+    for (int i = 0; i < asked.size(); ++i) {
+        // The question is on screen once all four panels are lit; the
+        // contestant answers only then, as a latched press from before is
+        // dropped when the question comes.
+        if (!waitUntil([this] { return allPanelsLit(); })) {
+            qWarning("question %d never came", i + 1);
+            return -1;
+        }
+        answer(rightly.at(i) ? asked.at(i).correct : wrongButton(asked.at(i).correct));
+        if (!boardGets(rightly.at(i) ? "22" : "11") || !boardGets("00"))
+            return -1;
+        if (i + 1 < asked.size()) {
+            // The correct panel flashes against dark ones before the next
+            // question.
+            if (!waitUntil([this] { return !allPanelsLit(); }))
+                return -1;
+        }
+    }
+    if (!boardGets("33"))
+        return -1;
+    const qint64 took = m_board->now() - started;
+    if (!boardGets("00"))
+        return -1;
+    // Back on the registration page.
+    if (!waitUntil([this] { return !allPanelsLit(); }))
+        return -1;
+    return took;
+}
+
+void TestBzukii::aDayAtTheStation()
+{
+    const QList<QuestionSet> sets = writeQuestionFiles();
+    QCOMPARE(sets.size(), 2);
+
+    m_station.setWorkingDirectory(m_work.path());
+    m_station.setProcessChannelMode(QProcess::ForwardedChannels);
+#ifdef Q_OS_LINUX
+    m_station.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    m_station.start(QStringLiteral(BZUKII_PATH), {});
+    QVERIFY(m_station.waitForStarted());
+
+    unsigned long window = 0;
+    QVERIFY(waitUntil([&] {
+        window = m_user->findWindow(m_station.processId(), QStringLiteral("Bzuk 2"));
+        return window != 0;
+    }));
+    m_window = m_user->geometry(window);
+    QVERIFY(m_window.isValid());
+
+    // The twin: the same window class on the same screen, never mapped and
+    // never started, used only to know where the controls are.
+    m_twin = std::make_unique<TbForm>();
+    m_twin->InitTimer->stop();
+    m_twin->setAttribute(Qt::WA_DontShowOnScreen);
+    m_twin->show();
+    m_twin->resize(m_window.size());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_twin->size(), m_window.size());
+
+    // Start-up: the ports found, then one line per question file in the
+    // folder's own order; the directory and the other file leave no line.
+    showPage(TbForm::ToolsPage);
+    const QStringList listed =
+        QDir(m_work.path())
+            .entryList({QStringLiteral("question_*.csv")},
+                       QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    QStringList expectedLog;
+    QList<QuestionSet> loaded;
+    for (const QString &name : listed) {
+        const auto set = std::find_if(sets.begin(), sets.end(),
+                                      [&](const QuestionSet &s) { return s.file == name; });
+        if (set == sets.end()) {
+            expectedLog << QStringLiteral("Súbor %1 bude ignorovaný").arg(name);
+        } else {
+            expectedLog
+                << QStringLiteral("Načítanie otázok \"%1\" zo súboru %2").arg(set->title, name);
+            loaded << *set;
+        }
+    }
+    QCOMPARE(listed.size(), 3);
+    QStringList log;
+    QVERIFY(waitUntil([&] {
+        log = copyStatusLog();
+        return log.size() == 1 + expectedLog.size();
+    }));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Nájdene \\d+ spojenia\\.$"))
+                 .match(log.first())
+                 .hasMatch(),
+             qPrintable(log.first()));
+    QCOMPARE(log.mid(1), expectedLog);
+
+    // Settings for a short day: four questions a game, a 20 ms blink step.
+    fill(m_twin->numQuestion, QStringLiteral("4"));
+    fill(m_twin->BlinkSpeed, QStringLiteral("20"));
+
+    // The board: its device typed into the port box, then "Pripojiť".
+    fill(m_twin->ComSelector, m_board->stationPath());
+    m_user->click(at(m_twin->BtnConnect));
+    log = copyStatusLog();
+    QVERIFY2(log.last().startsWith(QStringLiteral("Pripojeny na port: ") + m_board->stationPath() +
+                                   QStringLiteral(" [")),
+             qPrintable(log.last()));
+
+    // Where the answer panels are, and their own colours.
+    m_twin->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    QCoreApplication::processEvents();
+    QLabel *const panels[] = {m_twin->AnswerPanelA, m_twin->AnswerPanelB, m_twin->AnswerPanelC,
+                              m_twin->AnswerPanelD};
+    for (int k = 0; k < 4; ++k) {
+        // A corner: the answer's text stays in the middle.
+        m_panelPoints[k] = at(panels[k], QPoint(6, 6));
+        m_panelColours[k] = panels[k]->palette().color(QPalette::Window).rgb();
+    }
+
+    // The questions come from the two sets in turn, each going on where the
+    // last game left it.
+    QList<Question> order;
+    for (int q = 0; q < 4; ++q)
+        for (const QuestionSet &set : loaded)
+            order << set.questions.at(q);
+
+    // First contestant: registers with Enter from field to field and
+    // answers on the board.
+    showPage(TbForm::RegistrationPage);
+    m_user->click(at(m_twin->InputName));
+    m_user->type(QStringLiteral("Ján Kováč\nZŠ Mierová 12, Bratislava\njan.kovac@skola.sk\n7.A\n"));
+    QElapsedTimer wall;
+    wall.start();
+    m_user->key("space");
+    const QList<bool> firstRight = {true, false, true, true};
+    const qint64 firstMs = playGame(order.mid(0, 4), firstRight, [this](int button) {
+        QVERIFY(m_board->send(boardReport(button)));
+    });
+    QVERIFY(firstMs > 0);
+    QVERIFY(firstMs <= wall.elapsed());
+
+    // Second contestant: keyboard control on the tools page, the same school
+    // and a new class, answers with q, w, a, s.
+    showPage(TbForm::ToolsPage);
+    m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
+    showPage(TbForm::RegistrationPage);
+    fill(m_twin->InputName, QStringLiteral("Eva Nováková"));
+    m_user->key("Return");
+    m_user->key("Return");
+    m_user->key("a", true);
+    m_user->type(QStringLiteral("eva.novakova@skola.sk\n"));
+    m_user->key("a", true);
+    m_user->type(QStringLiteral("8.B\n"));
+    m_user->key("space");
+    const QList<bool> secondRight = {false, true, false, true};
+    const qint64 secondMs = playGame(order.mid(4, 4), secondRight, [this](int button) {
+        m_user->type(QString(QLatin1Char("qwas"[button - 1])));
+    });
+    QVERIFY(secondMs > 0);
+
+    // The day ends with the window's close button.
+    m_user->askToClose(window);
+    QVERIFY(m_station.waitForFinished(WaitMs));
+    QCOMPARE(m_station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_station.exitCode(), 0);
+
+    // Nothing more reached the board; closing the link sends nothing.
+    QCOMPARE(m_board->received, QByteArray("4400"
+                                           "2200110022002200"
+                                           "3300"
+                                           "4400"
+                                           "1100220011002200"
+                                           "3300"));
+
+    const QStringList lists =
+        QDir(m_work.path()).entryList({QStringLiteral("ZoznamZiakov_*.csv")}, QDir::Files);
+    QCOMPARE(lists.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^ZoznamZiakov_\\d+\\.csv$"))
+                .match(lists.first())
+                .hasMatch());
+    QFile list(m_work.filePath(lists.first()));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray bytes = list.readAll();
+
+    // The recorded times are whole tenths of the game, which the board saw
+    // from its start signal to its end signal.
+    const QRegularExpression rowShape(QStringLiteral("\r\n\\d+;\\d+;(\\d+);"));
+    auto it = rowShape.globalMatch(QString::fromUtf8(bytes));
+    QList<qint64> tenths;
+    while (it.hasNext())
+        tenths << it.next().captured(1).toLongLong();
+    QCOMPARE(tenths.size(), 2);
+    const qint64 wallMs[] = {firstMs, secondMs};
+    for (int g = 0; g < 2; ++g) {
+        // Allowance: the serial relay on both signals and the cut to tenths.
+        QVERIFY2(qAbs(tenths.at(g) * 100 - wallMs[g]) <= 400,
+                 qPrintable(QStringLiteral("game %1: %2 tenths, %3 ms on the wall")
+                                .arg(g + 1)
+                                .arg(tenths.at(g))
+                                .arg(wallMs[g])));
+    }
+
+    const QByteArray expected =
+        QByteArray("No.;Body;\xc4\x8c"
+                   "as;\"Meno a priezvisko\";Trieda;\xc5\xa0kola;eMail\r\n") +
+        "1;3;" + QByteArray::number(tenths.at(0)) +
+        ";\"J\xc3\xa1n Kov\xc3\xa1\xc4\x8d\";7.A;\"Z\xc5\xa0 Mierov\xc3\xa1 12, "
+        "Bratislava\";jan.kovac@skola.sk\r\n" +
+        "2;2;" + QByteArray::number(tenths.at(1)) +
+        ";\"Eva Nov\xc3\xa1kov\xc3\xa1\";8.B;\"Z\xc5\xa0 Mierov\xc3\xa1 12, "
+        "Bratislava\";eva.novakova@skola.sk\r\n";
+    QCOMPARE(bytes, expected);
+}
+
+QTEST_MAIN(TestBzukii)
+#include "tst_bzukii.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+// A person at the X server: moves the pointer, clicks, types and closes
+// windows through the XTest extension and plain X requests, on a connection
+// of its own. It sees the screen as pixels and knows nothing of the program
+// it drives.
+
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+
+#include <memory>
+
+class XUser
+{
+public:
+    XUser();
+    ~XUser();
+    XUser(const XUser &) = delete;
+    XUser &operator=(const XUser &) = delete;
+
+    // Empty when the display and XTest are there.
+    QString problem() const;
+
+    // The viewable top-level window of a process with this title, or 0.
+    unsigned long findWindow(qint64 pid, const QString &title) const;
+    // The window's place on the screen.
+    QRect geometry(unsigned long window) const;
+
+    void click(QPoint screen);
+    // One key by its X key name ("Return", "space", "a"), with Ctrl held
+    // when asked.
+    void key(const char *name, bool ctrl = false);
+    // Types text as keys; letters missing from the keyboard map are put on
+    // a spare key for the time of the press, as input methods do.
+    void type(const QString &text);
+
+    // What a window manager sends when the close button is clicked.
+    void askToClose(unsigned long window);
+
+    QRgb pixel(QPoint screen) const;
+
+private:
+    void pressKeysym(unsigned long keysym, bool ctrl);
+    void settle();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
