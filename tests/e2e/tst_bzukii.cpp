@@ -6,8 +6,10 @@
 
 #include "app/tbform.h"
 #include "tests/board/ptypair.h"
+#include "tests/e2e/privatexserver.h"
 #include "tests/e2e/xuser.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -227,8 +230,6 @@ QList<QuestionSet> TestBzukii::writeQuestionFiles()
 
 void TestBzukii::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run under xvfb-run)");
     m_user = std::make_unique<XUser>();
     QVERIFY2(m_user->problem().isEmpty(), qPrintable(m_user->problem()));
     m_board = std::make_unique<PtyPair>();
@@ -467,5 +468,19 @@ void TestBzukii::aDayAtTheStation()
     QCOMPARE(bytes, expected);
 }
 
-QTEST_MAIN(TestBzukii)
+int main(int argc, char *argv[])
+{
+    // The server comes before the application, which connects to it.
+    PrivateXServer server;
+    if (!server.problem().isEmpty()) {
+        std::fprintf(stderr, "tst_bzukii: %s\n", qPrintable(server.problem()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestBzukii test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_bzukii.moc"
