@@ -159,9 +159,10 @@ private:
         return ok && got == bytes;
     }
 
-    // Plays one game already started. answer() gives the contestant's
-    // answer to each question in turn. Returns the game's time on the wall
-    // clock, from the start signal to the end signal, in ms.
+    // Plays one game already started: rightly says for each question
+    // whether the contestant answers it right, answer(button) presses the
+    // button. Returns the game's time on the wall clock, from the start
+    // signal to the end signal as the board saw them, in ms; -1 on failure.
     qint64 playGame(const QList<Question> &asked, const QList<bool> &rightly,
                     const std::function<void(int)> &answer);
 
