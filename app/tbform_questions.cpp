@@ -178,12 +178,9 @@ void TbForm::ScanQuestionFiles()
     for (int slot = QuestionCheckList->count(); slot < QuestionSlotCount; ++slot)
         QuestionArray[slot] = pQuestion();
 
-    // In the file system's own order, unsorted: NTFS lists by name, most
-    // Linux file systems by their own hashing. A name that stops existing in
-    // between, or a dangling link, is skipped below.
-    const QStringList names =
-        QDir::current().entryList({QStringLiteral("question_*.csv")},
-                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // A name that stops existing in between, or a dangling link, is skipped
+    // below.
+    const QStringList names = QuestionFile::namesIn(QDir::current());
     // The window may go while messages are handled.
     const QPointer<TbForm> self(this);
     for (const QString &name : names) {

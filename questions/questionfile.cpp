@@ -113,4 +113,10 @@ bool read(const QString &fileName, QList<QByteArray> &lines, QString &error)
     return true;
 }
 
+QStringList namesIn(const QDir &folder)
+{
+    return folder.entryList({QStringLiteral("question_*.csv")},
+                            QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
 } // namespace QuestionFile

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDir>
 #include <QList>
 #include <QString>
 
@@ -24,5 +25,11 @@ QList<QByteArray> splitLines(QByteArrayView text);
 // splits it. On failure returns false, leaves lines empty and puts the
 // system's reason into error.
 bool read(const QString &fileName, QList<QByteArray> &lines, QString &error);
+
+// The names of the entries of a folder that can be question files
+// ("question_*.csv", hidden and system ones too, no directories), in the
+// file system's own order, unsorted: NTFS lists by name, most Linux file
+// systems by their own hashing.
+QStringList namesIn(const QDir &folder);
 
 } // namespace QuestionFile

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/tbform.h"
+#include "questions/pquestion.h"
 #include "util/clock.h"
 
+#include <QListWidget>
 #include <QTableWidget>
+#include <QTest>
 
 // Helpers shared by the window's tests.
 
@@ -27,4 +30,28 @@ inline QStringList PersonRow(const TbForm &form, int row)
         cells.append(item ? item->text() : QStringLiteral("<none>"));
     }
     return cells;
+}
+
+// The question slots against the check list: slots 0 .. n-1 loaded, entry k
+// belongs to slot k, all other slots empty.
+inline void VerifyQuestionSlots(const TbForm &form)
+{
+    const int n = form.QuestionCheckList->count();
+    QVERIFY(n <= QuestionSlotCount);
+    for (int k = 0; k < QuestionSlotCount; ++k) {
+        const pQuestion &set = QuestionArray[k];
+        if (k < n) {
+            QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
+            QCOMPARE(set.Tag, k);
+            QCOMPARE(form.QuestionCheckList->item(k)->text(), QString::fromUtf8(set.Name));
+            QCOMPARE(set.Checked, form.QuestionCheckList->item(k)->checkState() == Qt::Checked);
+            QVERIFY(set.Count >= 2 && set.Count == set.Strings.size());
+            QVERIFY(set.Pointer >= 1 && set.Pointer <= set.Count - 1);
+        } else {
+            QVERIFY2(!set.Loaded && !set.Checked && set.Strings.isEmpty() && set.Count == 0 &&
+                         set.Pointer == 0 && set.Tag == 0 && set.Name.isEmpty() &&
+                         set.FileName.isEmpty(),
+                     qPrintable(QString::number(k)));
+        }
+    }
 }

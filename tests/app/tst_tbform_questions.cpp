@@ -1,6 +1,8 @@
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "questions/questionfile.h"
+#include "tests/app/formtesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,29 +47,6 @@ private:
         const QString text = m_form->StatusText->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
-    // Slots 0 .. n-1 loaded, entry k belongs to slot k, all other slots empty.
-    void verifyInvariants()
-    {
-        const int n = m_form->QuestionCheckList->count();
-        QVERIFY(n <= QuestionSlotCount);
-        for (int k = 0; k < QuestionSlotCount; ++k) {
-            const pQuestion &set = QuestionArray[k];
-            if (k < n) {
-                QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
-                QCOMPARE(set.Tag, k);
-                QCOMPARE(m_form->QuestionCheckList->item(k)->text(), QString::fromUtf8(set.Name));
-                QCOMPARE(set.Checked,
-                         m_form->QuestionCheckList->item(k)->checkState() == Qt::Checked);
-                QVERIFY(set.Count >= 2 && set.Count == set.Strings.size());
-                QVERIFY(set.Pointer >= 1 && set.Pointer <= set.Count - 1);
-            } else {
-                QVERIFY2(!set.Loaded && !set.Checked && set.Strings.isEmpty() && set.Count == 0 &&
-                             set.Pointer == 0 && set.Tag == 0 && set.Name.isEmpty() &&
-                             set.FileName.isEmpty(),
-                         qPrintable(QString::number(k)));
-            }
-        }
-    }
     // Answers the next open dialog from inside its own event loop.
     void answerDialog(const std::function<void(QFileDialog *)> &answer)
     {
@@ -84,14 +63,6 @@ private:
         edit->setText(path);
         static_cast<QDialog *>(dialog)->accept();
     }
-    // The question files of the working folder in the order the file system
-    // lists them, which is the order the start-up takes them in.
-    static QStringList listedQuestionFiles()
-    {
-        return QDir::current().entryList({QStringLiteral("question_*.csv")},
-                                         QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    }
-
     void runStartUp()
     {
         // No board: the port search finds nothing.
@@ -211,7 +182,7 @@ void TestTbFormQuestions::loadSet()
                  QStringList{QStringLiteral("Súbor ") + file + QStringLiteral(" bude ignorovaný")});
         QCOMPARE(m_form->QuestionCheckList->count(), 0);
     }
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::unreadableFile_data()
@@ -249,11 +220,11 @@ void TestTbFormQuestions::unreadableFile()
     QVERIFY2(lines.first().startsWith(start), qPrintable(lines.first()));
     QVERIFY(lines.first().size() > start.size()); // the system's reason follows
     QCOMPARE(m_form->QuestionCheckList->count(), 0);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 
     // The slot is still free for the next file.
     QVERIFY(m_form->LoadQuestionSet(write("question_ok.csv", "A\nq;a;b;c;d;1\n"), 0));
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::sameFileTwice()
@@ -264,7 +235,7 @@ void TestTbFormQuestions::sameFileTwice()
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
     QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Zvieratá"));
     QCOMPARE(m_form->QuestionCheckList->item(1)->text(), QStringLiteral("Zvieratá"));
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 
     // Each has its own position, its own lines and its own tick.
     QuestionArray[0].Pointer = 2;
@@ -278,7 +249,7 @@ void TestTbFormQuestions::sameFileTwice()
     QVERIFY(!QuestionArray[1].Checked);
     QVERIFY(QuestionArray[0].Checked);
     QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Checked);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::ticksAndTheirLogLines()
@@ -318,7 +289,7 @@ void TestTbFormQuestions::ticksAndTheirLogLines()
     QCOMPARE(list->currentRow(), 1);
     QVERIFY(QuestionArray[1].Checked);
     QVERIFY(log().isEmpty());
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::tickFromCodeLogsNothing()
@@ -331,7 +302,7 @@ void TestTbFormQuestions::tickFromCodeLogsNothing()
     m_form->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
     QCOMPARE(log().size(), 1);
     QVERIFY(QuestionArray[0].Checked);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::questionTable()
@@ -431,7 +402,7 @@ void TestTbFormQuestions::openDialog()
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
     QCOMPARE(QuestionArray[1].FileName, shown);
     QCOMPARE(QuestionArray[1].Name, QByteArray("Z dialógu"));
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 
     // A title-only file from the dialog is refused and leaves the slot free.
     const QString refused = QDir::current().absoluteFilePath("elsewhere/prazdny.csv");
@@ -441,7 +412,7 @@ void TestTbFormQuestions::openDialog()
     QCOMPARE(log().last(), QStringLiteral("Súbor ") + QDir::toNativeSeparators(refused) +
                                QStringLiteral(" bude ignorovaný"));
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::openDialogCancelled()
@@ -450,7 +421,7 @@ void TestTbFormQuestions::openDialogCancelled()
     m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
     QVERIFY(log().isEmpty());
     QCOMPARE(m_form->QuestionCheckList->count(), 0);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::startUpScanGoesOnAfterBadFile()
@@ -470,7 +441,7 @@ void TestTbFormQuestions::startUpScanGoesOnAfterBadFile()
     QCOMPARE(lines.size(), bad ? 4 : 3);
     // The unreadable file has its line where the listing puts it, and the
     // files after it are still loaded.
-    QStringList listed = listedQuestionFiles();
+    QStringList listed = QuestionFile::namesIn(QDir::current());
     if (!bad)
         listed.removeAll(QStringLiteral("question_2.csv"));
     for (int i = 0; i < listed.size(); ++i) {
@@ -485,7 +456,7 @@ void TestTbFormQuestions::startUpScanGoesOnAfterBadFile()
                 qPrintable(line));
     }
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::dialogDuringScan()
@@ -513,7 +484,7 @@ void TestTbFormQuestions::dialogDuringScan()
     runStartUp();
     QVERIFY(opened);
     QCOMPARE(m_form->QuestionCheckList->count(), 6);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
     QStringList names;
     for (int k = 0; k < 6; ++k)
         names << QString::fromUtf8(QuestionArray[k].Name);
@@ -539,13 +510,13 @@ void TestTbFormQuestions::scanDuringDialog()
     m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
 
     // The scan's files first, in the listing's order, then the operator's.
-    const QStringList listed = listedQuestionFiles();
+    const QStringList listed = QuestionFile::namesIn(QDir::current());
     QCOMPARE(listed.size(), 2);
     QCOMPARE(m_form->QuestionCheckList->count(), 3);
     QCOMPARE(QuestionArray[0].FileName, listed.at(0));
     QCOMPARE(QuestionArray[1].FileName, listed.at(1));
     QCOMPARE(QuestionArray[2].Name, QByteArray("Navyše"));
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::fullTable()
@@ -554,7 +525,7 @@ void TestTbFormQuestions::fullTable()
     for (int slot = 0; slot < QuestionSlotCount; ++slot)
         QVERIFY(m_form->LoadQuestionSet(file, slot));
     QCOMPARE(m_form->QuestionCheckList->count(), 100);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
     m_form->StatusText->clear();
 
     const QString full = QStringLiteral("všetkých 100 miest pre okruhy otázok je obsadených");
@@ -573,7 +544,7 @@ void TestTbFormQuestions::fullTable()
     QVERIFY(lines.contains(QStringLiteral("Súbor question_full.csv nebol načítaný: ") + full));
     QVERIFY(lines.contains(QStringLiteral("Súbor question_more.csv nebol načítaný: ") + full));
     QCOMPARE(m_form->QuestionCheckList->count(), 100);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::slotThatIsNotTheNextFree()
@@ -587,7 +558,7 @@ void TestTbFormQuestions::slotThatIsNotTheNextFree()
     QVERIFY(!m_form->LoadQuestionSet(file, 0));
     QVERIFY(!m_form->LoadQuestionSet(file, -1));
     QCOMPARE(m_form->QuestionCheckList->count(), 1);
-    verifyInvariants();
+    VerifyQuestionSlots(*m_form);
 }
 
 QTEST_MAIN(TestTbFormQuestions)

@@ -1,6 +1,8 @@
 #include "app/tbform.h"
 
 #include "questions/pquestion.h"
+#include "questions/questionfile.h"
+#include "tests/app/formtesting.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -97,9 +99,7 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
     // the listing, whatever it is on this file system.
     QStringList expected = {QStringLiteral("Nájdene 0 spojenia.")};
     QStringList loadedFiles;
-    const QStringList listed =
-        QDir::current().entryList({QStringLiteral("question_*.csv")},
-                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList listed = QuestionFile::namesIn(QDir::current());
     for (const QString &name : listed) {
         if (name == QLatin1String("question_b.csv")) {
             expected << QStringLiteral("Súbor question_b.csv bude ignorovaný");
@@ -122,7 +122,7 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
         QCOMPARE(form.QuestionCheckList->item(k)->text(), QString::fromUtf8(QuestionArray[k].Name));
         QCOMPARE(form.QuestionCheckList->item(k)->checkState(), Qt::Checked);
     }
-    QVERIFY(!QuestionArray[2].Loaded);
+    VerifyQuestionSlots(form);
     // A refused file leaves its slot to the next one.
     for (int k = 0; k < 2; ++k)
         QCOMPARE(QuestionArray[k].Count,

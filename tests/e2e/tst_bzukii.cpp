@@ -5,6 +5,7 @@
 // for byte, and the board's commands one by one.
 
 #include "app/tbform.h"
+#include "questions/questionfile.h"
 #include "tests/board/ptypair.h"
 #include "tests/e2e/privatexserver.h"
 #include "tests/e2e/xuser.h"
@@ -31,6 +32,9 @@
 
 #include <cstdio>
 #include <functional>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -322,10 +326,7 @@ void TestBzukii::aDayAtTheStation()
     // Start-up: the ports found, then one line per question file in the
     // folder's own order; the directory and the other file leave no line.
     showPage(TbForm::ToolsPage);
-    const QStringList listed =
-        QDir(m_work.path())
-            .entryList({QStringLiteral("question_*.csv")},
-                       QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList listed = QuestionFile::namesIn(QDir(m_work.path()));
     QStringList expectedLog;
     QList<QuestionSet> loaded;
     for (const QString &name : listed) {

@@ -331,21 +331,16 @@ double median(QList<double> values)
     return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
-QByteArray mib(long kib)
+// kB as MiB; "n/a" where the system gives no figure (a negative value).
+QByteArray mib(double kib)
 {
     return kib < 0 ? QByteArray("n/a") : QByteArray::number(kib / 1024.0, 'f', 1) + " MiB";
-}
-
-QByteArray mib(double kib, bool known)
-{
-    return known ? QByteArray::number(kib / 1024.0, 'f', 1) + " MiB" : QByteArray("n/a");
 }
 
 struct Round
 {
     double minMsecs = 0, medianMsecs = 0, maxMsecs = 0;
     double loadedHwm = 0, idleHwm = 0; // medians, kB
-    bool memoryKnown = false;
 };
 
 bool runRound(const char *title, const QString &folder, int starts, int files, Round &round)
@@ -357,7 +352,6 @@ bool runRound(const char *title, const QString &folder, int starts, int files, R
         if (!oneStart(folder, files, figures))
             return false;
         walls << figures.wallMsecs;
-        round.memoryKnown = figures.loadedHwm >= 0;
         loadedHwm << double(figures.loadedHwm);
         idleHwm << double(figures.idleHwm);
         std::printf("  start %d: %7.1f ms (%.1f ms from main), VmHWM %s loaded, %s idle"
@@ -374,9 +368,8 @@ bool runRound(const char *title, const QString &folder, int starts, int files, R
     round.idleHwm = median(idleHwm);
     std::printf("  start to loaded: min %.1f  median %.1f  max %.1f ms\n", round.minMsecs,
                 round.medianMsecs, round.maxMsecs);
-    std::printf("  VmHWM (median): %s loaded, %s 2 s later\n",
-                mib(round.loadedHwm, round.memoryKnown).constData(),
-                mib(round.idleHwm, round.memoryKnown).constData());
+    std::printf("  VmHWM (median): %s loaded, %s 2 s later\n", mib(round.loadedHwm).constData(),
+                mib(round.idleHwm).constData());
     return true;
 }
 
