@@ -1,9 +1,15 @@
 #include "contestants/listfile.h"
+#include "tests/contestants/scratchfs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 class tst_ListFile : public QObject
 {
@@ -14,6 +20,19 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray payload(int size)
+    {
+        QByteArray bytes;
+        for (int row = 1; bytes.size() < size; ++row)
+            bytes += QByteArray::number(row) + ";3;1234;\"Eva Malá\";2B;Gymnázium;eva\r\n";
+        bytes.truncate(size);
+        return bytes;
     }
 
 private slots:
@@ -68,6 +87,125 @@ private slots:
         // The system's reason follows the name.
         QVERIFY2(!error.section(QStringLiteral("\": "), 1).isEmpty(), qPrintable(error));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+    }
+
+    // A save either puts every byte on the disk and says so, or says it
+    // failed and leaves an earlier list of that name as it was; never an
+    // empty or cut file. Qt buffers 16 KiB, so sizes around that show whether
+    // the last flush is checked.
+    void wholeOrReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("room"); // bytes the fault leaves for the list
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("saved");
+
+        for (const bool earlier : {false, true}) {
+            const char *e = earlier ? "over an earlier list" : "new";
+            for (const int size : {55, 389, 16383, 16384, 16385, 200000})
+                QTest::addRow("full disk, %d bytes, %s", size, e)
+                    << "full disk" << 0 << size << earlier << false;
+            QTest::addRow("disk with room, %s", e)
+                << "full disk" << 65536 << 16384 << earlier << true;
+            QTest::addRow("disk with too little room, %s", e)
+                << "full disk" << 65536 << 200000 << earlier << false;
+            for (const int size : {55, 8192, 8193, 16384, 16385})
+                QTest::addRow("file size limit 8192, %d bytes, %s", size, e)
+                    << "file size limit" << 8192 << size << earlier << (size <= 8192);
+            QTest::addRow("read-only folder, %s", e)
+                << "read-only folder" << 0 << 389 << earlier << false;
+        }
+        // A folder that takes no new file but holds a writable list: the
+        // list is rewritten where it stands, or keeps its old content.
+        QTest::newRow("no new files, writable list")
+            << "no new files" << 65536 << 389 << true << true;
+        QTest::newRow("no new files, list shrinks")
+            << "no new files" << 65536 << 20 << true << true;
+        QTest::newRow("no new files, too little room")
+            << "no new files" << 65536 << 200000 << true << false;
+        QTest::newRow("no new files, no list") << "no new files" << 65536 << 389 << false << false;
+    }
+    void wholeOrReported()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, room);
+        QFETCH(int, size);
+        QFETCH(bool, earlier);
+        QFETCH(bool, saved);
+        const QByteArray before = payload(1000);
+        const QByteArray bytes = payload(size);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        std::unique_ptr<ScratchFs> fs;
+        std::unique_ptr<ScratchFs> elsewhere;
+        QString folder = scratch.filePath("lists");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath("list.csv");
+        if (fault != "file size limit") {
+            fs = std::make_unique<ScratchFs>(folder, 1 << 20);
+            if (!fs->problem().isEmpty())
+                QSKIP(qPrintable(fs->problem()));
+        }
+        if (earlier && fault != "no new files")
+            QVERIFY(writeFile(path, before));
+
+        if (fault == "full disk") {
+            QVERIFY(fs->fillLeaving(room));
+        } else if (fault == "read-only folder") {
+            QVERIFY(fs->makeReadOnly());
+        } else if (fault == "no new files") {
+            // The list lives on a file system of its own with the room given
+            // and is bound into the read-only folder.
+            elsewhere = std::make_unique<ScratchFs>(scratch.filePath("real"), 1 << 20);
+            QVERIFY2(elsewhere->problem().isEmpty(), qPrintable(elsewhere->problem()));
+            const QString real = QDir(elsewhere->path()).filePath("list.csv");
+            if (earlier) {
+                QVERIFY(writeFile(real, before));
+                QVERIFY(writeFile(path, QByteArray()));
+                QVERIFY(ScratchFs::bindFile(real, path));
+            }
+            QVERIFY(elsewhere->fillLeaving(room));
+            QVERIFY(fs->makeReadOnly());
+        }
+
+        QString error;
+#ifdef Q_OS_UNIX
+        if (fault == "file size limit") {
+            rlimit old{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+            rlimit limited = old;
+            limited.rlim_cur = rlim_t(room);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+            error = ListFile::write(path, bytes);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        } else
+#endif
+        {
+            error = ListFile::write(path, bytes);
+        }
+
+        if (saved) {
+            QCOMPARE(error, QString());
+            QCOMPARE(readAll(path), bytes);
+        } else {
+            QVERIFY2(error.startsWith("Unable to create file \"" + QDir::toNativeSeparators(path) +
+                                      "\": ") ||
+                         error.startsWith("Stream write error \"" + QDir::toNativeSeparators(path) +
+                                          "\": "),
+                     qPrintable(error));
+            if (earlier)
+                QCOMPARE(readAll(path), before);
+            else
+                QVERIFY(!QFile::exists(path));
+        }
+        // No temporary file is left behind.
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(".filler");
+        QCOMPARE(left, (earlier || saved) ? QStringList{"list.csv"} : QStringList{});
     }
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+// Getting written bytes onto the disk itself, not just into the system's
+// cache, so that a power cut right after a save cannot undo it.
+namespace FileSync {
+
+// Syncs an open file's data. On failure returns false and puts the system's
+// reason into error: some file systems only find out then that the disk is
+// full.
+bool file(QFileDevice &file, QString &error);
+
+// Syncs a folder's entries, so that a file renamed into it stays there.
+// Best effort: not every system or file system can do it.
+void folder(const QString &path);
+
+} // namespace FileSync
