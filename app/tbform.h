@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -24,6 +26,7 @@ class QTimer;
 class Anchors;
 class IconImageList;
 class IndicatorShape;
+class SessionJournal;
 
 // The station's one window. It holds every control under its design name and
 // every handler of the station; each concern has its own source file:
@@ -138,10 +141,19 @@ private:
     bool NextQuestion();
     void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
     void Delay(int ds);
+    // Adds a finished game's row and puts the whole table on the disk.
     void AppendContestantRow(int points, qint64 tenths);
-    // The autosave of the close; false when the list file could not be
-    // written (the operator has been told) and the window must stay open.
+    // The autosave of the close. When the list file cannot be written the
+    // operator picks: save it elsewhere, keep the window open (false), or
+    // close without it.
     bool SaveContestantsOnClose();
+    QByteArray ContestantListBytes() const;
+    // The running list of the session (see SessionJournal): begun by the
+    // start-up sequence, written after every game, finished by the close.
+    void BeginJournal();
+    void WriteJournal();
+    std::unique_ptr<SessionJournal> m_journal;
+    bool m_journalFailing = false; // the last write failed and the log said so
     // Registration: a leave handler's own focus move; deferred while the
     // registration page is not shown.
     void ForceRegistrationFocus(QWidget *target);

@@ -4,12 +4,14 @@
 #include "contestants/csvwriter.h"
 #include "contestants/listfile.h"
 #include "contestants/listfilename.h"
+#include "contestants/sessionjournal.h"
 #include "util/clock.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -52,9 +54,14 @@ void TbForm::SaveBtnClick(QObject *)
     const QString fileName = MySaveDialog->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    const QString error = ListFile::write(fileName, CsvWriter::document(tableRows(PersonTable)));
+    const QString error = ListFile::write(fileName, ContestantListBytes());
     if (!error.isEmpty())
         MessageBox::error(this, error);
+}
+
+QByteArray TbForm::ContestantListBytes() const
+{
+    return CsvWriter::document(tableRows(PersonTable));
 }
 
 void TbForm::AppendContestantRow(int points, qint64 tenths)
@@ -72,17 +79,86 @@ void TbForm::AppendContestantRow(int points, qint64 tenths)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         PersonTable->setItem(row, c, item);
     }
+    WriteJournal();
+}
+
+void TbForm::BeginJournal()
+{
+    if (m_journal->isBegun())
+        return;
+    const QList<SessionJournal::Recovered> recovered = m_journal->begin(QDir::current());
+    for (const SessionJournal::Recovered &r : recovered) {
+        if (!r.listFile.isEmpty())
+            Log(QStringLiteral("Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je "
+                               "uložený v súbore ") +
+                r.listFile + QLatin1Char('.'));
+        else
+            Log(QStringLiteral("Priebežný zoznam súťažiacich ") + r.sessionFile +
+                QStringLiteral(" z behu, ktorý nebol riadne ukončený, sa nepodarilo uložiť ako "
+                               "zoznam: ") +
+                r.error);
+    }
+}
+
+void TbForm::WriteJournal()
+{
+    BeginJournal();
+    const QString error = m_journal->write(ContestantListBytes());
+    if (error.isEmpty()) {
+        if (m_journalFailing)
+            Log(QStringLiteral("Priebežný zoznam súťažiacich je znova uložený v súbore ") +
+                QDir::toNativeSeparators(m_journal->filePath()) + QLatin1Char('.'));
+        m_journalFailing = false;
+        return;
+    }
+    // One line for the fault, again only once the log no longer shows it:
+    // every game clears the log, and a lasting fault must stay in sight.
+    const QString line =
+        QStringLiteral("Priebežný zoznam súťažiacich sa nepodarilo uložiť: ") + error;
+    if (!m_journalFailing || !StatusText->toPlainText().contains(line))
+        Log(line);
+    m_journalFailing = true;
 }
 
 bool TbForm::SaveContestantsOnClose()
 {
+    const QByteArray bytes = ContestantListBytes();
     // The generated name can come again on another day: an existing list is
     // kept and this one takes the next free name.
     const QString fileName = ListFileName::nextFree(
         QDir::current(), ListFileName::generated(Clock::instance().localDateTime()));
-    const QString error = ListFile::write(fileName, CsvWriter::document(tableRows(PersonTable)));
-    if (error.isEmpty())
-        return true;
-    MessageBox::error(this, error);
-    return false;
+    QString error = ListFile::write(fileName, bytes);
+
+    enum Choice
+    {
+        SaveElsewhere,
+        KeepOpen,
+        CloseWithoutList
+    };
+    while (!error.isEmpty()) {
+        QString text = QStringLiteral("Zoznam súťažiacich sa nepodarilo uložiť.\n\n") + error;
+        // A session file that holds every row is kept by a close without the
+        // list, and the next start makes a list file of it.
+        if (!m_journalFailing && PersonTable->rowCount() > 0 && !m_journal->filePath().isEmpty())
+            text += QStringLiteral("\n\nVšetky výsledky sú v priebežnom zozname ") +
+                    QDir::toNativeSeparators(m_journal->filePath()) +
+                    QStringLiteral("; ak okno zavriete bez uloženia, pri ďalšom spustení "
+                                   "stanice sa z neho stane zoznam súťažiacich.");
+        const int choice = MessageBox::choose(this, text,
+                                              {QStringLiteral("Uložiť inam…"),
+                                               QStringLiteral("Nechať okno otvorené"),
+                                               QStringLiteral("Zavrieť bez uloženia")},
+                                              KeepOpen);
+        if (choice == KeepOpen)
+            return false;
+        if (choice == CloseWithoutList)
+            return true; // the session file stays for the next start
+        if (MySaveDialog->exec() != QDialog::Accepted)
+            continue;
+        const QString chosen = MySaveDialog->selectedFiles().value(0);
+        if (!chosen.isEmpty())
+            error = ListFile::write(chosen, bytes);
+    }
+    m_journal->finish();
+    return true;
 }

@@ -148,11 +148,13 @@ void TbForm::BtnStartClick(QObject *)
     AnswerPanelC->setText(QString());
     AnswerPanelD->setText(TimeText(gmTime));
     ShowAnswer(0, false, false);
+    // The result is known: its row goes into the table and onto the disk
+    // before the first pause, so a close during the pauses keeps this game.
+    AppendContestantRow(gmCredit, gmTime);
     BtnSig3->click();
     Delay(20);
     Log(PointsText(gmCredit));
     Log(TimeText(gmTime));
-    AppendContestantRow(gmCredit, gmTime);
     MyExit = true;
     for (int i = 0; i < FinalPasses; ++i) {
         Delay(4);

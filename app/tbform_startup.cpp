@@ -12,5 +12,6 @@ void TbForm::InitTimerTimer(QObject *)
     c4 = PanelColor(AnswerPanelD);
     cBack = PanelColor(TextPanel);
     ScanPorts();
+    BeginJournal();
     ScanQuestionFiles();
 }

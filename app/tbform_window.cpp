@@ -78,7 +78,11 @@ void TbForm::FullScreenCheckChange(QObject *)
 bool TbForm::FormClose(QObject *)
 {
     MyExit = false;
+    // The board stays connected while the operator decides about a list that
+    // could not be written, and keeps working if the window stays open.
+    if (!SaveContestantsOnClose())
+        return false;
     if (IsConnect())
         sDisconnect();
-    return SaveContestantsOnClose();
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
+#include "tests/contestants/scratchfs.h"
 
 #include "app/messagebox.h"
 #include "questions/pquestion.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -26,6 +28,16 @@ namespace {
 const QByteArray Header = "No.;Body;\xc4\x8c"
                           "as;\"Meno a priezvisko\";Trieda;\xc5\xa0kola;eMail\r\n";
 const QString FirstName = "ZoznamZiakov_9278029447066288128.csv"; // 17 May 2024 10:30:00.000
+const QString Session = "ZoznamZiakov_priebezny.csv";
+const QByteArray EvaRow = "1;0;123;\"Eva Malá\";2B;Gymnázium;eva\r\n";
+
+// The operator's answers when the list cannot be written at close.
+enum CloseChoice
+{
+    SaveElsewhere,
+    KeepOpen,
+    CloseWithoutList
+};
 
 } // namespace
 
@@ -41,6 +53,8 @@ private:
     std::unique_ptr<TbForm> m_form;
     ManualClock m_clock;
     QStringList m_errors;
+    QList<int> m_choices;    // answers to the close's question, in turn
+    QStringList m_questions; // what the close asked
 
     TbForm &form() { return *m_form; }
 
@@ -89,11 +103,20 @@ private Q_SLOTS:
         QApplication::setQuitOnLastWindowClosed(false);
         MessageBox::setHandler(
             [this](const QString &, const QString &text) { m_errors.append(text); });
+        MessageBox::setChoiceHandler(
+            [this](const QString &, const QString &text, const QStringList &buttons) {
+                m_questions.append(text);
+                if (buttons !=
+                    QStringList{"Uložiť inam…", "Nechať okno otvorené", "Zavrieť bez uloženia"})
+                    qWarning("unexpected buttons: %s", qPrintable(buttons.join(", ")));
+                return m_choices.isEmpty() ? int(KeepOpen) : m_choices.takeFirst();
+            });
     }
     void cleanupTestCase()
     {
         QDir::setCurrent(m_oldDir);
         MessageBox::setHandler(nullptr);
+        MessageBox::setChoiceHandler(nullptr);
     }
 
     void init()
@@ -105,6 +128,8 @@ private Q_SLOTS:
         m_clock = ManualClock();
         Clock::setInstance(&m_clock);
         m_errors.clear();
+        m_choices.clear();
+        m_questions.clear();
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
@@ -209,33 +234,213 @@ private Q_SLOTS:
         QCOMPARE(listFiles().size(), 3);
     }
 
-    // A folder that cannot be written: the operator is told, the window stays
-    // open with its table, and the next close tries again under a new name.
-    void autosaveToUnwritableFolder()
+    // After every game the whole table is on the disk in the session file;
+    // the close writes the list and removes it.
+    void sessionFileAfterEveryGame()
     {
-        playEmptyGame({"a", "b", "c", "d"}, 0);
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        QCOMPARE(readAll(m_dir.filePath(Session)), Header + EvaRow);
+        playEmptyGame({"Peter", "ZŠ", "", "3A"}, 999);
+        const QByteArray both = Header + EvaRow + "2;0;9;Peter;3A;ZŠ;\r\n";
+        QCOMPARE(readAll(m_dir.filePath(Session)), both);
+
+        QVERIFY(form().close());
+        QCOMPARE(readAll(m_dir.filePath(FirstName)), both);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{FirstName});
+    }
+
+    // A close during the pauses after the result: the game's row is in the
+    // list file, and is added only once.
+    void closeDuringTheEndPauses_data()
+    {
+        QTest::addColumn<bool>("finalPause");
+        QTest::newRow("end-signal pause") << false;
+        QTest::newRow("final pause") << true;
+    }
+    void closeDuringTheEndPauses()
+    {
+        QFETCH(bool, finalPause);
+        int closes = 0;
+        bool closed = false;
+        auto closeSoon = [&] {
+            if (closes++ == 0)
+                QTimer::singleShot(0, this, [&] { closed = form().close(); });
+        };
+        if (finalPause) {
+            // The result lines are the last thing before the final pause.
+            QPlainTextEdit *log = form().StatusText;
+            connect(log, &QPlainTextEdit::textChanged, log, [log, closeSoon] {
+                if (log->toPlainText().contains("Čas: "))
+                    closeSoon();
+            });
+        } else {
+            connect(form().BtnSig3, &QPushButton::clicked, form().BtnSig3, closeSoon);
+        }
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        QVERIFY(closed);
+        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(listFiles(), QStringList{FirstName});
+        QCOMPARE(readAll(m_dir.filePath(FirstName)), Header + EvaRow);
+        QVERIFY(!QFile::exists(m_dir.filePath(Session)));
+    }
+
+    // A folder that cannot be written at close: the operator is told the
+    // file and the reason, and picks: save the list elsewhere, keep the
+    // window open, or close without it. Nothing else closes the window.
+    void listCannotBeWrittenAtClose_data()
+    {
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<QStringList>("saveAs"); // answers to the save dialog; "" cancels
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("savedElsewhere");
+
+        QTest::newRow("keep the window open")
+            << QList<int>{KeepOpen} << QStringList{} << false << false;
+        QTest::newRow("save elsewhere")
+            << QList<int>{SaveElsewhere} << QStringList{"usb/list.csv"} << true << true;
+        QTest::newRow("save dialog cancelled, then keep open")
+            << QList<int>{SaveElsewhere, KeepOpen} << QStringList{""} << false << false;
+        QTest::newRow("elsewhere fails too, then elsewhere again")
+            << QList<int>{SaveElsewhere, SaveElsewhere} << QStringList{"gone/list.csv", "usb/list"}
+            << true << true;
+        QTest::newRow("close without the list")
+            << QList<int>{CloseWithoutList} << QStringList{} << true << false;
+    }
+    void listCannotBeWrittenAtClose()
+    {
+        QFETCH(QList<int>, choices);
+        QFETCH(QStringList, saveAs);
+        QFETCH(bool, closes);
+        QFETCH(bool, savedElsewhere);
+
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(elsewhere.path()).mkdir("usb"));
+        QVERIFY(QDir(elsewhere.path()).mkdir("gone"));
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         // Even root cannot create files in a folder that no longer exists.
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 
-        QVERIFY(!form().close());
-        QVERIFY(form().isVisible());
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.at(0).startsWith("Unable to create file \"" + FirstName + "\": "),
-                 qPrintable(m_errors.at(0)));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        m_choices = choices;
+        std::function<void()> answerNext = [&] {
+            if (saveAs.isEmpty())
+                return;
+            const QString name = saveAs.takeFirst();
+            answerSaveDialog([&, name](QFileDialog *dialog) {
+                if (name.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->setDirectory(elsewhere.path());
+                    dialog->selectFile(elsewhere.filePath(name));
+                    // A folder that goes away while the dialog is open.
+                    if (name.startsWith("gone/"))
+                        QVERIFY(QDir(elsewhere.filePath("gone")).removeRecursively());
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+                answerNext();
+            });
+        };
+        answerNext();
 
+        QCOMPARE(form().close(), closes);
+        QCOMPARE(form().isVisible(), !closes);
+        QCOMPARE(m_questions.size(), choices.size());
+        QVERIFY2(m_questions.first().startsWith("Zoznam súťažiacich sa nepodarilo uložiť.\n\n"
+                                                "Unable to create file \"" +
+                                                FirstName + "\": "),
+                 qPrintable(m_questions.first()));
+        QCOMPARE(m_errors, QStringList{});
+        QCOMPARE(form().PersonTable->rowCount(), 1);
+        if (savedElsewhere)
+            QCOMPARE(readAll(elsewhere.filePath("usb/list.csv")), Header + EvaRow);
+        else
+            QVERIFY(!QFile::exists(elsewhere.filePath("usb/list.csv")));
+        if (choices.size() > 1 && choices.at(1) == SaveElsewhere && savedElsewhere)
+            QVERIFY2(m_questions.at(1).contains(
+                         QDir::toNativeSeparators(elsewhere.filePath("gone/list.csv"))),
+                     qPrintable(m_questions.at(1)));
+        if (closes)
+            return;
+
+        // The window stays open with its table; the next close tries again
+        // under a new name, and goes through once the folder can be written.
         m_clock.local = m_clock.local.addMSecs(1);
         QVERIFY(!form().close());
-        QCOMPARE(m_errors.size(), 2);
-        QVERIFY2(m_errors.at(1).contains("ZoznamZiakov_9278029447274788111.csv"),
-                 qPrintable(m_errors.at(1)));
-
-        // Once the folder can be written again, the close goes through.
+        QVERIFY2(m_questions.last().contains("ZoznamZiakov_9278029447274788111.csv"),
+                 qPrintable(m_questions.last()));
         QVERIFY(QDir().mkpath(m_dir.path()));
         QVERIFY(QDir::setCurrent(m_dir.path()));
+        const int asked = m_questions.size();
         QVERIFY(form().close());
+        QCOMPARE(m_questions.size(), asked);
         QCOMPARE(listFiles(), QStringList{"ZoznamZiakov_9278029447274788111.csv"});
-        QVERIFY(readAll(m_dir.filePath(listFiles().first())).endsWith("1;0;0;a;d;b;c\r\n"));
+        QCOMPARE(readAll(m_dir.filePath(listFiles().first())), Header + EvaRow);
+    }
+
+    // A close without the list keeps the session file, and the next start
+    // keeps it as a list file and says so.
+    void closeWithoutListKeepsSessionForNextStart()
+    {
+        ScratchFs fs(m_dir.filePath("day"), 1 << 20);
+        if (!fs.problem().isEmpty())
+            QSKIP(qPrintable(fs.problem()));
+        QVERIFY(QDir::setCurrent(fs.path()));
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        // The disk fills up during the day.
+        QVERIFY(fs.fillLeaving(0));
+
+        m_choices = {CloseWithoutList};
+        QVERIFY(form().close());
+        QCOMPARE(m_questions.size(), 1);
+        // Every row is in the session file: the question says so.
+        QVERIFY2(m_questions.first().contains(
+                     QDir::toNativeSeparators(QDir(fs.path()).filePath(Session))),
+                 qPrintable(m_questions.first()));
+        m_form.reset();
+        QVERIFY(QFile::remove(QDir(fs.path()).filePath(".filler")));
+        QCOMPARE(readAll(QDir(fs.path()).filePath(Session)), Header + EvaRow);
+
+        // The next run.
+        m_form = std::make_unique<TbForm>(1.0);
+        form().InitTimer->stop();
+        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().InitTimerTimer(form().InitTimer);
+        const QStringList names =
+            QDir(fs.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 1);
+        QVERIFY2(QRegularExpression("^ZoznamZiakov_\\d+\\.csv$").match(names.first()).hasMatch(),
+                 qPrintable(names.first()));
+        QCOMPARE(readAll(QDir(fs.path()).filePath(names.first())), Header + EvaRow);
+        QVERIFY(form().StatusText->toPlainText().contains(
+            "Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore " +
+            names.first() + "."));
+        m_form.reset();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    // A session file that cannot be written is reported in the status log
+    // with its file and reason, and the log says when it is saved again.
+    void sessionFileFailureIsReported()
+    {
+        playEmptyGame({"a", "b", "c", "d"}, 0);
+        QVERIFY(QDir(m_dir.path()).removeRecursively());
+        playEmptyGame({"e", "f", "g", "h"}, 0);
+        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Unable to "
+                                "create file \"" +
+                                QDir::toNativeSeparators(m_dir.filePath(Session)) + "\": ";
+        QStringList log = form().StatusText->toPlainText().split('\n');
+        QCOMPARE(log.filter(failure).size(), 1);
+        // Each game clears the log; while the fault lasts its line comes back.
+        playEmptyGame({"i", "j", "k", "l"}, 0);
+        log = form().StatusText->toPlainText().split('\n');
+        QCOMPARE(log.filter(failure).size(), 1);
+
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        playEmptyGame({"m", "n", "o", "p"}, 0);
+        log = form().StatusText->toPlainText().split('\n');
+        QVERIFY2(log.contains("Priebežný zoznam súťažiacich je znova uložený v súbore " +
+                              QDir::toNativeSeparators(m_dir.filePath(Session)) + "."),
+                 qPrintable(log.join('\n')));
+        QCOMPARE(readAll(m_dir.filePath(Session)).count("\r\n"), 5);
     }
 };
 

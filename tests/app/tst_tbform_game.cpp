@@ -467,8 +467,9 @@ private Q_SLOTS:
         form().numQuestion->setValue(1);
         m_keys = {'q'};
         bool sent = false;
+        // The result lines are the last thing before the final pause.
         m_onTick = [&] {
-            if (!sent && form().PersonTable->rowCount() == 1) {
+            if (!sent && !log().isEmpty() && log().last().startsWith("Čas: ")) {
                 press(27);
                 sent = true;
             }

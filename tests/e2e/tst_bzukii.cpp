@@ -172,6 +172,12 @@ private:
 
     QList<QuestionSet> writeQuestionFiles();
 
+    // Starts the station in folder and waits for its window; lays the twin
+    // out at its size. Returns the window, 0 on failure.
+    unsigned long startStation(const QString &folder);
+    // Where the answer panels are on the screen, and their own colours.
+    void findPanels();
+
     QTemporaryDir m_work;
     QProcess m_station;
     std::unique_ptr<XUser> m_user;
@@ -186,6 +192,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void aDayAtTheStation();
+    void killedAndStartedAgain();
 };
 
 QList<QuestionSet> TestBzukii::writeQuestionFiles()
@@ -292,36 +299,60 @@ qint64 TestBzukii::playGame(const QList<Question> &asked, const QList<bool> &rig
     return took;
 }
 
-void TestBzukii::aDayAtTheStation()
+unsigned long TestBzukii::startStation(const QString &folder)
 {
-    const QList<QuestionSet> sets = writeQuestionFiles();
-    QCOMPARE(sets.size(), 2);
-
-    m_station.setWorkingDirectory(m_work.path());
+    m_station.setWorkingDirectory(folder);
     m_station.setProcessChannelMode(QProcess::ForwardedChannels);
 #ifdef Q_OS_LINUX
     m_station.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
     m_station.start(QStringLiteral(BZUKII_PATH), {});
-    QVERIFY(m_station.waitForStarted());
+    if (!m_station.waitForStarted())
+        return 0;
 
     unsigned long window = 0;
-    QVERIFY(waitUntil([&] {
-        window = m_user->findWindow(m_station.processId(), QStringLiteral("Bzuk 2"));
-        return window != 0;
-    }));
+    if (!waitUntil([&] {
+            window = m_user->findWindow(m_station.processId(), QStringLiteral("Bzuk 2"));
+            return window != 0;
+        }))
+        return 0;
     m_window = m_user->geometry(window);
-    QVERIFY(m_window.isValid());
+    if (!m_window.isValid())
+        return 0;
 
     // The twin: the same window class on the same screen, never mapped and
     // never started, used only to know where the controls are.
-    m_twin = std::make_unique<TbForm>();
-    m_twin->InitTimer->stop();
-    m_twin->setAttribute(Qt::WA_DontShowOnScreen);
-    m_twin->show();
+    if (!m_twin) {
+        m_twin = std::make_unique<TbForm>();
+        m_twin->InitTimer->stop();
+        m_twin->setAttribute(Qt::WA_DontShowOnScreen);
+        m_twin->show();
+    }
     m_twin->resize(m_window.size());
     QCoreApplication::processEvents();
-    QCOMPARE(m_twin->size(), m_window.size());
+    return m_twin->size() == m_window.size() ? window : 0;
+}
+
+void TestBzukii::findPanels()
+{
+    m_twin->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    QCoreApplication::processEvents();
+    QLabel *const panels[] = {m_twin->AnswerPanelA, m_twin->AnswerPanelB, m_twin->AnswerPanelC,
+                              m_twin->AnswerPanelD};
+    for (int k = 0; k < 4; ++k) {
+        // A corner: the answer's text stays in the middle.
+        m_panelPoints[k] = at(panels[k], QPoint(6, 6));
+        m_panelColours[k] = panels[k]->palette().color(QPalette::Window).rgb();
+    }
+}
+
+void TestBzukii::aDayAtTheStation()
+{
+    const QList<QuestionSet> sets = writeQuestionFiles();
+    QCOMPARE(sets.size(), 2);
+
+    const unsigned long window = startStation(m_work.path());
+    QVERIFY(window != 0);
 
     // Start-up: the ports found, then one line per question file in the
     // folder's own order; the directory and the other file leave no line.
@@ -364,16 +395,7 @@ void TestBzukii::aDayAtTheStation()
                                    QStringLiteral(" [")),
              qPrintable(log.last()));
 
-    // Where the answer panels are, and their own colours.
-    m_twin->BackPageControl->setCurrentIndex(TbForm::GamePage);
-    QCoreApplication::processEvents();
-    QLabel *const panels[] = {m_twin->AnswerPanelA, m_twin->AnswerPanelB, m_twin->AnswerPanelC,
-                              m_twin->AnswerPanelD};
-    for (int k = 0; k < 4; ++k) {
-        // A corner: the answer's text stays in the middle.
-        m_panelPoints[k] = at(panels[k], QPoint(6, 6));
-        m_panelColours[k] = panels[k]->palette().color(QPalette::Window).rgb();
-    }
+    findPanels();
 
     // The questions come from the two sets in turn, each going on where the
     // last game left it.
@@ -468,6 +490,102 @@ void TestBzukii::aDayAtTheStation()
         ";\"Eva Nov\xc3\xa1kov\xc3\xa1\";8.B;\"Z\xc5\xa0 Mierov\xc3\xa1 12, "
         "Bratislava\";eva.novakova@skola.sk\r\n";
     QCOMPARE(bytes, expected);
+}
+
+// The station killed outright after two games, as a crash or a power cut
+// would end it: the results are on the disk, and the next start in the same
+// folder keeps them as a list file and says so.
+void TestBzukii::killedAndStartedAgain()
+{
+    QTemporaryDir day;
+    QVERIFY(day.isValid());
+    {
+        QFile set(day.filePath(QStringLiteral("question_kratka.csv")));
+        QVERIFY(set.open(QIODevice::WriteOnly));
+        set.write("Krátka sada\nPrvá otázka?;a;b;c;d;1\nDruhá otázka?;a;b;c;d;3\n");
+    }
+    unsigned long window = startStation(day.path());
+    QVERIFY(window != 0);
+    findPanels();
+
+    // Once the start-up has loaded the set: keyboard answers, no
+    // registration needed, one quick question a game.
+    showPage(TbForm::ToolsPage);
+    QVERIFY(waitUntil([&] {
+        return copyStatusLog().contains(
+            QStringLiteral("Načítanie otázok \"Krátka sada\" zo súboru question_kratka.csv"));
+    }));
+    m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
+    m_user->click(at(m_twin->EmptyDataCheck, QPoint(8, m_twin->EmptyDataCheck->height() / 2)));
+    fill(m_twin->numQuestion, QStringLiteral("1"));
+    fill(m_twin->BlinkSpeed, QStringLiteral("10"));
+
+    const QString session = day.filePath(QStringLiteral("ZoznamZiakov_priebezny.csv"));
+    auto sessionLines = [&] {
+        QFile file(session);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
+    };
+    const QList<QPair<QString, const char *>> contestants = {{QStringLiteral("Anna"), "q"},
+                                                             {QStringLiteral("Boris"), "w"}};
+    for (int c = 0; c < contestants.size(); ++c) {
+        showPage(TbForm::RegistrationPage);
+        fill(m_twin->InputName, contestants.at(c).first);
+        m_user->click(at(m_twin->BtnStart));
+        QVERIFY(waitUntil([this] { return allPanelsLit(); }));
+        m_user->type(QString::fromLatin1(contestants.at(c).second));
+        // The row is on the disk as soon as the result is shown; then the
+        // station goes back to the registration page.
+        QVERIFY(waitUntil([&] { return sessionLines() == 2 + c; }));
+        QVERIFY(waitUntil([this] { return !allPanelsLit(); }));
+    }
+
+    m_station.kill();
+    QVERIFY(m_station.waitForFinished(WaitMs));
+    QFile left(session);
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    const QByteArray rows = left.readAll();
+    left.close();
+    QVERIFY2(QRegularExpression(QStringLiteral("^No\\.;Body;Čas;\"Meno a priezvisko\";Trieda;"
+                                               "Škola;eMail\r\n1;1;\\d+;Anna;;;\r\n2;0;\\d+;"
+                                               "Boris;;;\r\n$"))
+                 .match(QString::fromUtf8(rows))
+                 .hasMatch(),
+             rows.constData());
+    // No empty or cut file anywhere.
+    for (const QFileInfo &file : QDir(day.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QVERIFY2(file.size() > 0, qPrintable(file.fileName()));
+        if (file.suffix() == QLatin1String("csv") && !file.fileName().startsWith("question_"))
+            QCOMPARE(file.fileName(), QStringLiteral("ZoznamZiakov_priebezny.csv"));
+    }
+
+    window = startStation(day.path());
+    QVERIFY(window != 0);
+    showPage(TbForm::ToolsPage);
+    const QRegularExpression kept(QStringLiteral(
+        "^Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore "
+        "(ZoznamZiakov_\\d+\\.csv)\\.$"));
+    QString keptName;
+    QVERIFY(waitUntil([&] {
+        for (const QString &line : copyStatusLog()) {
+            const QRegularExpressionMatch match = kept.match(line);
+            if (match.hasMatch())
+                keptName = match.captured(1);
+        }
+        return !keptName.isEmpty();
+    }));
+    QFile list(day.filePath(keptName));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), rows);
+    QVERIFY(!QFile::exists(session));
+
+    // A normal close now writes its own list and leaves no session file.
+    m_user->askToClose(window);
+    QVERIFY(m_station.waitForFinished(WaitMs));
+    QCOMPARE(m_station.exitCode(), 0);
+    const QStringList files = QDir(day.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(files.size(), 3);
+    QVERIFY(files.contains(keptName));
+    QVERIFY(files.contains(QStringLiteral("question_kratka.csv")));
 }
 
 int main(int argc, char *argv[])

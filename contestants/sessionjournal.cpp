@@ -1,0 +1,172 @@
+#include "contestants/sessionjournal.h"
+
+#include "contestants/listfile.h"
+#include "contestants/listfilename.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
+namespace {
+
+// More stations than this in one folder are not expected; the limit only
+// keeps the search for a free slot finite.
+constexpr int MaxSlots = 100;
+
+const QString Base = QStringLiteral("ZoznamZiakov_priebezny");
+
+QString lockFileName(int slot)
+{
+    return slot == 1 ? Base + QStringLiteral(".lock")
+                     : Base + QLatin1Char('_') + QString::number(slot) + QStringLiteral(".lock");
+}
+
+// The slot of a session file name, 0 for any other name.
+int slotOf(const QString &fileName)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(Base + QStringLiteral("(?:_([0-9]{1,3}))?\\.csv")));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return 0;
+    if (match.captured(1).isEmpty())
+        return 1;
+    const int slot = match.captured(1).toInt();
+    return slot >= 2 && slot <= MaxSlots ? slot : 0;
+}
+
+std::unique_ptr<QLockFile> makeLock(const QDir &folder, int slot)
+{
+    auto lock = std::make_unique<QLockFile>(folder.filePath(lockFileName(slot)));
+    // A lock is stale only when its process is gone, however long a quiz day
+    // runs.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// The system's reason why no file can be made where the lock should go.
+QString lockFailure(const QString &lockPath)
+{
+    QFile probe(lockPath);
+    if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        probe.remove();
+        return QStringLiteral("Unable to create file \"%1\"")
+            .arg(QDir::toNativeSeparators(lockPath));
+    }
+    return QStringLiteral("Unable to create file \"%1\": %2")
+        .arg(QDir::toNativeSeparators(lockPath), probe.errorString());
+}
+
+SessionJournal::Recovered keepAsList(const QDir &folder, const QString &sessionFile)
+{
+    SessionJournal::Recovered result;
+    result.sessionFile = sessionFile;
+    const QFileInfo info(folder.filePath(sessionFile));
+    QDateTime written = info.lastModified();
+    if (!written.isValid())
+        written = QDateTime::currentDateTime();
+    const QString listFile =
+        ListFileName::nextFree(folder, ListFileName::generated(written.toLocalTime()));
+    // QFile::rename never replaces an existing file.
+    QFile file(info.filePath());
+    if (file.rename(folder.filePath(listFile)))
+        result.listFile = listFile;
+    else
+        result.error = file.errorString();
+    return result;
+}
+
+} // namespace
+
+SessionJournal::SessionJournal() = default;
+
+SessionJournal::~SessionJournal() = default;
+
+QString SessionJournal::sessionFileName(int slot)
+{
+    return slot == 1 ? Base + QStringLiteral(".csv")
+                     : Base + QLatin1Char('_') + QString::number(slot) + QStringLiteral(".csv");
+}
+
+QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
+{
+    QList<Recovered> recovered;
+    if (m_begun)
+        return recovered;
+    m_begun = true;
+    m_folder = folder.absolutePath();
+
+    for (int slot = 1; slot <= MaxSlots; ++slot) {
+        std::unique_ptr<QLockFile> lock = makeLock(folder, slot);
+        if (lock->tryLock(0)) {
+            m_lock = std::move(lock);
+            m_slot = slot;
+            break;
+        }
+        // Held by a station that is running: its slot is taken.
+        if (lock->error() == QLockFile::LockFailedError)
+            continue;
+        m_lockError = lockFailure(folder.filePath(lockFileName(slot)));
+        return recovered;
+    }
+    if (!m_lock) {
+        m_lockError = QStringLiteral("all %1 session files are in use").arg(MaxSlots);
+        return recovered;
+    }
+
+    // Every session file whose lock can be had belongs to a run that is gone.
+    const QStringList names = folder.entryList({Base + QStringLiteral("*.csv")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const int slot = slotOf(name);
+        if (slot == 0)
+            continue;
+        if (slot == m_slot) {
+            recovered.append(keepAsList(folder, name));
+            continue;
+        }
+        std::unique_ptr<QLockFile> lock = makeLock(folder, slot);
+        if (lock->tryLock(0))
+            recovered.append(keepAsList(folder, name));
+    }
+    // A session file that could not be renamed stays; writing over it would
+    // lose the results it holds.
+    for (const Recovered &r : recovered) {
+        if (r.listFile.isEmpty() && slotOf(r.sessionFile) == m_slot) {
+            m_lock.reset();
+            m_lockError = QStringLiteral("\"%1\" from an earlier run is still there")
+                              .arg(QDir::toNativeSeparators(folder.filePath(r.sessionFile)));
+        }
+    }
+    return recovered;
+}
+
+QString SessionJournal::write(const QByteArray &bytes)
+{
+    if (m_finished)
+        return QString();
+    if (!m_begun)
+        begin(QDir::current());
+    if (!m_lock)
+        return m_lockError;
+    return ListFile::write(filePath(), bytes);
+}
+
+void SessionJournal::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_lock) {
+        QFile::remove(filePath());
+        m_lock.reset(); // removes the lock file
+    }
+}
+
+QString SessionJournal::filePath() const
+{
+    if (!m_lock)
+        return QString();
+    return QDir(m_folder).filePath(sessionFileName(m_slot));
+}

@@ -1,0 +1,196 @@
+#include "contestants/listfilename.h"
+#include "contestants/sessionjournal.h"
+#include "tests/contestants/scratchfs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString Session = QStringLiteral("ZoznamZiakov_priebezny.csv");
+const QByteArray Rows = "No.;Body;\xc4\x8c"
+                        "as;\"Meno a priezvisko\";Trieda;\xc5\xa0kola;eMail\r\n"
+                        "1;3;1234;\"Eva Malá\";2B;Gymnázium;eva\r\n"
+                        "2;1;987;Peter;3A;ZŠ;\r\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// The running list of a session, with other runs of the station as separate
+// processes: one that is killed, one that goes on running.
+class tst_SessionJournal : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Another station: this program, which takes a session in folder,
+    // writes bytes into it and waits to be killed.
+    struct OtherRun
+    {
+        QProcess process;
+        bool start(const QString &folder, const QByteArray &bytes)
+        {
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--run-session"), folder, QString::fromUtf8(bytes)});
+            return process.waitForStarted() && process.waitForReadyRead(30000) &&
+                   process.readAll().startsWith("written");
+        }
+        void kill()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+        ~OtherRun()
+        {
+            if (process.state() != QProcess::NotRunning)
+                kill();
+        }
+    };
+
+private slots:
+    void writeAndFinish()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SessionJournal journal;
+        QVERIFY(journal.begin(QDir(dir.path())).isEmpty());
+        QCOMPARE(journal.filePath(), QDir(dir.path()).filePath(Session));
+        QCOMPARE(journal.write("first\r\n"), QString());
+        QCOMPARE(journal.write(Rows), QString());
+        QCOMPARE(readAll(journal.filePath()), Rows);
+
+        journal.finish();
+        QCOMPARE(filesIn(dir.path()), QStringList{});
+        // Nothing is written after the close's list.
+        QCOMPARE(journal.write(Rows), QString());
+        QCOMPARE(filesIn(dir.path()), QStringList{});
+    }
+
+    // A run that is killed leaves its session file; the next one keeps it as
+    // a list file, named as the close would have named it when the file was
+    // last written, never over an existing list.
+    void keepsWhatAKilledRunLeft_data()
+    {
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("free name") << false;
+        QTest::newRow("name taken by an earlier list") << true;
+    }
+    void keepsWhatAKilledRunLeft()
+    {
+        QFETCH(bool, nameTaken);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        OtherRun killed;
+        QVERIFY(killed.start(dir.path(), Rows));
+        killed.kill();
+        const QString left = QDir(dir.path()).filePath(Session);
+        QCOMPARE(readAll(left), Rows);
+        const QString name = ListFileName::generated(QFileInfo(left).lastModified().toLocalTime());
+        const QString expected = nameTaken ? QString(name).replace(".csv", "_2.csv") : name;
+        if (nameTaken) {
+            QFile earlier(QDir(dir.path()).filePath(name));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier list\r\n");
+        }
+
+        SessionJournal journal;
+        const QList<SessionJournal::Recovered> recovered = journal.begin(QDir(dir.path()));
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().sessionFile, Session);
+        QCOMPARE(recovered.first().listFile, expected);
+        QCOMPARE(readAll(QDir(dir.path()).filePath(expected)), Rows);
+        if (nameTaken)
+            QCOMPARE(readAll(QDir(dir.path()).filePath(name)), QByteArray("earlier list\r\n"));
+        // The new session starts empty in the slot the killed run had.
+        QCOMPARE(journal.filePath(), left);
+        QVERIFY(!QFile::exists(left));
+        QCOMPARE(journal.write("new\r\n"), QString());
+        QCOMPARE(readAll(left), QByteArray("new\r\n"));
+    }
+
+    // Two stations in one folder keep to their own session files; a running
+    // one's file is never taken.
+    void runningStationKeepsItsFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        OtherRun running;
+        QVERIFY(running.start(dir.path(), "theirs\r\n"));
+
+        SessionJournal mine;
+        QVERIFY(mine.begin(QDir(dir.path())).isEmpty());
+        QCOMPARE(QFileInfo(mine.filePath()).fileName(), "ZoznamZiakov_priebezny_2.csv");
+        QCOMPARE(mine.write("mine\r\n"), QString());
+        QCOMPARE(readAll(QDir(dir.path()).filePath(Session)), QByteArray("theirs\r\n"));
+
+        // Once it is gone, the next station keeps its file; this one's,
+        // still running, stays.
+        running.kill();
+        SessionJournal next;
+        const QList<SessionJournal::Recovered> recovered = next.begin(QDir(dir.path()));
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(recovered.first().sessionFile, Session);
+        QCOMPARE(readAll(QDir(dir.path()).filePath(recovered.first().listFile)),
+                 QByteArray("theirs\r\n"));
+        QCOMPARE(readAll(mine.filePath()), QByteArray("mine\r\n"));
+        QCOMPARE(QFileInfo(next.filePath()).fileName(), Session);
+    }
+
+    // A folder that takes no files: every write says so, with the file.
+    void folderThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ScratchFs fs(dir.filePath("ro"), 1 << 20);
+        if (!fs.problem().isEmpty())
+            QSKIP(qPrintable(fs.problem()));
+        QVERIFY(fs.makeReadOnly());
+        SessionJournal journal;
+        QVERIFY(journal.begin(QDir(fs.path())).isEmpty());
+        const QString error = journal.write(Rows);
+        QVERIFY2(error.startsWith("Unable to create file \"" +
+                                  QDir::toNativeSeparators(fs.path() + "/ZoznamZiakov_priebezny")),
+                 qPrintable(error));
+        QVERIFY2(error.contains("Read-only"), qPrintable(error));
+        QCOMPARE(filesIn(fs.path()), QStringList{});
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--run-session") == 0) {
+        QCoreApplication app(argc, argv);
+        SessionJournal journal;
+        journal.begin(QDir(QString::fromLocal8Bit(argv[2])));
+        const QString error = journal.write(QByteArray(argv[3]));
+        std::printf("%s\n", error.isEmpty() ? "written" : qPrintable(error));
+        std::fflush(stdout);
+        QThread::sleep(600);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    tst_SessionJournal test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sessionjournal.moc"
