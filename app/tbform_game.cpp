@@ -238,7 +238,7 @@ bool TbForm::NextQuestion()
     const qint32 k = set.Pointer;
     // A set always has its title line and a question line; an inconsistent
     // one gives an empty question rather than a crash.
-    LoadCSV(MyCSV, k >= 0 && k < set.Strings.size() ? set.Strings.at(k) : QByteArray());
+    LoadCSV(MyCSV, set.Strings.at(k));
     const QString line = QStringLiteral("Otázka z okruhu ") + QString::fromUtf8(set.Name) +
                          QStringLiteral(", otázka č. ") + QString::number(k);
     set.Pointer = k + 1 < set.Count ? k + 1 : 1;

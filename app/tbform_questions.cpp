@@ -87,10 +87,17 @@ bool TbForm::LoadQuestionSet(const QString &fileName, int slot)
         return false;
     }
 
-    QList<QByteArray> lines;
+    // A file that is refused or cannot be read leaves the slot as it was:
+    // free, without lines and entry.
+    QuestionLines lines;
     QString error;
-    if (!QuestionFile::read(fileName, lines, error)) {
-        // The slot is not touched: it stays free, without lines and entry.
+    switch (QuestionFile::read(fileName, lines, error)) {
+    case QuestionFile::ReadResult::Read:
+        break;
+    case QuestionFile::ReadResult::Refused:
+        Log(QStringLiteral("Súbor ") + fileName + QStringLiteral(" nebol načítaný: ") + error);
+        return false;
+    case QuestionFile::ReadResult::Failed:
         Log(QStringLiteral("Súbor ") + fileName + QStringLiteral(" sa nepodarilo prečítať: ") +
             error);
         return false;

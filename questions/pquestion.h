@@ -1,7 +1,8 @@
 #pragma once
 
+#include "questions/questionlines.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <array>
@@ -12,11 +13,11 @@ struct pQuestion
     bool Loaded = false;
     QString FileName;
     bool Checked = false;
-    QList<QByteArray> Strings; // line 0 is the title line
-    qint32 Pointer = 0;        // next question line to ask, 1 .. Count - 1
-    qint32 Count = 0;          // number of lines, title line included
-    qint32 Tag = 0;            // index of the set's entry in QuestionCheckList
-    QByteArray Name;           // first field of the title line
+    QuestionLines Strings; // line 0 is the title line
+    qint32 Pointer = 0;    // next question line to ask, 1 .. Count - 1
+    qint32 Count = 0;      // number of lines, title line included
+    qint32 Tag = 0;        // index of the set's entry in QuestionCheckList
+    QByteArray Name;       // first field of the title line
 };
 
 constexpr int QuestionSlotCount = 100;

@@ -57,60 +57,70 @@ QByteArray textFromBytes(QByteArray bytes)
 
 QList<QByteArray> splitLines(QByteArrayView text)
 {
-    QList<QByteArray> lines;
-    const char *const data = text.data();
-    const qsizetype size = text.size();
-    // Count the breaks first: one allocation for the list.
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')))
-            ++breaks;
-    }
-    lines.reserve(breaks + 1);
-    qsizetype start = 0;
-    qsizetype pos = 0;
-    while (pos < size) {
-        const char c = data[pos];
-        if (c != '\r' && c != '\n') {
-            ++pos;
-            continue;
-        }
-        lines.append(pos > start ? QByteArray(data + start, pos - start) : QByteArray());
-        ++pos;
-        if (c == '\r' && pos < size && data[pos] == '\n')
-            ++pos;
-        start = pos;
-    }
-    if (start < size)
-        lines.append(QByteArray(data + start, size - start));
-    return lines;
+    return QuestionLines(text.toByteArray()).toList();
 }
 
-bool read(const QString &fileName, QList<QByteArray> &lines, QString &error)
+ReadResult read(const QString &fileName, QuestionLines &lines, QString &error)
 {
-    lines.clear();
+    lines = QuestionLines();
     error.clear();
     // Reading a pipe or a device whole could wait or run forever.
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
         error = QStringLiteral("nie je obyčajný súbor");
-        return false;
+        return ReadResult::Failed;
     }
+    const auto tooBig = [&error](qint64 size) {
+        error = QStringLiteral("má %1 bajtov, okruh otázok môže mať najviac %2 bajtov")
+                    .arg(size)
+                    .arg(MaxBytes);
+        return ReadResult::Refused;
+    };
+    const qint64 size = info.size();
+    if (size > MaxBytes)
+        return tooBig(size);
     QFile file;
     if (!SharedRead::open(file, fileName, error))
-        return false;
+        return ReadResult::Failed;
     if (file.isSequential()) {
         error = QStringLiteral("nie je obyčajný súbor");
-        return false;
+        return ReadResult::Failed;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
+
+    // Room for the size seen, one byte more to notice a file that has grown
+    // since; never more than one byte past the limit.
+    QByteArray bytes(qMin(size, MaxBytes) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            error = file.errorString();
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break;
+        got += n;
+        if (got == bytes.size()) {
+            if (got > MaxBytes)
+                break;
+            bytes.resize(qMin<qsizetype>(bytes.size() * 2, MaxBytes + 1));
+        }
     }
     file.close();
-    lines = splitLines(textFromBytes(std::move(bytes)));
-    return true;
+    if (got > MaxBytes)
+        return tooBig(qMax<qint64>(got, QFileInfo(fileName).size()));
+    bytes.truncate(got);
+    QuestionLines read(textFromBytes(std::move(bytes)));
+    if (read.longestBytes() > MaxLineBytes) {
+        // Counted from 1, as an editor shows it.
+        error = QStringLiteral("riadok %1 má %2 bajtov, riadok môže mať najviac %3 bajtov")
+                    .arg(read.longestIndex() + 1)
+                    .arg(read.longestBytes())
+                    .arg(MaxLineBytes);
+        return ReadResult::Refused;
+    }
+    lines = std::move(read);
+    return ReadResult::Read;
 }
 
 QStringList namesIn(const QDir &folder)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "questions/questionlines.h"
+
 // Reading a question file into its lines. Lines are kept as bytes, so that
 // nothing a file holds is lost or changed: UTF-8 text and text without a
 // byte-order mark is taken as it is, UTF-16 is converted to UTF-8.
@@ -16,15 +18,30 @@ namespace QuestionFile {
 // one the bytes are returned unchanged, neither validated nor converted.
 QByteArray textFromBytes(QByteArray bytes);
 
-// CR LF, a lone LF and a lone CR each end a line (so LF CR is two breaks);
-// a break at the very end starts no further line; nothing is trimmed or
-// skipped. Empty text has no lines.
+// The largest question file read. 4 MiB hold some 28,000 questions of 150
+// bytes, many quiz days' worth, and keep 100 sets at the limit to a few
+// hundred MiB; larger files are refused unread, so that a stray video or
+// database named question_*.csv cannot exhaust memory.
+constexpr qint64 MaxBytes = 4 * 1024 * 1024;
+// The longest line taken. A question and its four answers fill a few hundred
+// bytes; a line of megabytes is no question, and laying it out on the game
+// page, in the question table or in the status log would hold the window up
+// for seconds.
+constexpr qsizetype MaxLineBytes = 16 * 1024;
+
+// The lines of a text, as QuestionLines splits them.
 QList<QByteArray> splitLines(QByteArrayView text);
 
+enum class ReadResult
+{
+    Read,
+    Refused, // too big, or a line too long; error says which, in Slovak
+    Failed   // error holds the system's reason
+};
+
 // Reads the file whole (others may read it meanwhile, not write it) and
-// splits it. On failure returns false, leaves lines empty and puts the
-// system's reason into error.
-bool read(const QString &fileName, QList<QByteArray> &lines, QString &error);
+// splits it into lines. Anything but Read leaves lines empty.
+ReadResult read(const QString &fileName, QuestionLines &lines, QString &error);
 
 // The names of the entries of a folder that can be question files
 // ("question_*.csv", hidden and system ones too, no directories), in the

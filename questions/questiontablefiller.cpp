@@ -6,6 +6,24 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+QString shown(const QByteArray &field)
+{
+    QString text = QString::fromUtf8(field);
+    if (text.size() > QuestionTableFiller::MaxCellChars) {
+        text.truncate(QuestionTableFiller::MaxCellChars);
+        // Never half a surrogate pair.
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        text += QChar(0x2026);
+    }
+    return text;
+}
+
+} // namespace
 
 QuestionTableFiller::QuestionTableFiller(QTableWidget *table)
     : QObject(table), m_table(table), m_viewport(table->viewport())
@@ -18,14 +36,27 @@ QuestionTableFiller::QuestionTableFiller(QTableWidget *table)
 void QuestionTableFiller::show(const pQuestion &set)
 {
     m_set = &set;
-    const int rows = qMax(0, set.Count - 1);
+    m_rows = qMax(0, set.Count - 1);
+    const quint64 generation = ++m_generation;
     m_table->setUpdatesEnabled(false);
     // Cells of the set shown before must not stay in rows filled lazily.
     m_table->clearContents();
-    m_table->setRowCount(rows);
-    fillRows(0, qMin(rows, EagerRows) - 1);
+    m_table->setRowCount(qMin(m_rows, RowsPerStep));
+    fillRows(0, qMin(m_rows, EagerRows) - 1);
     fillVisibleRows();
     m_table->setUpdatesEnabled(true);
+    if (m_table->rowCount() < m_rows)
+        QTimer::singleShot(0, this, [this, generation] { grow(generation); });
+}
+
+void QuestionTableFiller::grow(quint64 generation)
+{
+    if (generation != m_generation || m_table->rowCount() >= m_rows)
+        return;
+    m_table->setRowCount(qMin(m_rows, m_table->rowCount() + RowsPerStep));
+    fillVisibleRows();
+    if (m_table->rowCount() < m_rows)
+        QTimer::singleShot(0, this, [this, generation] { grow(generation); });
 }
 
 bool QuestionTableFiller::eventFilter(QObject *watched, QEvent *event)
@@ -62,10 +93,9 @@ void QuestionTableFiller::fillRows(int first, int last)
             continue;
         const int line = row + 1;
         LoadCSV(rec, m_set->Strings.at(line));
-        const QString texts[7] = {QString::number(line),     QString::fromUtf8(rec.p1),
-                                  QString::fromUtf8(rec.p2), QString::fromUtf8(rec.p3),
-                                  QString::fromUtf8(rec.p4), QString::fromUtf8(rec.p5),
-                                  QString::fromUtf8(rec.p6)};
+        const QString texts[7] = {QString::number(line), shown(rec.p1), shown(rec.p2),
+                                  shown(rec.p3),         shown(rec.p4), shown(rec.p5),
+                                  shown(rec.p6)};
         for (int column = 0; column < 7; ++column) {
             auto *item = new QTableWidgetItem(texts[column]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -2,6 +2,7 @@
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
+#include "questions/questiontablefiller.h"
 #include "tests/app/formtesting.h"
 
 #include <QDir>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void openDialog();
     void openDialogCancelled();
     void startUpScanGoesOnAfterBadFile();
+    void oversizedFileAndManyEmptyLines();
     void dialogDuringScan();
     void scanDuringDialog();
     void fullTable();
@@ -239,8 +241,8 @@ void TestTbFormQuestions::sameFileTwice()
 
     // Each has its own position, its own lines and its own tick.
     QuestionArray[0].Pointer = 2;
-    QuestionArray[0].Strings[1] = "changed";
     QCOMPARE(QuestionArray[1].Pointer, 1);
+    QCOMPARE(QuestionArray[0].Strings.toList(), QuestionArray[1].Strings.toList());
     QCOMPARE(QuestionArray[1].Strings.at(1), QByteArray("q1;a;b;c;d;1"));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -342,11 +344,24 @@ void TestTbFormQuestions::questionTable()
     QCOMPARE(table->item(1, 6)->text(), QString(QChar::ReplacementCharacter));
     QCOMPARE(QuestionArray[1].Strings.at(2), QByteArray(";;;;;\xFF")); // bytes unchanged
 
+    // A field too long for a cell shows its start and an ellipsis; the set
+    // keeps it whole.
+    const QByteArray question = "Á" + QByteArray(QuestionFile::MaxLineBytes - 20, 'x');
+    QVERIFY(
+        m_form->LoadQuestionSet(write("question_long.csv", "Dlhá\n" + question + ";a;b;c;d;1"), 2));
+    m_form->QuestionCheckList->setCurrentRow(2);
+    const QString cell = table->item(0, 1)->text();
+    QCOMPARE(cell.size(), QuestionTableFiller::MaxCellChars + 1);
+    QCOMPARE(cell, QString::fromUtf8(question.left(QuestionTableFiller::MaxCellChars + 1)) + u'…');
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("a"));
+    QVERIFY(QuestionArray[2].Strings.at(1).startsWith(question));
+    m_form->QuestionCheckList->setCurrentRow(1);
+
     // No current entry: nothing changes.
     m_form->QuestionCheckList->setCurrentRow(-1);
     m_form->QuestionCheckListClick(m_form->QuestionCheckList);
     QCOMPARE(table->rowCount(), 2);
-    QVERIFY(log().size() == 2);
+    QVERIFY(log().size() == 3);
 }
 
 void TestTbFormQuestions::longSetFilledAsItScrolls()
@@ -457,6 +472,56 @@ void TestTbFormQuestions::startUpScanGoesOnAfterBadFile()
     }
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
     VerifyQuestionSlots(*m_form);
+}
+
+// A file over the size limit is refused with its size, unread, and one with
+// a line too long to show with that line; the scan goes on. A set of a quarter of a million empty
+// lines loads, and selecting it grows the table while events are handled.
+void TestTbFormQuestions::oversizedFileAndManyEmptyLines()
+{
+    write("question_a.csv", "Áno\nq;a;b;c;d;1\n");
+    {
+        QFile big("question_big.csv");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write("Veľký\nq;a;b;c;d;1\n");
+        QVERIFY(big.resize(QuestionFile::MaxBytes + 1));
+    }
+    const int emptyLines = 250000;
+    write("question_empty.csv", "Prázdne\n" + QByteArray(emptyLines, '\n'));
+    write("question_long.csv", "Dlhý riadok\n" + QByteArray(QuestionFile::MaxLineBytes + 1, 'x'));
+
+    runStartUp();
+
+    QVERIFY2(log().contains(QStringLiteral("Súbor question_big.csv nebol načítaný: má 4194305 "
+                                           "bajtov, okruh otázok môže mať najviac 4194304 bajtov")),
+             qPrintable(log().join(QLatin1Char('\n'))));
+    QVERIFY2(log().contains(QStringLiteral("Súbor question_long.csv nebol načítaný: riadok 2 má "
+                                           "16385 bajtov, riadok môže mať najviac 16384 bajtov")),
+             qPrintable(log().join(QLatin1Char('\n'))));
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    VerifyQuestionSlots(*m_form);
+    const int empty =
+        m_form->QuestionCheckList->item(0)->text() == QStringLiteral("Prázdne") ? 0 : 1;
+    const int other = 1 - empty;
+    QCOMPARE(QuestionArray[empty].Count, emptyLines + 1);
+
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTableWidget *table = m_form->QuestionTable;
+    m_form->QuestionCheckList->setCurrentRow(empty);
+    QVERIFY(table->rowCount() < emptyLines);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("1"));
+    QTRY_COMPARE(table->rowCount(), emptyLines);
+
+    // Another set chosen while a long one grows stops the growth.
+    m_form->QuestionCheckList->setCurrentRow(other);
+    m_form->QuestionCheckList->setCurrentRow(empty);
+    m_form->QuestionCheckList->setCurrentRow(other);
+    QCOMPARE(table->rowCount(), 1);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("q"));
 }
 
 void TestTbFormQuestions::dialogDuringScan()

@@ -19,7 +19,18 @@ private slots:
 
 private:
     static QStringList files();
+    // The file's lines as the station reads them; none when it cannot.
+    static QList<QByteArray> readLines(const QString &file);
 };
+
+QList<QByteArray> TstSampleData::readLines(const QString &file)
+{
+    QuestionLines lines;
+    QString error;
+    if (QuestionFile::read(file, lines, error) != QuestionFile::ReadResult::Read)
+        qWarning("%s: %s", qPrintable(file), qPrintable(error));
+    return lines.toList();
+}
 
 QStringList TstSampleData::files()
 {
@@ -40,9 +51,8 @@ void TstSampleData::setsArePresent()
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         withMark |= f.read(3) == QByteArray("\xEF\xBB\xBF");
-        QList<QByteArray> lines;
-        QString error;
-        QVERIFY2(QuestionFile::read(file, lines, error), qPrintable(error));
+        const QList<QByteArray> lines = readLines(file);
+        QVERIFY(!lines.isEmpty());
         pCsv title;
         LoadCSV(title, lines.value(0));
         QVERIFY2(!names.contains(title.p1), title.p1.constData());
@@ -62,9 +72,7 @@ void TstSampleData::questions_data()
 void TstSampleData::questions()
 {
     QFETCH(QString, file);
-    QList<QByteArray> lines;
-    QString error;
-    QVERIFY2(QuestionFile::read(file, lines, error), qPrintable(error));
+    const QList<QByteArray> lines = readLines(file);
     QVERIFY(lines.size() >= 11);
 
     pCsv title;

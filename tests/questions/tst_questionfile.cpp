@@ -10,6 +10,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's allocator, which replaces the system's heap; GCC ships
+// no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -27,6 +34,15 @@ QByteArray joined(const Lines &lines, const QByteArray &lineEnd, bool finalBreak
     return out;
 }
 
+// Reads through the station's reader; lines as a plain list.
+bool readLines(const QString &path, Lines &lines, QString &error)
+{
+    QuestionLines read;
+    const QuestionFile::ReadResult result = QuestionFile::read(path, read, error);
+    lines = read.toList();
+    return result == QuestionFile::ReadResult::Read;
+}
+
 QByteArray encoded(const QByteArray &utf8, const QString &encoding)
 {
     const QString text = QString::fromUtf8(utf8);
@@ -38,6 +54,20 @@ QByteArray encoded(const QByteArray &utf8, const QString &encoding)
                                                  : QStringConverter::Utf16BE);
     const QByteArray mark = encoding == "utf16le" ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
     return mark + QByteArray(encoder(text));
+}
+
+// Bytes the heap has handed out and not got back, where that can be asked;
+// -1 elsewhere.
+qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#else
+    return -1;
+#endif
 }
 
 } // namespace
@@ -58,6 +88,12 @@ private slots:
     void readFailures();
     void bigInput_data();
     void bigInput();
+    void lineByIndex_data();
+    void lineByIndex();
+    void sizeLimit_data();
+    void sizeLimit();
+    void memoryOfALoadedSet_data();
+    void memoryOfALoadedSet();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -100,7 +136,7 @@ void TestQuestionFile::sameLinesInEveryForm()
 
     Lines lines;
     QString error;
-    QVERIFY(QuestionFile::read(write("set.csv", bytes), lines, error));
+    QVERIFY(readLines(write("set.csv", bytes), lines, error));
     QCOMPARE(lines, setLines);
     QVERIFY(error.isEmpty());
 }
@@ -200,7 +236,7 @@ void TestQuestionFile::readsFile()
     QFETCH(Lines, lines);
     Lines read{"stale"};
     QString error;
-    QVERIFY(QuestionFile::read(write("file.csv", bytes), read, error));
+    QVERIFY(readLines(write("file.csv", bytes), read, error));
     QCOMPARE(read, lines);
 }
 
@@ -209,14 +245,14 @@ void TestQuestionFile::readFailures()
     Lines lines{"stale"};
     QString error;
 
-    QVERIFY(!QuestionFile::read(m_dir.filePath("missing.csv"), lines, error));
+    QVERIFY(!readLines(m_dir.filePath("missing.csv"), lines, error));
     QVERIFY(lines.isEmpty());
     QVERIFY(!error.isEmpty());
 
     QVERIFY(QDir(m_dir.path()).mkpath("question_dir.csv"));
     lines = {"stale"};
     error.clear();
-    QVERIFY(!QuestionFile::read(m_dir.filePath("question_dir.csv"), lines, error));
+    QVERIFY(!readLines(m_dir.filePath("question_dir.csv"), lines, error));
     QVERIFY(lines.isEmpty());
     QVERIFY(!error.isEmpty());
 
@@ -225,7 +261,7 @@ void TestQuestionFile::readFailures()
     const QByteArray fifo = QFile::encodeName(m_dir.filePath("question_fifo.csv"));
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     error.clear();
-    QVERIFY(!QuestionFile::read(QString::fromLocal8Bit(fifo), lines, error));
+    QVERIFY(!readLines(QString::fromLocal8Bit(fifo), lines, error));
     QVERIFY(!error.isEmpty());
 #endif
 }
@@ -236,14 +272,14 @@ void TestQuestionFile::bigInput_data()
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<int>("longestLine");
 
-    QTest::newRow("1 MB line") << QByteArray("Názov\n") + QByteArray(1 << 20, 'x') << 2
-                               << (1 << 20);
+    QTest::newRow("longest line taken")
+        << QByteArray("Názov\n") + QByteArray(QuestionFile::MaxLineBytes, 'x') << 2
+        << int(QuestionFile::MaxLineBytes);
     QTest::newRow("a million empty lines") << QByteArray(1000000, '\n') << 1000000 << 0;
-    QByteArray many;
-    for (int i = 0; i < 1000000; ++i)
-        many += "Otázka;a;b;c;d;1\r\n";
-    QTest::newRow("a million question lines")
-        << many << 1000000 << int(QByteArray("Otázka;a;b;c;d;1").size());
+    // 19 bytes a line: just under the size limit.
+    const QByteArray many = QByteArray("Otázka;a;b;c;d;1\r\n").repeated(220000);
+    QTest::newRow("220,000 question lines")
+        << many << 220000 << int(QByteArray("Otázka;a;b;c;d;1").size());
 }
 
 void TestQuestionFile::bigInput()
@@ -252,14 +288,140 @@ void TestQuestionFile::bigInput()
     QFETCH(int, lineCount);
     QFETCH(int, longestLine);
 
-    Lines lines;
+    QuestionLines lines;
     QString error;
-    QVERIFY(QuestionFile::read(write("big.csv", bytes), lines, error));
+    QCOMPARE(QuestionFile::read(write("big.csv", bytes), lines, error),
+             QuestionFile::ReadResult::Read);
     QCOMPARE(lines.size(), lineCount);
-    qsizetype longest = 0;
-    for (const QByteArray &line : lines)
-        longest = qMax(longest, line.size());
-    QCOMPARE(longest, qsizetype(longestLine));
+    QCOMPARE(lines.longestBytes(), qsizetype(longestLine));
+    QCOMPARE(lines.at(lines.longestIndex()).size(), qsizetype(longestLine));
+}
+
+// Lines are found from a mark every so many lines; every line, on both sides
+// of the marks and with every kind of break, must come out as the whole list
+// has it.
+void TestQuestionFile::lineByIndex_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QByteArray mixed;
+    const char *const breaks[] = {"\r\n", "\n", "\r", "\n\r"};
+    for (int i = 0; i < 300; ++i)
+        mixed += (i % 7 == 0 ? QByteArray() : "line " + QByteArray::number(i)) + breaks[i % 4];
+    QTest::newRow("300 lines, mixed breaks") << mixed;
+    QTest::newRow("empty lines only") << QByteArray(200, '\n');
+    QTest::newRow("CR only, no final break") << QByteArray(129, '\r') + "last";
+    QTest::newRow("one line") << QByteArray("title;x");
+}
+
+void TestQuestionFile::lineByIndex()
+{
+    QFETCH(QByteArray, text);
+    const QuestionLines lines(text);
+    const Lines all = lines.toList();
+    QCOMPARE(lines.size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        QCOMPARE(lines.at(i), all.at(i));
+    QCOMPARE(lines.at(-1), QByteArray());
+    QCOMPARE(lines.at(all.size()), QByteArray());
+}
+
+// Files above the size limit are refused before a byte is read: a 3 GiB
+// file (sparse, so it costs no disk) would otherwise take the memory with it.
+// A line too long to show is refused too; the limit counts UTF-8 bytes, after
+// a UTF-16 file has been converted.
+void TestQuestionFile::sizeLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("sparseSize"); // grown to this without writing; 0: as written
+    QTest::addColumn<QString>("refusal");   // empty: read
+
+    auto linesOf = [](qint64 size) {
+        const QByteArray line = "Otázka;a;b;c;d;1\n";
+        QByteArray text = "Okruh\n" + line.repeated(size / line.size() + 1);
+        text.truncate(size - 1);
+        return text + "\n";
+    };
+    const qint64 max = QuestionFile::MaxBytes;
+    QTest::newRow("at the size limit") << linesOf(max) << qint64(0) << QString();
+    QTest::newRow("one byte over") << linesOf(max + 1) << qint64(0)
+                                   << "má 4194305 bajtov, okruh otázok môže mať najviac 4194304 "
+                                      "bajtov";
+    QTest::newRow("3 GiB") << QByteArray("Okruh\n") << (qint64(3) << 30)
+                           << "má 3221225472 bajtov, okruh otázok môže mať najviac 4194304 bajtov";
+    const QByteArray line(QuestionFile::MaxLineBytes, 'x');
+    QTest::newRow("longest line") << "Okruh\n" + line + "\nq;a;b;c;d;1" << qint64(0) << QString();
+    QTest::newRow("line one byte over")
+        << "Okruh\nq;a;b;c;d;1\r\n" + line + "x\r\n"
+        << qint64(0) << "riadok 3 má 16385 bajtov, riadok môže mať najviac 16384 bajtov";
+    // 5462 characters of two UTF-16 bytes and three UTF-8 bytes.
+    QByteArray utf16("\xFF\xFEO\x00\n\x00", 6);
+    for (int i = 0; i < 5462; ++i)
+        utf16 += "\x2D\x4E";
+    QTest::newRow("UTF-16 line over once converted")
+        << utf16 << qint64(0) << "riadok 2 má 16386 bajtov, riadok môže mať najviac 16384 bajtov";
+}
+
+void TestQuestionFile::sizeLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, refusal);
+    const QString path = write("limit.csv", bytes);
+    if (sparseSize > 0) {
+        QFile file(path);
+        QVERIFY(file.resize(sparseSize));
+    }
+    QuestionLines lines(QByteArray("stale"));
+    QString error;
+    const QuestionFile::ReadResult result = QuestionFile::read(path, lines, error);
+    if (refusal.isEmpty()) {
+        QCOMPARE(result, QuestionFile::ReadResult::Read);
+        QCOMPARE(lines.size(), bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
+        QCOMPARE(lines.at(1), QuestionFile::splitLines(bytes.left(20000)).at(1));
+        QCOMPARE(error, QString());
+    } else {
+        QCOMPARE(result, QuestionFile::ReadResult::Refused);
+        QCOMPARE(error, refusal);
+        QVERIFY(lines.isEmpty());
+    }
+    QVERIFY(QFile::remove(path));
+}
+
+// A loaded set costs little more than its text, whatever its lines look like:
+// empty lines too, which as separate strings cost some 30 bytes each.
+void TestQuestionFile::memoryOfALoadedSet_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const int size = 1 << 20;
+    const QByteArray question = "Koľko nôh má pavúk?;6;8;10;12;2\r\n";
+    const QByteArray questions = "Okruh\r\n" + question.repeated(size / question.size());
+    QTest::newRow("question lines") << questions;
+    QTest::newRow("empty lines, LF") << "Okruh\n" + QByteArray(size, '\n');
+    QTest::newRow("empty lines, CR LF") << "Okruh" + QByteArray("\r\n").repeated(size / 2);
+    QTest::newRow("longest lines")
+        << "Okruh\n" + (QByteArray(QuestionFile::MaxLineBytes, 'x') + '\n').repeated(64);
+    QTest::newRow("UTF-16, accented") << encoded(questions, "utf16le");
+    // Three UTF-8 bytes for every two of UTF-16: the costliest conversion.
+    const QByteArray cjkLine = QByteArray("\x2D\x4E").repeated(39) + QByteArray("\x0A\x00", 2);
+    QTest::newRow("UTF-16, three bytes a character")
+        << "\xFF\xFE" + cjkLine.repeated(size / cjkLine.size());
+}
+
+void TestQuestionFile::memoryOfALoadedSet()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = write("shape.csv", bytes);
+    if (heapInUse() < 0)
+        QSKIP("this system's heap cannot be asked what it holds");
+    const qint64 before = heapInUse();
+    QuestionLines lines;
+    QString error;
+    QCOMPARE(QuestionFile::read(path, lines, error), QuestionFile::ReadResult::Read);
+    const qint64 held = heapInUse() - before;
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(
+        held <= 3 * bytes.size(),
+        qPrintable(QStringLiteral("%1 bytes held for a file of %2").arg(held).arg(bytes.size())));
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFile)

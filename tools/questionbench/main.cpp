@@ -3,10 +3,16 @@
 // LoadCSV and prints lines per second and the peak memory.
 //
 //   questionbench [sets=100] [lines=10000] [line bytes=60]
+//
+// With "shapes", memory and the window's longest stall per shape of file
+// (question lines, UTF-16, empty lines, one long line, an oversized file):
+//
+//   questionbench shapes [MiB=3.5]
 
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "tools/questionbench/shapes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +73,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("shapes"))
+        return runShapes(args);
+    if (args.value(1) == QLatin1String("shape"))
+        return runOneShape(args);
     const int sets = argument(args, 1, 100);
     const int lines = argument(args, 2, 10000);
     const int width = argument(args, 3, 60);
@@ -117,8 +127,9 @@ int main(int argc, char **argv)
     timer.restart();
     pCsv rec;
     for (int s = 0; s < accepted; ++s) {
-        for (const QByteArray &line : QuestionArray[s].Strings) {
-            LoadCSV(rec, line);
+        const auto &strings = QuestionArray[s].Strings;
+        for (qsizetype i = 0; i < strings.size(); ++i) {
+            LoadCSV(rec, strings.at(i));
             check += rec.i6 + quint64(rec.Count);
             ++parsed;
         }

@@ -1,0 +1,65 @@
+#include "questions/questionlines.h"
+
+QuestionLines::QuestionLines(QByteArray text) : m_text(std::move(text))
+{
+    const qsizetype size = m_text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        if (m_count % LinesPerMark == 0)
+            m_marks.append(start);
+        const qsizetype bytes = lineEnd(start) - start;
+        if (bytes > m_longestBytes || m_longestIndex < 0) {
+            m_longestBytes = bytes;
+            m_longestIndex = m_count;
+        }
+        ++m_count;
+        start = nextLine(start);
+    }
+    m_marks.squeeze();
+}
+
+// The first line break at or after start, or the end of the text.
+qsizetype QuestionLines::lineEnd(qsizetype start) const
+{
+    const char *const data = m_text.constData();
+    const qsizetype size = m_text.size();
+    qsizetype pos = start;
+    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+        ++pos;
+    return pos;
+}
+
+// Where the line after the one starting at start begins.
+qsizetype QuestionLines::nextLine(qsizetype start) const
+{
+    const qsizetype end = lineEnd(start);
+    if (end >= m_text.size())
+        return m_text.size();
+    if (m_text.at(end) == '\r' && end + 1 < m_text.size() && m_text.at(end + 1) == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+QByteArray QuestionLines::at(qsizetype i) const
+{
+    if (i < 0 || i >= m_count)
+        return QByteArray();
+    qsizetype start = m_marks.at(i / LinesPerMark);
+    for (qsizetype skip = i % LinesPerMark; skip > 0; --skip)
+        start = nextLine(start);
+    const qsizetype end = lineEnd(start);
+    return end > start ? m_text.mid(start, end - start) : QByteArray();
+}
+
+QList<QByteArray> QuestionLines::toList() const
+{
+    QList<QByteArray> lines;
+    lines.reserve(m_count);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < m_count; ++i) {
+        const qsizetype end = lineEnd(start);
+        lines.append(end > start ? m_text.mid(start, end - start) : QByteArray());
+        start = nextLine(start);
+    }
+    return lines;
+}
