@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTableWidget>
+#include <QWindow>
 
 void TbForm::connectWindowHandlers()
 {
@@ -43,6 +44,19 @@ void stretchColumn(QTableWidget *grid, int column)
     grid->setColumnWidth(column, rest < 0 ? grid->horizontalHeader()->defaultSectionSize() : rest);
 }
 
+// The frame goes on and off on the window as it stands. QWidget's own way
+// hides the window and shows it again; on X11 Qt then no longer takes it for
+// the active window, and the focus events that the registration page runs
+// on stop coming.
+void setFrameless(QWidget *window, bool frameless)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, frameless);
+    window->overrideWindowFlags(flags);
+    if (QWindow *native = window->windowHandle())
+        native->setFlags(flags);
+}
+
 } // namespace
 
 void TbForm::FormResize(QObject *)
@@ -66,13 +80,11 @@ void TbForm::FullScreenCheckChange(QObject *)
 {
     if (FullScreenCheck->isChecked()) {
         setWindowState(Qt::WindowFullScreen);
-        setWindowFlag(Qt::FramelessWindowHint, true);
+        setFrameless(this, true);
     } else {
         setWindowState(Qt::WindowNoState);
-        setWindowFlag(Qt::FramelessWindowHint, false);
+        setFrameless(this, false);
     }
-    // Changing the frame hides a top-level window.
-    show();
 }
 
 bool TbForm::FormClose(QObject *)

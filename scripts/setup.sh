@@ -27,7 +27,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
     libqt6svg6 qt6-qpa-plugins libgl-dev libxtst-dev libx11-dev
     fonts-liberation
-    xvfb xauth socat python3
+    xvfb xauth openbox socat python3
 )
 
 say() { echo "setup: $*"; }

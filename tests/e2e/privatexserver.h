@@ -2,23 +2,36 @@
 
 // An X server of the test's own (Xvfb on a free display), so that driving
 // the station never moves the pointer of a desktop the test happens to run
-// on, and the screen is always the same size with no window manager.
+// on, and the screen is always the same size. Bare, it has no window
+// manager; a desktop also runs openbox, as a projector's desktop would.
 
 #include <QString>
+#include <QTemporaryDir>
 
 class PrivateXServer
 {
 public:
-    // Starts the server and points DISPLAY at it.
-    PrivateXServer();
+    enum class Kind
+    {
+        Bare,
+        WithWindowManager
+    };
+
+    // Starts the server (and the window manager, which has taken the screen
+    // once this returns) and points DISPLAY at it.
+    explicit PrivateXServer(Kind kind = Kind::Bare);
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer &) = delete;
     PrivateXServer &operator=(const PrivateXServer &) = delete;
 
-    // Empty when the server runs.
+    // Empty when the server (and the window manager asked for) runs.
     QString problem() const { return m_problem; }
 
 private:
+    void startWindowManager();
+
     long long m_pid = -1;
+    long long m_wmPid = -1;
+    QTemporaryDir m_wmHome; // the window manager's own settings folder: empty
     QString m_problem;
 };

@@ -29,6 +29,25 @@ KeySym keysymOf(QChar c)
     return 0x01000000 | u;
 }
 
+// Reads one property; empty when the window has none of that type. Items of
+// format 32 come as longs, as Xlib hands them out.
+QByteArray windowProperty(Display *dpy, Window w, Atom name, Atom type)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    QByteArray bytes;
+    if (XGetWindowProperty(dpy, w, name, 0, 1024, False, type, &actualType, &format, &items, &after,
+                           &data) == Success &&
+        data && actualType == type)
+        bytes = QByteArray(reinterpret_cast<const char *>(data),
+                           int(items * (format == 32 ? sizeof(long) : size_t(format / 8))));
+    if (data)
+        XFree(data);
+    return bytes;
+}
+
 } // namespace
 
 struct XUser::Private
@@ -80,34 +99,17 @@ unsigned long XUser::findWindow(qint64 pid, const QString &title) const
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &rootReturn, &parent, &children, &count))
         return 0;
 
-    // Reads one property; empty when the window has none of that type.
-    auto property = [dpy](Window w, Atom name, Atom type) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char *data = nullptr;
-        QByteArray bytes;
-        if (XGetWindowProperty(dpy, w, name, 0, 1024, False, type, &actualType, &format, &items,
-                               &after, &data) == Success &&
-            data && actualType == type)
-            bytes = QByteArray(reinterpret_cast<const char *>(data),
-                               int(items * (format == 32 ? sizeof(long) : size_t(format / 8))));
-        if (data)
-            XFree(data);
-        return bytes;
-    };
-
     unsigned long found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         const Window w = children[i];
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(dpy, w, &attributes) || attributes.map_state != IsViewable)
             continue;
-        const QByteArray pidBytes = property(w, pidAtom, XA_CARDINAL);
+        const QByteArray pidBytes = windowProperty(dpy, w, pidAtom, XA_CARDINAL);
         if (pidBytes.size() < int(sizeof(long)) ||
             *reinterpret_cast<const long *>(pidBytes.constData()) != long(pid))
             continue;
-        if (QString::fromUtf8(property(w, nameAtom, utf8)) == title)
+        if (QString::fromUtf8(windowProperty(dpy, w, nameAtom, utf8)) == title)
             found = w;
     }
     if (children)
@@ -138,16 +140,21 @@ void XUser::click(QPoint screen)
 
 void XUser::key(const char *name, bool ctrl)
 {
-    pressKeysym(XStringToKeysym(name), ctrl);
+    pressKeysym(XStringToKeysym(name), ctrl ? "Control_L" : nullptr);
+}
+
+void XUser::altKey(const char *name)
+{
+    pressKeysym(XStringToKeysym(name), "Alt_L");
 }
 
 void XUser::type(const QString &text)
 {
     for (const QChar c : text)
-        pressKeysym(keysymOf(c), false);
+        pressKeysym(keysymOf(c), nullptr);
 }
 
-void XUser::pressKeysym(unsigned long keysym, bool ctrl)
+void XUser::pressKeysym(unsigned long keysym, const char *modifier)
 {
     Display *dpy = d->display;
     int minCode = 0, maxCode = 0;
@@ -188,17 +195,17 @@ void XUser::pressKeysym(unsigned long keysym, bool ctrl)
         return;
 
     const KeyCode shiftCode = XKeysymToKeycode(dpy, XK_Shift_L);
-    const KeyCode ctrlCode = XKeysymToKeycode(dpy, XK_Control_L);
-    if (ctrl)
-        XTestFakeKeyEvent(dpy, ctrlCode, True, CurrentTime);
+    const KeyCode modifierCode = modifier ? XKeysymToKeycode(dpy, XStringToKeysym(modifier)) : 0;
+    if (modifierCode)
+        XTestFakeKeyEvent(dpy, modifierCode, True, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(dpy, shiftCode, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, False, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(dpy, shiftCode, False, CurrentTime);
-    if (ctrl)
-        XTestFakeKeyEvent(dpy, ctrlCode, False, CurrentTime);
+    if (modifierCode)
+        XTestFakeKeyEvent(dpy, modifierCode, False, CurrentTime);
     settle();
 
     if (code == spare) {
@@ -245,6 +252,54 @@ QRgb XUser::pixel(QPoint screen) const
         qRgb(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
     XDestroyImage(image);
     return rgb;
+}
+
+unsigned long XUser::activeWindow() const
+{
+    Display *dpy = d->display;
+    const QByteArray bytes = windowProperty(
+        dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
+    return bytes.size() >= int(sizeof(long))
+               ? *reinterpret_cast<const unsigned long *>(bytes.constData())
+               : 0;
+}
+
+QStringList XUser::atoms(unsigned long window, const char *name) const
+{
+    const QByteArray bytes =
+        windowProperty(d->display, window, XInternAtom(d->display, name, False), XA_ATOM);
+    QStringList names;
+    for (qsizetype i = 0; i + qsizetype(sizeof(long)) <= bytes.size(); i += sizeof(long)) {
+        const Atom atom = *reinterpret_cast<const Atom *>(bytes.constData() + i);
+        if (char *text = XGetAtomName(d->display, atom)) {
+            names << QString::fromLatin1(text);
+            XFree(text);
+        }
+    }
+    return names;
+}
+
+QMargins XUser::frameExtents(unsigned long window) const
+{
+    // left, right, top, bottom
+    const QByteArray bytes = windowProperty(
+        d->display, window, XInternAtom(d->display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
+    if (bytes.size() < int(4 * sizeof(long)))
+        return QMargins();
+    const long *e = reinterpret_cast<const long *>(bytes.constData());
+    return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+bool XUser::asksForNoFrame(unsigned long window) const
+{
+    // Motif's hints: flags, functions, decorations, input mode, status.
+    constexpr long DecorationsGiven = 1 << 1;
+    const Atom hints = XInternAtom(d->display, "_MOTIF_WM_HINTS", False);
+    const QByteArray bytes = windowProperty(d->display, window, hints, hints);
+    if (bytes.size() < int(3 * sizeof(long)))
+        return false;
+    const long *h = reinterpret_cast<const long *>(bytes.constData());
+    return (h[0] & DecorationsGiven) && h[2] == 0;
 }
 
 void XUser::settle()

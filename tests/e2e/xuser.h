@@ -5,10 +5,12 @@
 // of its own. It sees the screen as pixels and knows nothing of the program
 // it drives.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,6 +34,8 @@ public:
     // One key by its X key name ("Return", "space", "a"), with Ctrl held
     // when asked.
     void key(const char *name, bool ctrl = false);
+    // One key with Alt held, as for the window manager's own bindings.
+    void altKey(const char *name);
     // Types text as keys; letters missing from the keyboard map are put on
     // a spare key for the time of the press, as input methods do.
     void type(const QString &text);
@@ -41,8 +45,17 @@ public:
 
     QRgb pixel(QPoint screen) const;
 
+    // What the window manager says: the window that has the focus, the
+    // names of the atoms in a window's atom-list property (_NET_WM_STATE,
+    // _NET_WM_ALLOWED_ACTIONS), and the widths of the frame around it.
+    unsigned long activeWindow() const;
+    QStringList atoms(unsigned long window, const char *property) const;
+    QMargins frameExtents(unsigned long window) const;
+    // Whether the window asks the window manager for no frame at all.
+    bool asksForNoFrame(unsigned long window) const;
+
 private:
-    void pressKeysym(unsigned long keysym, bool ctrl);
+    void pressKeysym(unsigned long keysym, const char *modifier);
     void settle();
 
     struct Private;
