@@ -56,13 +56,18 @@ private:
             answer(m_form->MyOpenDialog);
         });
     }
-    // As the operator does it: the name typed into the dialog's name box.
+    // As the operator does it: once the dialog is active, the name typed
+    // into its name box, which has the focus. The dialog keeps the file
+    // chosen last selected; typing into the focused box replaces it.
     static void chooseFile(QFileDialog *dialog, const QString &path)
     {
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
-        edit->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, path);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
     void runStartUp()
     {
