@@ -1,4 +1,5 @@
 #include "app/iconimagelist.h"
+#include "app/qtslovak.h"
 #include "app/tbform.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("BzukII"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
     QApplication::setWindowIcon(IconImageList::windowIcon());
+    QtSlovak::install();
 
     TbForm bForm;
     bForm.show();

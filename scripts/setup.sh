@@ -21,12 +21,13 @@ workdir=$root/run
 
 # What building, running and testing need. Sound goes through PulseAudio
 # (libpulse0, pulled in by the multimedia package); a desktop's PulseAudio or
-# PipeWire server plays it.
+# PipeWire server plays it. qt6-translations-l10n holds Qt's Slovak texts,
+# which the build also copies into the program.
 packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
     libqt6svg6 qt6-qpa-plugins libgl-dev libxtst-dev libx11-dev
-    fonts-liberation
+    qt6-translations-l10n fonts-liberation
     xvfb xauth openbox socat python3
 )
 
