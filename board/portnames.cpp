@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int MaxCandidates = 20;
-
-} // namespace
-
 bool PortNameLess(const QString &a, const QString &b)
 {
     qsizetype i = 0, j = 0;
@@ -45,20 +39,41 @@ bool PortNameLess(const QString &a, const QString &b)
     return a.size() - i < b.size() - j;
 }
 
+QStringList PortSearchOrder(QList<SystemSerialPort> ports, int cap)
+{
+    std::stable_sort(ports.begin(), ports.end(),
+                     [](const SystemSerialPort &a, const SystemSerialPort &b) {
+                         if (a.usb != b.usb)
+                             return a.usb;
+                         return PortNameLess(a.name, b.name);
+                     });
+    QStringList names;
+    for (const SystemSerialPort &port : ports) {
+        if (names.contains(port.name))
+            continue;
+        if (!port.usb && names.size() >= cap)
+            break;
+        names << port.name;
+    }
+    return names;
+}
+
 QStringList DefaultPortCandidates()
 {
-    QStringList names;
 #ifdef Q_OS_WIN
-    for (int n = 1; n <= MaxCandidates; ++n)
+    QStringList names;
+    for (int n = 1; n <= MaxPortCandidates; ++n)
         names << QStringLiteral("COM%1").arg(n);
-#else
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
-        names << info.systemLocation();
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end(), PortNameLess);
-    if (names.size() > MaxCandidates)
-        names.resize(MaxCandidates);
-#endif
     return names;
+#else
+    QList<SystemSerialPort> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        const QString name = info.portName();
+        // Without udev the vendor may be unknown; the driver's names tell.
+        const bool usb = info.hasVendorIdentifier() || name.startsWith(QLatin1String("ttyUSB")) ||
+                         name.startsWith(QLatin1String("ttyACM"));
+        ports.append({name, usb});
+    }
+    return PortSearchOrder(ports);
+#endif
 }

@@ -1,10 +1,29 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
-// The serial device names the start-up search tries, in the order tried:
-// "COM1" to "COM20" on Windows; elsewhere the device paths of the serial
-// ports the system lists, in natural order, at most 20.
+// The start-up search tries at most this many ports, USB adapters aside.
+constexpr int MaxPortCandidates = 20;
+
+// A serial port as the system lists it.
+struct SystemSerialPort
+{
+    QString name; // the short name: "ttyUSB0", "ttyS3"
+    bool usb = false;
+};
+
+// The names the start-up search tries, in the order tried: the USB serial
+// devices first, every one of them, since a board sits on a USB adapter;
+// then the others, up to cap names in all. Each group in natural order,
+// without repeats.
+QStringList PortSearchOrder(QList<SystemSerialPort> ports, int cap = MaxPortCandidates);
+
+// The names the start-up search tries on this system: "COM1" to "COM20" on
+// Windows; elsewhere the serial ports the system lists, by their short names
+// ("ttyUSB0", which the serial link opens as /dev/ttyUSB0), in
+// PortSearchOrder.
 QStringList DefaultPortCandidates();
 
 // Natural order of device names: runs of digits compare by their value, so

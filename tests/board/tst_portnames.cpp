@@ -1,8 +1,11 @@
 #include "board/portnames.h"
 
+#include <QSerialPortInfo>
 #include <QTest>
 
 #include <algorithm>
+
+Q_DECLARE_METATYPE(SystemSerialPort)
 
 // The names the start-up port search tries.
 class TestPortNames : public QObject
@@ -12,6 +15,8 @@ class TestPortNames : public QObject
 private slots:
     void order_data();
     void order();
+    void searchOrder_data();
+    void searchOrder();
     void defaults();
 };
 
@@ -52,20 +57,84 @@ void TestPortNames::order()
         QVERIFY(!PortNameLess(b, a));
 }
 
+namespace {
+
+// n ports named prefix0, prefix1, ...
+QList<SystemSerialPort> ports(const QString &prefix, int n, bool usb)
+{
+    QList<SystemSerialPort> list;
+    for (int i = 0; i < n; ++i)
+        list.append({prefix + QString::number(i), usb});
+    return list;
+}
+
+QStringList names(const QString &prefix, int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list << prefix + QString::number(i);
+    return list;
+}
+
+} // namespace
+
+void TestPortNames::searchOrder_data()
+{
+    QTest::addColumn<QList<SystemSerialPort>>("system");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("none") << QList<SystemSerialPort>() << QStringList();
+    QTest::newRow("natural order")
+        << QList<SystemSerialPort>{{"ttyS10", false}, {"ttyS2", false}, {"ttyS1", false}}
+        << QStringList{"ttyS1", "ttyS2", "ttyS10"};
+    QTest::newRow("USB first") << QList<SystemSerialPort>{{"ttyS0", false},
+                                                          {"ttyUSB1", true},
+                                                          {"ttyS1", false},
+                                                          {"ttyACM0", true},
+                                                          {"ttyUSB0", true}}
+                               << QStringList{"ttyACM0", "ttyUSB0", "ttyUSB1", "ttyS0", "ttyS1"};
+    QTest::newRow("USB told by the system, not by the name")
+        << QList<SystemSerialPort>{{"ttyS0", false}, {"ttyXR0", true}}
+        << QStringList{"ttyXR0", "ttyS0"};
+    QTest::newRow("repeats once") << QList<SystemSerialPort>{{"ttyS0", false},
+                                                             {"ttyUSB0", true},
+                                                             {"ttyS0", false},
+                                                             {"ttyUSB0", true}}
+                                  << QStringList{"ttyUSB0", "ttyS0"};
+    QTest::newRow("cap of 20") << ports("ttyS", 32, false) << names("ttyS", 0, 19);
+    // A USB adapter behind 32 built-in ports is still tried, and the cap
+    // leaves it its place.
+    QTest::newRow("USB behind many built-in ports")
+        << ports("ttyS", 32, false) + ports("ttyUSB", 2, true)
+        << names("ttyUSB", 0, 1) + names("ttyS", 0, 17);
+    QTest::newRow("more USB than the cap")
+        << ports("ttyS", 2, false) + ports("ttyUSB", 22, true) << names("ttyUSB", 0, 21);
+}
+
+void TestPortNames::searchOrder()
+{
+    QFETCH(QList<SystemSerialPort>, system);
+    QFETCH(QStringList, expected);
+    QCOMPARE(PortSearchOrder(system), expected);
+}
+
+// What this machine offers: names the serial link can open.
 void TestPortNames::defaults()
 {
     const QStringList names = DefaultPortCandidates();
     qInfo("default candidates here: %s", qPrintable(names.join(QLatin1Char(' '))));
-    QVERIFY(names.size() <= 20);
 #ifdef Q_OS_WIN
     QCOMPARE(names.size(), 20);
     QCOMPARE(names.first(), QStringLiteral("COM1"));
     QCOMPARE(names.last(), QStringLiteral("COM20"));
-#else
-    for (const QString &name : names)
-        QVERIFY2(name.startsWith(QLatin1Char('/')), qPrintable(name));
-#endif
     QVERIFY(std::is_sorted(names.begin(), names.end(), PortNameLess));
+#else
+    for (const QString &name : names) {
+        QVERIFY2(!name.contains(QLatin1Char('/')), qPrintable(name));
+        // The short name stands for a port the system lists.
+        QVERIFY2(!QSerialPortInfo(name).isNull(), qPrintable(name));
+    }
+#endif
     QStringList unique = names;
     unique.removeDuplicates();
     QCOMPARE(unique, names);

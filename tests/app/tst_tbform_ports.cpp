@@ -1,0 +1,160 @@
+#include "app/tbform.h"
+#include "board/bserial.h"
+
+#include "../board/ptypair.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+// The port box: the names the start-up search puts in it, a list wide enough
+// to read them, and the port that the connect button then opens.
+class TestTbFormPorts : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PtyPair> m_a, m_b;
+    std::unique_ptr<TbForm> m_form;
+
+    // "a" and "b" stand for the two boards' devices by their paths; "pts:a"
+    // and "pts:b" by the short names of the terminals behind them
+    // ("pts/3", which the link opens as /dev/pts/3).
+    QString device(const QString &token) const
+    {
+        const PtyPair &pair = token.endsWith(QLatin1Char('a')) ? *m_a : *m_b;
+        if (!token.startsWith(QLatin1String("pts:")))
+            return pair.stationPath();
+        const QString target = QFileInfo(pair.stationPath()).symLinkTarget();
+        return target.mid(QStringLiteral("/dev/").size());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_a = std::make_unique<PtyPair>();
+        m_b = std::make_unique<PtyPair>();
+        QVERIFY2(m_a->ok(), qPrintable(m_a->problem()));
+        QVERIFY2(m_b->ok(), qPrintable(m_b->problem()));
+        QVERIFY(QFileInfo(m_a->stationPath()).symLinkTarget().startsWith(QLatin1String("/dev/")));
+        m_form = std::make_unique<TbForm>(1.0);
+        m_form->InitTimer->stop();
+    }
+    void cleanup()
+    {
+        if (cnt)
+            sDisconnect();
+        m_form.reset();
+        m_a.reset();
+        m_b.reset();
+    }
+
+    void connectOpensThePortChosen_data();
+    void connectOpensThePortChosen();
+    void listWideEnough();
+};
+
+void TestTbFormPorts::connectOpensThePortChosen_data()
+{
+    QTest::addColumn<QStringList>("found"); // what the start-up search finds
+    QTest::addColumn<int>("downKeys");      // entries the operator goes down
+    QTest::addColumn<QString>("typed");     // then typed into the box, if any
+    QTest::addColumn<QString>("opened");    // the board that gets the signal
+
+    QTest::newRow("first entry by short name")
+        << QStringList{"pts:a", "pts:b"} << 0 << QString() << "a";
+    QTest::newRow("second entry by short name")
+        << QStringList{"pts:a", "pts:b"} << 1 << QString() << "b";
+    QTest::newRow("entry by path") << QStringList{"a", "b"} << 1 << QString() << "b";
+    QTest::newRow("typed path not in the list") << QStringList{"pts:a"} << 0 << "b"
+                                                << "b";
+    QTest::newRow("typed short name not in the list") << QStringList{"pts:a"} << 0 << "pts:b"
+                                                      << "b";
+}
+
+void TestTbFormPorts::connectOpensThePortChosen()
+{
+    QFETCH(QStringList, found);
+    QFETCH(int, downKeys);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+
+    QStringList names;
+    for (const QString &token : found)
+        names << device(token);
+    m_form->PortCandidates = names;
+    m_form->InitTimerTimer(m_form->InitTimer);
+    QCOMPARE(m_form->StatusText->toPlainText(),
+             QStringLiteral("Nájdene %1 spojenia.").arg(names.size()));
+    QCOMPARE(m_form->ComSelector->count(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(m_form->ComSelector->itemText(i), names.at(i));
+    QCOMPARE(m_form->ComSelector->currentText(), names.first());
+
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->ComSelector->setFocus();
+    for (int i = 0; i < downKeys; ++i)
+        QTest::keyClick(m_form->ComSelector, Qt::Key_Down);
+    if (!typed.isEmpty()) {
+        QTest::keyClick(m_form->ComSelector, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(m_form->ComSelector, device(typed));
+    }
+    const QString shown = m_form->ComSelector->currentText();
+    QCOMPARE(shown, typed.isEmpty() ? names.at(downKeys) : device(typed));
+
+    m_form->BtnConnect->click();
+    QVERIFY(cnt);
+    const QString log = m_form->StatusText->toPlainText();
+    QVERIFY2(log.section(QLatin1Char('\n'), -1)
+                 .startsWith(QStringLiteral("Pripojeny na port: ") + shown + QStringLiteral(" [")),
+             qPrintable(log));
+    m_form->BtnSig1->click();
+    PtyPair &board = opened == QLatin1String("a") ? *m_a : *m_b;
+    PtyPair &other = opened == QLatin1String("a") ? *m_b : *m_a;
+    QTRY_VERIFY(board.received.startsWith("11"));
+    QVERIFY(other.received.isEmpty());
+}
+
+// The box keeps its design width; its list shows every name whole, also
+// with more names than it shows at once, beside its scroll bar.
+void TestTbFormPorts::listWideEnough()
+{
+    // Twelve ways to name the two boards' terminals.
+    QStringList names;
+    for (const QString &token : {QStringLiteral("a"), QStringLiteral("b")}) {
+        const QString pts = device(QStringLiteral("pts:") + token);
+        names << device(token) << pts << QStringLiteral("/dev/") + pts
+              << QStringLiteral("/dev/./") + pts << QStringLiteral("/dev/../dev/") + pts
+              << QStringLiteral("/dev//") + pts;
+    }
+    m_form->PortCandidates = names;
+    m_form->InitTimerTimer(m_form->InitTimer);
+    QCOMPARE(m_form->ComSelector->count(), names.size());
+    QVERIFY(names.size() > m_form->ComSelector->maxVisibleItems());
+    QCOMPARE(m_form->ComSelector->width(), 72);
+
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->ComSelector->showPopup();
+    QAbstractItemView *view = m_form->ComSelector->view();
+    QTRY_VERIFY(view->isVisible());
+    for (int i = 0; i < m_form->ComSelector->count(); ++i) {
+        const QModelIndex index = view->model()->index(i, 0);
+        const int needed = view->sizeHintForIndex(index).width();
+        QVERIFY2(view->visualRect(index).width() >= needed,
+                 qPrintable(QStringLiteral("%1: %2 wide, needs %3")
+                                .arg(index.data().toString())
+                                .arg(view->visualRect(index).width())
+                                .arg(needed)));
+    }
+    m_form->ComSelector->hidePopup();
+}
+
+QTEST_MAIN(TestTbFormPorts)
+#include "tst_tbform_ports.moc"
