@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -70,6 +71,26 @@ QFont serifFontWithCellHeight(int cellPixels)
         font.setPixelSize(--size);
     }
     return font;
+}
+
+// The entries of a drop-down list all at the design's item height.
+class FixedItemHeight : public QStyledItemDelegate
+{
+public:
+    FixedItemHeight(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+    }
+
+private:
+    int m_height;
+};
+
+void setItemHeight(QComboBox *box, int height)
+{
+    box->setItemDelegate(new FixedItemHeight(height, box));
 }
 
 } // namespace
@@ -140,6 +161,7 @@ void TbForm::buildControls()
     ComSelector->setEditable(true);
     ComSelector->setInsertPolicy(QComboBox::NoInsert);
     ComSelector->setEditText(QStringLiteral("COM1"));
+    setItemHeight(ComSelector, px(20));
     place(ComSelector, 8, 8, 72, 28);
     BtnConnect = button(GroupBox1, "BtnConnect", QStringLiteral("Pripojiť"), 147);
     place(BtnConnect, 80, 8, 94, 28);
@@ -373,6 +395,7 @@ void TbForm::buildControls()
     InputAddress = named(new QComboBox(Panel4), "InputAddress");
     InputAddress->setEditable(true);
     InputAddress->setInsertPolicy(QComboBox::NoInsert);
+    setItemHeight(InputAddress, px(31));
     place(InputAddress, 99, 232, 955, 39, stretch);
     Label5 = label(Panel4, "Label5", QStringLiteral("Kontakt"));
     place(Label5, 107, 296, 88, 31);
@@ -383,6 +406,7 @@ void TbForm::buildControls()
     InputClass = named(new QComboBox(Panel4), "InputClass");
     InputClass->setEditable(true);
     InputClass->setInsertPolicy(QComboBox::NoInsert);
+    setItemHeight(InputClass, px(31));
     place(InputClass, 734, 328, 320, 39, topRight);
 
     const QFont warningFont = serifFontWithCellHeight(px(32));

@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void timersAndDialogs();
     void registrationTabOrder();
     void scaledPlacesAndFonts();
+    void dropDownItemHeights_data();
+    void dropDownItemHeights();
     void answerPanelsAtDesignSize();
     void stretchColumn_data();
     void stretchColumn();
@@ -300,6 +303,43 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     QCOMPARE(form->GameTabSheet->font().pixelSize(), 48);
     QVERIFY(form->GameTabSheet->font().bold());
     QVERIFY(QFontMetrics(form->NameTabSheet->font()).height() <= qRound(32 * 0.8));
+}
+
+void TestTbFormWindow::dropDownItemHeights_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("ports") << "ComSelector" << 1.0 << 20;
+    QTest::newRow("addresses") << "InputAddress" << 1.0 << 31;
+    QTest::newRow("classes") << "InputClass" << 1.0 << 31;
+    QTest::newRow("ports at 150 ppi") << "ComSelector" << 1.25 << 25;
+    QTest::newRow("addresses at 96 ppi") << "InputAddress" << 0.8 << 25;
+}
+
+// Every entry of the open list is as high as the design says, whatever the
+// font asks for.
+void TestTbFormWindow::dropDownItemHeights()
+{
+    QFETCH(QString, box);
+    QFETCH(double, scale);
+    QFETCH(int, height);
+
+    auto form = makeForm(scale);
+    auto *combo = form->findChild<QComboBox *>(box);
+    QVERIFY(combo);
+    combo->addItems({QStringLiteral("Gymnázium Ľudovíta Štúra"), QString(), QStringLiteral("gy")});
+    form->BackPageControl->setCurrentWidget(
+        box == QLatin1String("ComSelector") ? form->SetingsTabSheet : form->NameTabSheet);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    for (int row = 0; row < combo->count(); ++row)
+        QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(), height);
+    combo->hidePopup();
 }
 
 void TestTbFormWindow::answerPanelsAtDesignSize()
