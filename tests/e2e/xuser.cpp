@@ -54,7 +54,7 @@ struct XUser::Private
 {
     Display *display = nullptr;
     QString problem;
-    std::vector<KeyCode> borrowed; // spare keys given a letter for a while
+    std::vector<KeyCode> borrowed; // spare keys given a letter until the end
 };
 
 XUser::XUser() : d(std::make_unique<Private>())
@@ -183,6 +183,9 @@ void XUser::pressKeysym(unsigned long keysym, const char *modifier)
     }
     XFree(map);
 
+    // A letter keeps its key until the end: a program may read the keyboard
+    // map only when it comes to the key press, and must then still find the
+    // letter there.
     if (!code && spare) {
         KeySym both[2] = {keysym, keysym};
         XChangeKeyboardMapping(dpy, spare, 2, both, 1);
@@ -207,13 +210,6 @@ void XUser::pressKeysym(unsigned long keysym, const char *modifier)
     if (modifierCode)
         XTestFakeKeyEvent(dpy, modifierCode, False, CurrentTime);
     settle();
-
-    if (code == spare) {
-        KeySym none[2] = {NoSymbol, NoSymbol};
-        XChangeKeyboardMapping(dpy, spare, 2, none, 1);
-        d->borrowed.pop_back();
-        settle();
-    }
 }
 
 void XUser::askToClose(unsigned long window)

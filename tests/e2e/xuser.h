@@ -37,7 +37,7 @@ public:
     // One key with Alt held, as for the window manager's own bindings.
     void altKey(const char *name);
     // Types text as keys; letters missing from the keyboard map are put on
-    // a spare key for the time of the press, as input methods do.
+    // spare keys, as input methods do, which keep them until the end.
     void type(const QString &text);
 
     // What a window manager sends when the close button is clicked.
