@@ -1,5 +1,7 @@
 #include "board/bserial.h"
 
+#include "platform/serialout.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -7,10 +9,6 @@
 
 #include <cstring>
 #include <type_traits>
-
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#endif
 
 quint8 sPlayer1 = 0;
 quint8 sPlayer2 = 0;
@@ -47,6 +45,10 @@ bool sGone = false;
 quint32 sGen = 0;
 
 constexpr int sWriteTimeoutMs = 30000;
+// What the port takes in before a poll reads it: the board's own driver
+// queue. A board that floods the port then waits in its own queues instead
+// of growing the station's memory.
+constexpr qint64 sReadQueueBytes = 2048;
 
 void sLog(const QString &line)
 {
@@ -106,6 +108,7 @@ QSerialPort *serialPort()
         if (!app)
             return nullptr;
         sSerial = new QSerialPort(app);
+        sSerial->setReadBufferSize(sReadQueueBytes);
         QObject::connect(sSerial.data(), &QSerialPort::errorOccurred, sSerial.data(), &onPortError);
     }
     return sSerial.data();
@@ -122,15 +125,6 @@ bool applyLineSettings(QSerialPort *port)
     ok = port->setStopBits(sStop == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
     ok = port->setFlowControl(QSerialPort::NoFlowControl) && ok;
     return ok;
-}
-
-// Waits until the bytes handed to the port are out, until the deadline.
-void waitWritten(QSerialPort *port, const QDeadlineTimer &deadline)
-{
-    while (port->isOpen() && !sGone && port->bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !port->waitForBytesWritten(int(deadline.remainingTime())))
-            break;
-    }
 }
 
 } // namespace
@@ -228,18 +222,16 @@ void sSend(const QByteArray &Text)
         pos += sRdBufP;
         if (sRdBufP > 0)
             port->write(sRdBuf, sRdBufP);
-        waitWritten(port, deadline);
+        SerialOut::handOver(*port, deadline);
     } while (pos < Text.size() && !deadline.hasExpired() && !sGone && port->isOpen());
 
     if (sGone || !port->isOpen())
         return;
-    if (port->bytesToWrite() > 0) {
+    // The drain keeps to the same time limit: a device that stops taking
+    // bytes (a stalled USB board) would hold the system's drain for good.
+    if (port->bytesToWrite() > 0 || !SerialOut::drain(*port, deadline)) {
         // Gave up: what is still queued would arrive too late to mean anything.
         port->clear(QSerialPort::Output);
-    } else {
-#ifdef Q_OS_UNIX
-        ::tcdrain(int(port->handle()));
-#endif
     }
     port->clearError();
 }
@@ -320,4 +312,29 @@ void bAvrBrdReset()
     sPlayer5 = 0;
     sPlayer6 = 0;
     sPlayer = ' ';
+
+    // Presses that came before the reset are old: left queued, a board that
+    // flooded the port would answer the next question from its backlog.
+    QSerialPort *port = sSerial.data();
+    if (!cnt || sGone || !port || !port->isOpen())
+        return;
+    port->clear(QSerialPort::Input);
+    // A full queue has stopped the port reading from the driver; setting the
+    // size starts it again.
+    port->setReadBufferSize(sReadQueueBytes);
+    port->clearError();
+}
+
+QMetaObject::Connection sOnArrival(QObject *context, std::function<void()> onArrival)
+{
+    QSerialPort *port = serialPort();
+    if (!port)
+        return {};
+    return QObject::connect(port, &QSerialPort::readyRead, context, std::move(onArrival));
+}
+
+bool sHasInput()
+{
+    const QSerialPort *port = sSerial.data();
+    return cnt && !sGone && port && port->isOpen() && port->bytesAvailable() > 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -71,10 +72,19 @@ void sDisconnect();
 // Writes the bytes of Text and waits until they are out, for 30 s at most.
 void sSend(const QByteArray &Text);
 // Takes up to 256 bytes of what the board has sent, without waiting, and
-// parses them. Returns whether a button digit came in.
+// parses them. Returns whether a button digit came in. The port holds at
+// most 2048 received bytes; beyond that the board's bytes wait in the
+// driver and the board's own queues.
 bool bAvrBrdQuery();
-// Clears the latched values and forgets the current player letter.
+// Clears the latched values and forgets the current player letter; drops
+// what the board sent that no poll has read yet.
 void bAvrBrdReset();
+// Calls onArrival, while context lives, whenever bytes from the board have
+// come in. It runs inside the port's own read handling, so it must not
+// read, close the port or process events there: it should post its work.
+QMetaObject::Connection sOnArrival(QObject *context, std::function<void()> onArrival);
+// Whether bytes from the board are waiting for a poll.
+bool sHasInput();
 
 // Parses n received bytes into the latched values, as the poll does.
 // Returns whether a button digit came in.

@@ -124,6 +124,33 @@ public:
         return done == bytes.size();
     }
 
+    // The board sends pattern over and over as fast as the line takes it,
+    // until it has sent most bytes or the line has taken nothing for a
+    // while (the station holds it back). Returns the bytes sent; they end
+    // on a whole pattern unless the line stopped in the middle of one.
+    qint64 flood(const QByteArray &pattern, qint64 most)
+    {
+        if (m_fd < 0 || pattern.isEmpty())
+            return 0;
+        QByteArray chunk;
+        while (chunk.size() < 65536)
+            chunk += pattern;
+        qint64 sent = 0;
+        for (int idle = 0; sent < most && idle < 10;) {
+            const qsizetype from = qsizetype(sent % pattern.size());
+            const qint64 want = qMin<qint64>(chunk.size() - from, most - sent);
+            const ssize_t n = ::write(m_fd, chunk.constData() + from, size_t(want));
+            if (n > 0) {
+                sent += n;
+                idle = 0;
+            } else {
+                QTest::qWait(20);
+                ++idle;
+            }
+        }
+        return sent;
+    }
+
     // Takes what has arrived at the board's end.
     void pump()
     {

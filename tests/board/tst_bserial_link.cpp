@@ -3,10 +3,13 @@
 #include "ptypair.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/ioctl.h>
 
 // The link against a board stand-in on a pseudo-terminal pair.
 class TestBserialLink : public QObject
@@ -22,6 +25,13 @@ private:
     {
         const auto ports = QCoreApplication::instance()->findChildren<QSerialPort *>();
         return ports.size() == 1 ? ports.first() : nullptr;
+    }
+    // Bytes in the driver's input queue that the port has not taken yet.
+    static int driverQueue(QSerialPort *port)
+    {
+        int queued = -1;
+        ::ioctl(int(port->handle()), FIONREAD, &queued);
+        return queued;
     }
     static QString connectedLine(const QString &name, qint64 handle)
     {
@@ -47,6 +57,10 @@ private slots:
     void pollTakesAtMost256Bytes();
     void pollKeepsLetterAcrossReads();
     void connectLeavesLatchedValues();
+    void readQueueIsBounded();
+    void sendWhileReadQueueIsFull();
+    void resetDropsWhatCameBefore_data();
+    void resetDropsWhatCameBefore();
     void boardEndClosedWhileConnected();
     void deviceGoneWhileConnected();
     void logBeforeInitIsNotLost();
@@ -284,6 +298,95 @@ void TestBserialLink::connectLeavesLatchedValues()
     QCOMPARE(sPlayer, 'C');
     QVERIFY(fBlock);
     fBlock = false;
+}
+
+// A board floods the port while nothing polls. The station takes in 2048
+// bytes and holds the rest back in the driver and the board's own queues,
+// so its memory stays flat; polls then get every byte, in order.
+void TestBserialLink::readQueueIsBounded()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QSerialPort *port = linkPort();
+    constexpr qint64 Offered = 8 << 20;
+    const qint64 sent = pty->flood("A1B2", Offered);
+    qInfo("the line took %lld bytes of the flood", sent);
+    QVERIFY2(sent < Offered / 8, qPrintable(QString::number(sent)));
+    QTRY_COMPARE(port->bytesAvailable(), qint64(2048));
+
+    QByteArray got;
+    for (QDeadlineTimer deadline(30000); got.size() < sent && !deadline.hasExpired();) {
+        bAvrBrdQuery();
+        if (sRdBufP > 0)
+            got += QByteArray(sRdBuf, sRdBufP);
+        else
+            QTest::qWait(1);
+    }
+    QCOMPARE(got.size(), sent);
+    QVERIFY(got.startsWith("A1B2A1B2"));
+    QCOMPARE(got.count("A1B2"), sent / 4);
+    QCOMPARE(sPlayer1, quint8(1));
+    QCOMPARE(sPlayer2, quint8(2));
+}
+
+// Commands go out while the board's reports fill the read queue: the send
+// only writes, and what waits to be read stays.
+void TestBserialLink::sendWhileReadQueueIsFull()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QSerialPort *port = linkPort();
+    QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
+    QTRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
+    sSend("22");
+    sSend("00");
+    QVERIFY(cnt);
+    QVERIFY(port->isOpen());
+    QCOMPARE(log.size(), 1); // the connect line only
+    QTRY_COMPARE(pty->received, QByteArray("2200"));
+    QCOMPARE(port->bytesAvailable() + driverQueue(port), qint64(3000));
+}
+
+// What came in before a reset and was never polled is dropped with the
+// latched values, from the port and from the driver; a press after the
+// reset is reported and taken as usual.
+void TestBserialLink::resetDropsWhatCameBefore_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("a few presses") << QByteArray("A1B8A2");
+    // The port's queue full, the driver holding the rest: the port had
+    // stopped reading and must start again.
+    QTest::newRow("a full queue") << QByteArray("A1").repeated(1500);
+}
+
+void TestBserialLink::resetDropsWhatCameBefore()
+{
+    QFETCH(QByteArray, before);
+    QVERIFY(sConnect(pty->stationPath()));
+    QSerialPort *port = linkPort();
+    int arrivals = 0;
+    QObject watch;
+    sOnArrival(&watch, [&arrivals] { ++arrivals; });
+
+    QVERIFY(pty->send(before));
+    const qint64 inPort = qMin<qint64>(before.size(), 2048);
+    QTRY_VERIFY(port->bytesAvailable() == inPort &&
+                driverQueue(port) == int(before.size() - inPort));
+    QVERIFY(sHasInput());
+    QVERIFY(arrivals > 0);
+
+    bAvrBrdReset();
+    QCOMPARE(port->bytesAvailable(), qint64(0));
+    QCOMPARE(driverQueue(port), 0);
+    QVERIFY(!sHasInput());
+    QVERIFY(!bAvrBrdQuery());
+    QCOMPARE(sPlayer1, quint8(0));
+    QCOMPARE(sPlayer2, quint8(0));
+
+    arrivals = 0;
+    QVERIFY(pty->send("A4"));
+    QTRY_VERIFY(arrivals > 0);
+    QVERIFY(sHasInput());
+    QVERIFY(bAvrBrdQuery());
+    QCOMPARE(sPlayer1, quint8(3));
 }
 
 void TestBserialLink::boardEndClosedWhileConnected()
