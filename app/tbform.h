@@ -164,6 +164,12 @@ private:
     // ---- board
     bool IsConnect() const;
     void ScanPorts();
+    // Bytes from the board run the poll's tick as soon as the event loop
+    // comes round, once for any number of arrivals before it.
+    void QueuePollOnArrival();
+    void PollOnArrival();
+    bool m_polling = false;       // a tick of the board poll is running
+    bool m_arrivalQueued = false; // a PollOnArrival is on its way
 
 public:
     // ---- controls, under their design names

@@ -71,6 +71,36 @@ void TbForm::connectBoardHandlers()
             [this] { KeyboardCheckChange(KeyboardCheck); });
     connect(KbMonTimer, &QTimer::timeout, this, [this] { KbMonTimerTimer(KbMonTimer); });
     connect(SigTimer, &QTimer::timeout, this, [this] { SigTimerTimer(SigTimer); });
+    // A press is taken when it arrives, not at the next of the poll's ticks
+    // up to 100 ms later: with game time in tenths and ties broken by time,
+    // that wait decided between contestants. The tick is queued rather than
+    // run from inside the port's read handling, which it would re-enter: it
+    // reads the port, and its key emulation processes events (a close among
+    // them). The extra trip through the event loop costs microseconds.
+    sOnArrival(this, [this] { QueuePollOnArrival(); });
+}
+
+void TbForm::QueuePollOnArrival()
+{
+    if (m_arrivalQueued)
+        return;
+    m_arrivalQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_arrivalQueued = false;
+            PollOnArrival();
+        },
+        Qt::QueuedConnection);
+}
+
+void TbForm::PollOnArrival()
+{
+    // A running tick looks for bytes left over when it ends; with the timer
+    // stopped from outside, the poll is off and the bytes wait for it.
+    if (m_polling || !KbMonTimer->isActive())
+        return;
+    KbMonTimerTimer(KbMonTimer);
 }
 
 bool TbForm::IsConnect() const
@@ -130,9 +160,10 @@ void TbForm::BtnConnectClick(QObject *)
 
 void TbForm::KbMonTimerTimer(QObject *)
 {
-    // The key emulation processes pending messages; with the timer off no
-    // tick can start inside this one.
+    // The key emulation processes pending messages; with the timer off and
+    // the flag set no tick can start inside this one.
     KbMonTimer->stop();
+    m_polling = true;
 
     const bool pressed = bAvrBrdQuery();
     if ((pressed || IndikatorView) && !KbBlokCheck->isChecked()) {
@@ -158,7 +189,12 @@ void TbForm::KbMonTimerTimer(QObject *)
         IndikatorView = false;
     }
 
+    m_polling = false;
     KbMonTimer->start();
+    // Bytes beyond the 256 of one read, and bytes that came while this tick
+    // ran, are taken at once as well.
+    if (sHasInput())
+        QueuePollOnArrival();
 }
 
 void TbForm::BtnIndicatorResetClick(QObject *)

@@ -18,13 +18,19 @@
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <sys/ioctl.h>
 
 // The window's board handlers: connect button, poll and indicator, mode
 // boxes, signals and the start-up port search, against a board stand-in on
@@ -58,6 +64,70 @@ private:
         const QSize size(IconImageList::Size, IconImageList::Size);
         return button->icon().pixmap(size).toImage() ==
                form->Icons->icon(index).pixmap(size).toImage();
+    }
+    // The poll's ticks a minute apart, and counted: what the board sends
+    // in a test is then taken on its arrival or not at all.
+    void slowPoll()
+    {
+        form->KbMonTimer->setInterval(60000);
+        form->KbMonTimer->start();
+        form->KbMonTimer->installEventFilter(this);
+        m_ticks = 0;
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (form && watched == form->KbMonTimer && event->type() == QEvent::Timer)
+            ++m_ticks;
+        return QObject::eventFilter(watched, event);
+    }
+    int m_ticks = 0; // ticks of KbMonTimer, once counted
+    // The link's own port object.
+    static QSerialPort *linkPort()
+    {
+        const auto ports = QCoreApplication::instance()->findChildren<QSerialPort *>();
+        return ports.size() == 1 ? ports.first() : nullptr;
+    }
+    // Bytes in the driver's input queue that the port has not taken yet.
+    static int driverQueue(QSerialPort *port)
+    {
+        int queued = -1;
+        ::ioctl(int(port->handle()), FIONREAD, &queued);
+        return queued;
+    }
+    static long residentKiB()
+    {
+        std::FILE *status = std::fopen("/proc/self/status", "r");
+        if (!status)
+            return -1;
+        long kib = -1;
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "VmRSS:", 6) == 0)
+                kib = std::strtol(line + 6, nullptr, 10);
+        }
+        std::fclose(status);
+        return kib;
+    }
+    // A game of the given question lines, answers after the last ';'.
+    void prepareGame(const QByteArray &lines, int questions)
+    {
+        QFile set(QStringLiteral("question_board.csv"));
+        QVERIFY(set.open(QIODevice::WriteOnly));
+        set.write("Doska\r\n" + lines);
+        set.close();
+        QVERIFY(form->LoadQuestionSet(QStringLiteral("question_board.csv"), 0));
+        form->numQuestion->setValue(questions);
+        form->BlinkSpeed->setValue(10);
+        form->InputName->setText(QStringLiteral("Eva"));
+        form->InputAddress->setEditText(QStringLiteral("Škola"));
+        form->InputEmail->setText(QStringLiteral("eva@x"));
+        form->InputClass->setEditText(QStringLiteral("2B"));
+        form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    }
+    bool waitingForAnswer() const
+    {
+        return form->BackPageControl->currentIndex() == TbForm::GamePage && form->MyExit &&
+               sPlayer1 == 0 && form->TextPanel->text().startsWith(QStringLiteral("Otázka"));
     }
     void connectBoard()
     {
@@ -124,6 +194,12 @@ private slots:
     void portSearchFindsNothing();
     void linkOutlivesWindow();
     void boardAnswersGame();
+    void pressTakenOnArrival_data();
+    void pressTakenOnArrival();
+    void pressDuringTickTakenAfterIt();
+    void arrivalWhilePollIsOff();
+    void floodKeepsMemoryFlat();
+    void backlogNeverAnswersAQuestion();
 };
 
 const QColor TestTbFormBoard::Silver(0xC0, 0xC0, 0xC0);
@@ -537,17 +613,7 @@ void TestTbFormBoard::linkOutlivesWindow()
 void TestTbFormBoard::boardAnswersGame()
 {
     // Three questions; the board answers right, wrong, right.
-    QFile set(QStringLiteral("question_board.csv"));
-    QVERIFY(set.open(QIODevice::WriteOnly));
-    set.write("Doska\r\nOtázka 1;A;B;C;D;2\r\nOtázka 2;A;B;C;D;3\r\nOtázka 3;A;B;C;D;4\r\n");
-    set.close();
-    QVERIFY(form->LoadQuestionSet(QStringLiteral("question_board.csv"), 0));
-    form->numQuestion->setValue(3);
-    form->BlinkSpeed->setValue(10);
-    form->InputName->setText(QStringLiteral("Eva"));
-    form->InputAddress->setEditText(QStringLiteral("Škola"));
-    form->InputEmail->setText(QStringLiteral("eva@x"));
-    form->InputClass->setEditText(QStringLiteral("2B"));
+    prepareGame("Otázka 1;A;B;C;D;2\r\nOtázka 2;A;B;C;D;3\r\nOtázka 3;A;B;C;D;4\r\n", 3);
     connectBoard();
     pty->received.clear();
 
@@ -574,7 +640,6 @@ void TestTbFormBoard::boardAnswersGame()
         pty->send(answers.at(answered++));
     });
     board.start();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
     QVERIFY(form->BtnStart->isEnabled());
     form->BtnStart->click(); // returns when the game is over
     board.stop();
@@ -583,6 +648,175 @@ void TestTbFormBoard::boardAnswersGame()
     QVERIFY(logLines().contains(QStringLiteral("Počet bodov: 2")));
     QTRY_COMPARE(pty->received, QByteArray("44002200110022003300"));
     QVERIFY(!form->SigTimer->isActive());
+}
+
+// Bytes from the board run the poll's tick when they arrive, with the
+// tick's own effects on the latched values, the indicator and the key
+// emulation; the timer's tick, a minute away, plays no part.
+void TestTbFormBoard::pressTakenOnArrival_data()
+{
+    QTest::addColumn<QList<QByteArray>>("sends");
+    QTest::addColumn<QString>("mode"); // the check box ticked, if any
+    QTest::addColumn<int>("latched");  // sPlayer1 afterwards
+    QTest::addColumn<QColor>("indicator");
+
+    using B = QList<QByteArray>;
+    QTest::newRow("a press") << B{"A2"} << QString() << 2 << QColor(0, 0x80, 0);
+    QTest::newRow("letter and digit apart")
+        << B{"A", "4"} << QString() << 3 << QColor(0xFF, 0xFF, 0);
+    // The letter ends the first read of 256 bytes, the digit starts the next.
+    QTest::newRow("digit past one read") << B{QByteArray(255, 'x') + "A1" + QByteArray(43, 'y')}
+                                         << QString() << 1 << QColor(0xFF, 0, 0);
+    QTest::newRow("buttons blocked") << B{"A8"} << "KbBlokCheck" << 4 << QColor(Qt::black);
+    QTest::newRow("key emulation") << B{"A1"} << "EnumCheck" << 0 << QColor(0xFF, 0, 0);
+    QTest::newRow("keyboard control") << B{"A1"} << "KeyboardCheck" << 0 << Silver;
+}
+
+void TestTbFormBoard::pressTakenOnArrival()
+{
+    QFETCH(QList<QByteArray>, sends);
+    QFETCH(QString, mode);
+    QFETCH(int, latched);
+    QFETCH(QColor, indicator);
+    connectBoard();
+    if (!mode.isEmpty())
+        form->findChild<QCheckBox *>(mode)->setChecked(true);
+    slowPoll();
+    form->Indicator->setBrushColor(Qt::black);
+
+    for (const QByteArray &bytes : sends) {
+        QVERIFY(pty->send(bytes));
+        if (bytes == "A")
+            QTRY_COMPARE(sPlayer, 'A');
+    }
+    QTRY_VERIFY(sPlayer1 == latched && form->Indicator->brushColor() == indicator);
+    QCOMPARE(m_ticks, 0);
+    QVERIFY(form->KbMonTimer->isActive());
+    QVERIFY(!sHasInput());
+}
+
+// A press that comes while a tick runs (its key emulation handles events)
+// is not taken inside that tick, but right after it.
+void TestTbFormBoard::pressDuringTickTakenAfterIt()
+{
+    connectBoard();
+    slowPoll();
+    QSerialPort *port = linkPort();
+    QVERIFY(port);
+    form->EnumCheck->setChecked(true);
+    form->Indicator->setBrushColor(Qt::black);
+    sPlayer1 = 1;
+    form->IndikatorView = true;
+    bool arrived = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        pty->send("A4");
+        QDeadlineTimer deadline(5000);
+        while (port->bytesAvailable() == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        arrived = port->bytesAvailable() > 0;
+    });
+    form->KbMonTimerTimer();
+    QVERIFY(arrived);
+    QCOMPARE(form->Indicator->brushColor(), QColor(0xFF, 0, 0));
+    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
+    QCOMPARE(sPlayer1, quint8(0));
+    QCOMPARE(m_ticks, 0);
+}
+
+// Tests stop KbMonTimer to keep polls out; arrivals keep out as well, and
+// the bytes wait for the poll.
+void TestTbFormBoard::arrivalWhilePollIsOff()
+{
+    connectBoard();
+    QSerialPort *port = linkPort();
+    QVERIFY(port);
+    form->KbMonTimer->stop();
+    QVERIFY(pty->send("A2"));
+    QTRY_COMPARE(port->bytesAvailable(), qint64(2));
+    QCoreApplication::processEvents();
+    QCOMPARE(sPlayer1, quint8(0));
+    QVERIFY(!form->KbMonTimer->isActive());
+
+    form->KbMonTimer->start();
+    QTRY_COMPARE(sPlayer1, quint8(2));
+}
+
+// A board floods the port with presses. The station takes them as they
+// come, its read queue never holds more than 2048 bytes, and its memory
+// stays flat.
+void TestTbFormBoard::floodKeepsMemoryFlat()
+{
+    connectBoard();
+    QSerialPort *port = linkPort();
+    QVERIFY(port);
+    qint64 most = 0;
+    QObject watch;
+    sOnArrival(&watch, [&] { most = qMax(most, port->bytesAvailable()); });
+    const long before = residentKiB();
+    int fired = 0; // ticks of another timer while the flood came in
+    QTimer other;
+    connect(&other, &QTimer::timeout, this, [&] { ++fired; });
+    other.start(10);
+
+    constexpr qint64 Flood = 1 << 19;
+    const qint64 sent = pty->flood("A1", Flood);
+    QVERIFY(pty->send("B2"));
+    QTRY_COMPARE_WITH_TIMEOUT(sPlayer2, quint8(2), 60000);
+    const long grown = residentKiB() - before;
+    qInfo("the line took %lld bytes of %lld; the read queue held at most %lld bytes; "
+          "resident memory grew by %ld KiB",
+          sent, Flood, most, grown);
+    QVERIFY(most > 0);
+    QVERIFY2(most <= 2048, qPrintable(QString::number(most)));
+    QVERIFY2(grown < 2048, qPrintable(QString::number(grown)));
+    QCOMPARE(sPlayer1, quint8(1));
+    QVERIFY(fired > 0); // the window went on with its other events
+}
+
+// Presses that reached the station before a question was shown are dropped
+// with the latched values when the question is shown: the question waits
+// through poll ticks until the board presses again.
+void TestTbFormBoard::backlogNeverAnswersAQuestion()
+{
+    prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
+    connectBoard();
+    QSerialPort *port = linkPort();
+    QVERIFY(port);
+    // The backlog: the port's queue full, the rest in the driver.
+    form->KbMonTimer->stop();
+    QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
+    QTRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
+    form->KbMonTimer->start();
+    form->KbMonTimer->installEventFilter(this);
+    m_ticks = 0;
+    pty->received.clear();
+
+    int ticksAtQuestion = -1;
+    int ticksWaited = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer board;
+    board.setInterval(5);
+    connect(&board, &QTimer::timeout, this, [&] {
+        if (clock.elapsed() > 60000)
+            form->MyExit = false; // something is stuck: end the game
+        if (!waitingForAnswer() || ticksWaited >= 0)
+            return;
+        if (ticksAtQuestion < 0)
+            ticksAtQuestion = m_ticks;
+        else if (m_ticks - ticksAtQuestion >= 3) {
+            ticksWaited = m_ticks - ticksAtQuestion;
+            pty->send("A2");
+        }
+    });
+    board.start();
+    form->BtnStart->click(); // returns when the game is over
+    board.stop();
+
+    QVERIFY(ticksWaited >= 3);
+    QCOMPARE(form->PersonTable->rowCount(), 1);
+    QCOMPARE(form->PersonTable->item(0, 1)->text(), QStringLiteral("1"));
+    QTRY_COMPARE(pty->received, QByteArray("440022003300"));
 }
 
 QTEST_MAIN(TestTbFormBoard)
