@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/stepschedule.h"
+
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -160,6 +162,7 @@ private:
     QPointer<QWidget> m_pendingRegistrationFocus;
     bool m_registrationLeaving = false; // a leave handler is running
     qint64 m_gameStartMsecs = 0;        // monotonic clock at the game's set-up
+    StepSchedule m_pauseSteps;          // the steps of Delay, on one grid
 
     // ---- board
     bool IsConnect() const;

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +18,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -105,6 +106,8 @@ void TbForm::BtnStartClick(QObject *)
         // Sleeps until the next event; the board poll's ticks keep coming.
         while (sPlayer1 == 0 && MyExit)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The flash keeps to a grid of its own: the wait was no lateness.
+        m_pauseSteps.restart();
 
         if (chSndClick->isChecked() && QFileInfo(QStringLiteral("click.wav")).isFile())
             Sound::play(QStringLiteral("click.wav"));
@@ -265,20 +268,28 @@ void TbForm::ShowAnswer(int Answer, bool Negativ, bool BlackOut)
 }
 
 // ds + 1 steps of BlinkSpeed milliseconds. Events are handled while a step
-// runs, so the window answers at once and timer ticks come on time.
+// runs, so the window answers at once and timer ticks come on time, and once
+// more at its end, late or not. The steps keep to one grid, so time lost to a
+// slow repaint or a late wake-up is made up in the next step instead of
+// adding up over a flash.
 void TbForm::Delay(int ds)
 {
     if (ds < 0)
         return;
-    const int step = BlinkSpeed->value();
+    const qint64 step = qint64(BlinkSpeed->value()) * 1000000;
+    const auto now = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
     for (int n = 0; n <= ds; ++n) {
-        const QDeadlineTimer deadline(step, Qt::PreciseTimer);
+        const qint64 end = m_pauseSteps.next(now(), step);
         QTimer wake;
         wake.setSingleShot(true);
         wake.setTimerType(Qt::PreciseTimer);
-        while (!deadline.hasExpired()) {
+        for (qint64 left = end - now(); left > 0; left = end - now()) {
             if (!wake.isActive())
-                wake.start(qMax<qint64>(1, deadline.remainingTime()));
+                wake.start(int((left + 999999) / 1000000));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QCoreApplication::processEvents();
