@@ -5,9 +5,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,6 +23,9 @@ class TestTbFormPorts : public QObject
 private:
     std::unique_ptr<PtyPair> m_a, m_b;
     std::unique_ptr<TbForm> m_form;
+    // The start-up sequence looks at the working folder.
+    QTemporaryDir m_dir;
+    QString m_oldDir;
 
     // "a" and "b" stand for the two boards' devices by their paths; "pts:a"
     // and "pts:b" by the short names of the terminals behind them
@@ -35,6 +40,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
     void init()
     {
         m_a = std::make_unique<PtyPair>();

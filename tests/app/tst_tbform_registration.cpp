@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,6 +26,9 @@ class TestTbFormRegistration : public QObject
 
 private:
     std::unique_ptr<TbForm> m_form;
+    // The games played here write their results into the working folder.
+    QTemporaryDir m_dir;
+    QString m_oldDir;
 
     TbForm &form() { return *m_form; }
 
@@ -56,6 +61,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
     void init()
     {
         m_form = std::make_unique<TbForm>(1.0);
