@@ -44,9 +44,16 @@ QByteArray QuestionLines::at(qsizetype i) const
 {
     if (i < 0 || i >= m_count)
         return QByteArray();
+    qsizetype from = i - i % LinesPerMark;
     qsizetype start = m_marks.at(i / LinesPerMark);
-    for (qsizetype skip = i % LinesPerMark; skip > 0; --skip)
+    if (m_lastIndex >= from && m_lastIndex <= i) {
+        from = m_lastIndex;
+        start = m_lastStart;
+    }
+    for (; from < i; ++from)
         start = nextLine(start);
+    m_lastIndex = i;
+    m_lastStart = start;
     const qsizetype end = lineEnd(start);
     return end > start ? m_text.mid(start, end - start) : QByteArray();
 }

@@ -37,6 +37,10 @@ private:
 
     QByteArray m_text;
     QList<qsizetype> m_marks;
+    // The line found last: a table filled row by row, or a game going on to
+    // the next question, walks on from it instead of from the mark.
+    mutable qsizetype m_lastIndex = -1;
+    mutable qsizetype m_lastStart = 0;
     qsizetype m_count = 0;
     qsizetype m_longestIndex = -1;
     qsizetype m_longestBytes = 0;

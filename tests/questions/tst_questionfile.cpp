@@ -297,9 +297,9 @@ void TestQuestionFile::bigInput()
     QCOMPARE(lines.at(lines.longestIndex()).size(), qsizetype(longestLine));
 }
 
-// Lines are found from a mark every so many lines; every line, on both sides
-// of the marks and with every kind of break, must come out as the whole list
-// has it.
+// Lines are found from a mark every so many lines, or from the line found
+// last; every line, on both sides of the marks, with every kind of break and
+// in any order of asking, must come out as the whole list has it.
 void TestQuestionFile::lineByIndex_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -321,6 +321,11 @@ void TestQuestionFile::lineByIndex()
     QCOMPARE(lines.size(), all.size());
     for (qsizetype i = 0; i < all.size(); ++i)
         QCOMPARE(lines.at(i), all.at(i));
+    // Backwards, and skipping about: no line may come from the one before.
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        QCOMPARE(lines.at(i), all.at(i));
+    for (qsizetype i = 0; i < all.size(); i += 37)
+        QCOMPARE(lines.at((i * 7919) % all.size()), all.at((i * 7919) % all.size()));
     QCOMPARE(lines.at(-1), QByteArray());
     QCOMPARE(lines.at(all.size()), QByteArray());
 }
