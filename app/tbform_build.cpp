@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/anchors.h"
+#include "app/fittingtext.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "util/filefilter.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -93,6 +95,33 @@ void setItemHeight(QComboBox *box, int height)
     box->setItemDelegate(new FixedItemHeight(height, box));
 }
 
+// A drop-down list whose arrow takes arrowWidth pixels and whose text the
+// rest, up to the frame. The port box keeps the design's width, made for
+// "COM1"; with the style's own wide arrow and margins a port name such as
+// "ttyUSB0" or "COM20" lost its first letters.
+class NarrowArrowStyle : public QProxyStyle
+{
+public:
+    explicit NarrowArrowStyle(int arrowWidth) : m_arrowWidth(arrowWidth) {}
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override
+    {
+        if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const int frame = 2;
+        QRect rect = sub == SC_ComboBoxArrow
+                         ? QRect(r.right() - m_arrowWidth + 1, r.top(), m_arrowWidth, r.height())
+                         : QRect(r.left() + frame, r.top() + frame,
+                                 r.width() - m_arrowWidth - frame, r.height() - 2 * frame);
+        return visualRect(option->direction, r, rect);
+    }
+
+private:
+    int m_arrowWidth;
+};
+
 } // namespace
 
 void TbForm::buildControls()
@@ -162,6 +191,11 @@ void TbForm::buildControls()
     ComSelector->setInsertPolicy(QComboBox::NoInsert);
     ComSelector->setEditText(QStringLiteral("COM1"));
     setItemHeight(ComSelector, px(20));
+    auto *narrowArrow = new NarrowArrowStyle(px(14));
+    narrowArrow->setParent(ComSelector);
+    ComSelector->setStyle(narrowArrow);
+    ComSelector->lineEdit()->setTextMargins(0, 0, 0, 0);
+    new FittingText(ComSelector->lineEdit());
     place(ComSelector, 8, 8, 72, 28);
     BtnConnect = button(GroupBox1, "BtnConnect", QStringLiteral("Pripojiť"), 147);
     place(BtnConnect, 80, 8, 94, 28);

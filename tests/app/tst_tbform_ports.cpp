@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void connectOpensThePortChosen_data();
     void connectOpensThePortChosen();
     void listWideEnough();
+    void boxShowsTheWholeName_data();
+    void boxShowsTheWholeName();
 };
 
 void TestTbFormPorts::connectOpensThePortChosen_data()
@@ -169,4 +172,39 @@ void TestTbFormPorts::listWideEnough()
 }
 
 QTEST_MAIN(TestTbFormPorts)
+// The box itself keeps the design's width; a short port name picked or typed
+// there shows whole, from its first letter, at the design's size and at the
+// 96 pixels per inch of most screens.
+void TestTbFormPorts::boxShowsTheWholeName_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("name");
+    for (const double scale : {1.0, 0.8}) {
+        for (const char *name : {"ttyUSB0", "ttyACM0", "ttyS12", "COM20"})
+            QTest::addRow("%s at %.1f", name, scale) << scale << QString::fromLatin1(name);
+    }
+}
+
+void TestTbFormPorts::boxShowsTheWholeName()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, name);
+    TbForm form(scale);
+    form.InitTimer->stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLineEdit *edit = form.ComSelector->lineEdit();
+    form.ComSelector->addItem(name);
+    form.ComSelector->setCurrentIndex(0);
+    edit->end(false);
+    // Scrolled text would put the cursor short of the text's own width.
+    const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int textWidth = edit->fontMetrics().horizontalAdvance(name);
+    QVERIFY2(cursor.center().x() >= textWidth && cursor.center().x() < edit->width(),
+             qPrintable(QStringLiteral("cursor at %1, the name is %2 wide in a field of %3")
+                            .arg(cursor.center().x())
+                            .arg(textWidth)
+                            .arg(edit->width())));
+}
+
 #include "tst_tbform_ports.moc"
