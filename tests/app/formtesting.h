@@ -4,11 +4,45 @@
 #include "questions/pquestion.h"
 #include "util/clock.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Helpers shared by the window's tests.
+
+// A working folder of the test's own for as long as it lives, for the files
+// the station writes there (the session file, list files); the folder before
+// comes back at the end.
+class OwnWorkingFolder
+{
+public:
+    OwnWorkingFolder() : m_old(QDir::currentPath())
+    {
+        m_entered = m_dir.isValid() && QDir::setCurrent(m_dir.path());
+    }
+    ~OwnWorkingFolder() { QDir::setCurrent(m_old); }
+    OwnWorkingFolder(const OwnWorkingFolder &) = delete;
+    OwnWorkingFolder &operator=(const OwnWorkingFolder &) = delete;
+
+    bool isValid() const { return m_entered; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_old;
+    bool m_entered = false;
+};
+
+// Makes a folder for the test function (and data row) running now inside
+// parent, and makes it the working folder: each test starts empty.
+inline bool EnterFolderOfThisTest(const QTemporaryDir &parent)
+{
+    const QString folder = parent.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
+                                           QString::fromLatin1(QTest::currentDataTag()));
+    return QDir().mkpath(folder) && QDir::setCurrent(folder);
+}
 
 // A clock that stands still until a test moves it.
 class ManualClock : public Clock

@@ -4,6 +4,7 @@
 #include "board/bserial.h"
 #include "platform/sound.h"
 
+#include "../board/linkport.h"
 #include "../board/ptypair.h"
 
 #include <QCheckBox>
@@ -29,8 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#include <sys/ioctl.h>
 
 // The window's board handlers: connect button, poll and indicator, mode
 // boxes, signals and the start-up port search, against a board stand-in on
@@ -81,19 +80,6 @@ private:
         return QObject::eventFilter(watched, event);
     }
     int m_ticks = 0; // ticks of KbMonTimer, once counted
-    // The link's own port object.
-    static QSerialPort *linkPort()
-    {
-        const auto ports = QCoreApplication::instance()->findChildren<QSerialPort *>();
-        return ports.size() == 1 ? ports.first() : nullptr;
-    }
-    // Bytes in the driver's input queue that the port has not taken yet.
-    static int driverQueue(QSerialPort *port)
-    {
-        int queued = -1;
-        ::ioctl(int(port->handle()), FIONREAD, &queued);
-        return queued;
-    }
     static long residentKiB()
     {
         std::FILE *status = std::fopen("/proc/self/status", "r");

@@ -1,16 +1,15 @@
 #include "app/tbform.h"
 #include "board/bserial.h"
+#include "tests/app/formtesting.h"
 
 #include "../board/ptypair.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -25,8 +24,7 @@ private:
     std::unique_ptr<PtyPair> m_a, m_b;
     std::unique_ptr<TbForm> m_form;
     // The start-up sequence looks at the working folder.
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    OwnWorkingFolder m_folder;
 
     // "a" and "b" stand for the two boards' devices by their paths; "pts:a"
     // and "pts:b" by the short names of the terminals behind them
@@ -41,13 +39,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
     void init()
     {
         m_a = std::make_unique<PtyPair>();

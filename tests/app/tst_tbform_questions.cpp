@@ -102,10 +102,7 @@ private Q_SLOTS:
     void init()
     {
         // Each test in its own empty working directory, with a fresh table.
-        const QString sub = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
-                                           QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(QDir().mkpath(sub));
-        QVERIFY(QDir::setCurrent(sub));
+        QVERIFY(EnterFolderOfThisTest(m_dir));
         ClearQuestionArray();
         m_form = std::make_unique<TbForm>(1.0);
         m_form->InitTimer->stop();

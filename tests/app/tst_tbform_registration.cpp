@@ -1,9 +1,9 @@
 #include "app/tbform.h"
+#include "tests/app/formtesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,7 +11,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -27,8 +26,7 @@ class TestTbFormRegistration : public QObject
 private:
     std::unique_ptr<TbForm> m_form;
     // The games played here write their results into the working folder.
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    OwnWorkingFolder m_folder;
 
     TbForm &form() { return *m_form; }
 
@@ -61,13 +59,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
     void init()
     {
         m_form = std::make_unique<TbForm>(1.0);

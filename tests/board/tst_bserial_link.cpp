@@ -1,5 +1,6 @@
 #include "board/bserial.h"
 
+#include "linkport.h"
 #include "ptypair.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 #include <QTest>
 
 #include <memory>
-
-#include <sys/ioctl.h>
 
 // The link against a board stand-in on a pseudo-terminal pair.
 class TestBserialLink : public QObject
@@ -20,19 +19,6 @@ private:
     QStringList log;
     std::unique_ptr<PtyPair> pty;
 
-    // The link's own port object.
-    static QSerialPort *linkPort()
-    {
-        const auto ports = QCoreApplication::instance()->findChildren<QSerialPort *>();
-        return ports.size() == 1 ? ports.first() : nullptr;
-    }
-    // Bytes in the driver's input queue that the port has not taken yet.
-    static int driverQueue(QSerialPort *port)
-    {
-        int queued = -1;
-        ::ioctl(int(port->handle()), FIONREAD, &queued);
-        return queued;
-    }
     static QString connectedLine(const QString &name, qint64 handle)
     {
         return QStringLiteral("Pripojeny na port: %1 [%2h].")

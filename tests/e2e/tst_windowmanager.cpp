@@ -5,6 +5,7 @@
 // screen, full screen and back, and the close by the window manager.
 
 #include "app/tbform.h"
+#include "tests/app/formtesting.h"
 #include "tests/e2e/privatexserver.h"
 #include "tests/e2e/xuser.h"
 
@@ -133,10 +134,7 @@ private Q_SLOTS:
     void init()
     {
         // Each test in a folder of its own, for the list file of the close.
-        const QString sub = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
-                                           QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(QDir().mkpath(sub));
-        QVERIFY(QDir::setCurrent(sub));
+        QVERIFY(EnterFolderOfThisTest(m_dir));
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         form().show();
