@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,8 +19,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-
-#include <chrono>
 
 namespace {
 
@@ -277,11 +276,7 @@ void TbForm::Delay(int ds)
     if (ds < 0)
         return;
     const qint64 step = qint64(BlinkSpeed->value()) * 1000000;
-    const auto now = [] {
-        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count());
-    };
+    const auto now = [] { return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs(); };
     for (int n = 0; n <= ds; ++n) {
         const qint64 end = m_pauseSteps.next(now(), step);
         QTimer wake;

@@ -16,10 +16,16 @@ constexpr int MaxSlots = 100;
 
 const QString Base = QStringLiteral("ZoznamZiakov_priebezny");
 
+// "ZoznamZiakov_priebezny" for the first slot, with "_N" for the Nth, and
+// the suffix.
+QString slotName(int slot, QLatin1String suffix)
+{
+    return (slot == 1 ? Base : Base + QLatin1Char('_') + QString::number(slot)) + suffix;
+}
+
 QString lockFileName(int slot)
 {
-    return slot == 1 ? Base + QStringLiteral(".lock")
-                     : Base + QLatin1Char('_') + QString::number(slot) + QStringLiteral(".lock");
+    return slotName(slot, QLatin1String(".lock"));
 }
 
 // The slot of a session file name, 0 for any other name.
@@ -85,8 +91,7 @@ SessionJournal::~SessionJournal() = default;
 
 QString SessionJournal::sessionFileName(int slot)
 {
-    return slot == 1 ? Base + QStringLiteral(".csv")
-                     : Base + QLatin1Char('_') + QString::number(slot) + QStringLiteral(".csv");
+    return slotName(slot, QLatin1String(".csv"));
 }
 
 QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
@@ -122,21 +127,19 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
         const int slot = slotOf(name);
         if (slot == 0)
             continue;
-        if (slot == m_slot) {
-            recovered.append(keepAsList(folder, name));
+        if (slot != m_slot) {
+            std::unique_ptr<QLockFile> lock = makeLock(folder, slot);
+            if (lock->tryLock(0))
+                recovered.append(keepAsList(folder, name));
             continue;
         }
-        std::unique_ptr<QLockFile> lock = makeLock(folder, slot);
-        if (lock->tryLock(0))
-            recovered.append(keepAsList(folder, name));
-    }
-    // A session file that could not be renamed stays; writing over it would
-    // lose the results it holds.
-    for (const Recovered &r : recovered) {
-        if (r.listFile.isEmpty() && slotOf(r.sessionFile) == m_slot) {
+        recovered.append(keepAsList(folder, name));
+        // A session file of this slot that could not be renamed stays;
+        // writing over it would lose the results it holds.
+        if (recovered.last().listFile.isEmpty()) {
             m_lock.reset();
             m_lockError = QStringLiteral("\"%1\" from an earlier run is still there")
-                              .arg(QDir::toNativeSeparators(folder.filePath(r.sessionFile)));
+                              .arg(QDir::toNativeSeparators(folder.filePath(name)));
         }
     }
     return recovered;

@@ -7,13 +7,13 @@ QuestionLines::QuestionLines(QByteArray text) : m_text(std::move(text))
     while (start < size) {
         if (m_count % LinesPerMark == 0)
             m_marks.append(start);
-        const qsizetype bytes = lineEnd(start) - start;
-        if (bytes > m_longestBytes || m_longestIndex < 0) {
-            m_longestBytes = bytes;
+        const qsizetype end = lineEnd(start);
+        if (end - start > m_longestBytes || m_longestIndex < 0) {
+            m_longestBytes = end - start;
             m_longestIndex = m_count;
         }
         ++m_count;
-        start = nextLine(start);
+        start = afterBreak(end);
     }
     m_marks.squeeze();
 }
@@ -29,10 +29,9 @@ qsizetype QuestionLines::lineEnd(qsizetype start) const
     return pos;
 }
 
-// Where the line after the one starting at start begins.
-qsizetype QuestionLines::nextLine(qsizetype start) const
+// Where the next line begins, after the break at end (CR LF is one break).
+qsizetype QuestionLines::afterBreak(qsizetype end) const
 {
-    const qsizetype end = lineEnd(start);
     if (end >= m_text.size())
         return m_text.size();
     if (m_text.at(end) == '\r' && end + 1 < m_text.size() && m_text.at(end + 1) == '\n')
@@ -51,7 +50,7 @@ QByteArray QuestionLines::at(qsizetype i) const
         start = m_lastStart;
     }
     for (; from < i; ++from)
-        start = nextLine(start);
+        start = afterBreak(lineEnd(start));
     m_lastIndex = i;
     m_lastStart = start;
     const qsizetype end = lineEnd(start);
@@ -66,7 +65,7 @@ QList<QByteArray> QuestionLines::toList() const
     for (qsizetype i = 0; i < m_count; ++i) {
         const qsizetype end = lineEnd(start);
         lines.append(end > start ? m_text.mid(start, end - start) : QByteArray());
-        start = nextLine(start);
+        start = afterBreak(end);
     }
     return lines;
 }

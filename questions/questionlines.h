@@ -33,7 +33,7 @@ private:
     static constexpr qsizetype LinesPerMark = 64;
 
     qsizetype lineEnd(qsizetype start) const;
-    qsizetype nextLine(qsizetype start) const;
+    qsizetype afterBreak(qsizetype end) const;
 
     QByteArray m_text;
     QList<qsizetype> m_marks;

@@ -4,6 +4,7 @@
 #include "questions/pquestion.h"
 #include "util/clock.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QTableWidget>
@@ -64,6 +65,24 @@ inline QStringList PersonRow(const TbForm &form, int row)
         cells.append(item ? item->text() : QStringLiteral("<none>"));
     }
     return cells;
+}
+
+// The entries of a drop-down list, top first.
+inline QStringList ComboEntries(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list.append(box->itemText(i));
+    return list;
+}
+
+// A contestant row in the table with only its contact filled, for the
+// duplicate-contact check.
+inline void AddContestantWithContact(TbForm &form, const QString &email)
+{
+    const int row = form.PersonTable->rowCount();
+    form.PersonTable->setRowCount(row + 1);
+    form.PersonTable->setItem(row, 6, new QTableWidgetItem(email));
 }
 
 // The question slots against the check list: slots 0 .. n-1 loaded, entry k

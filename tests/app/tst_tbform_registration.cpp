@@ -30,14 +30,6 @@ private:
 
     TbForm &form() { return *m_form; }
 
-    static QStringList entries(const QComboBox *box)
-    {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list.append(box->itemText(i));
-        return list;
-    }
-
     void focus(QWidget *w)
     {
         w->setFocus(Qt::OtherFocusReason);
@@ -49,13 +41,6 @@ private:
     void clickInto(QWidget *w)
     {
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
-    }
-
-    void addContestant(const QString &email)
-    {
-        const int row = form().PersonTable->rowCount();
-        form().PersonTable->setRowCount(row + 1);
-        form().PersonTable->setItem(row, 6, new QTableWidgetItem(email));
     }
 
 private Q_SLOTS:
@@ -76,12 +61,12 @@ private Q_SLOTS:
         focus(form().InputName);
         QTest::keyClick(form().InputName, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form().InputAddress);
-        QVERIFY(entries(form().InputAddress).isEmpty());
+        QVERIFY(ComboEntries(form().InputAddress).isEmpty());
 
         QTest::keyClicks(form().InputAddress, "Abc");
         QTest::keyClick(form().InputAddress, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form().InputEmail);
-        QCOMPARE(entries(form().InputAddress), QStringList{"Abc"});
+        QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Abc"});
 
         QTest::keyClicks(form().InputEmail, "x@y");
         QTest::keyClick(form().InputEmail, Qt::Key_Enter); // the keypad's Enter
@@ -90,9 +75,9 @@ private Q_SLOTS:
         QTest::keyClicks(form().InputClass, "3A");
         QTest::keyClick(form().InputClass, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form().BtnStart);
-        QCOMPARE(entries(form().InputClass), QStringList{"3A"});
+        QCOMPARE(ComboEntries(form().InputClass), QStringList{"3A"});
         QCOMPARE(form().InputClass->currentText(), QString("3A"));
-        QCOMPARE(entries(form().InputAddress), QStringList{"Abc"});
+        QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Abc"});
     }
 
     // Only carriage return walks on; the field gets its other keys as usual.
@@ -112,8 +97,8 @@ private Q_SLOTS:
         focus(w);
         QTest::keyClicks(w, " x\x1b");
         QCOMPARE(QApplication::focusWidget(), w);
-        QVERIFY(entries(form().InputAddress).isEmpty());
-        QVERIFY(entries(form().InputClass).isEmpty());
+        QVERIFY(ComboEntries(form().InputAddress).isEmpty());
+        QVERIFY(ComboEntries(form().InputClass).isEmpty());
     }
 
     void forcedFocus()
@@ -124,8 +109,8 @@ private Q_SLOTS:
         QTest::keyClick(form().InputAddress, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form().InputEmail);
         // The class field was never entered, so nothing was remembered there.
-        QVERIFY(entries(form().InputClass).isEmpty());
-        QCOMPARE(entries(form().InputAddress), QStringList{""});
+        QVERIFY(ComboEntries(form().InputClass).isEmpty());
+        QCOMPARE(ComboEntries(form().InputAddress), QStringList{""});
 
         // A click from the contact into the name ends in the class.
         clickInto(form().InputName);
@@ -134,7 +119,7 @@ private Q_SLOTS:
         // Leaving the class moves nothing.
         clickInto(form().InputName);
         QCOMPARE(QApplication::focusWidget(), form().InputName);
-        QCOMPARE(entries(form().InputClass), QStringList{""});
+        QCOMPARE(ComboEntries(form().InputClass), QStringList{""});
 
         // Leaving the name moves nothing either.
         clickInto(form().InputEmail);
@@ -148,7 +133,7 @@ private Q_SLOTS:
         focus(form().InputAddress);
         form().InputAddress->setEditText("Škola");
         form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
-        QCOMPARE(entries(form().InputAddress), QStringList{"Škola"});
+        QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Škola"});
         QWidget *now = QApplication::focusWidget();
         QVERIFY(!now || !form().NameTabSheet->isAncestorOf(now));
 
@@ -196,7 +181,7 @@ private Q_SLOTS:
             box->setEditText(text);
             focus(box);
             clickInto(form().InputName);
-            QCOMPARE(entries(box), after);
+            QCOMPARE(ComboEntries(box), after);
             QCOMPARE(box->currentText(), text);
         }
     }
@@ -206,9 +191,9 @@ private Q_SLOTS:
         form().InputAddress->addItems({"a", "b"});
         form().InputAddress->setEditText("new");
         form().InputAddressEnter();
-        const QStringList once = entries(form().InputAddress);
+        const QStringList once = ComboEntries(form().InputAddress);
         form().InputAddressEnter();
-        QCOMPARE(entries(form().InputAddress), once);
+        QCOMPARE(ComboEntries(form().InputAddress), once);
         QCOMPARE(once, (QStringList{"new", "a", "b"}));
     }
 
@@ -219,7 +204,7 @@ private Q_SLOTS:
         focus(form().InputAddress);
         QTest::keyClick(form().InputAddress, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form().InputEmail);
-        QCOMPARE(entries(form().InputAddress), QStringList{""});
+        QCOMPARE(ComboEntries(form().InputAddress), QStringList{""});
     }
 
     void duplicateContact_data()
@@ -239,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, warned);
         for (const QString &c : contacts)
-            addContestant(c);
+            AddContestantWithContact(form(), c);
         // Only the contact column counts.
         const int row = form().PersonTable->rowCount();
         form().PersonTable->setRowCount(row + 1);
@@ -256,7 +241,7 @@ private Q_SLOTS:
 
     void warningFollowsTheLastCheck()
     {
-        addContestant("x1");
+        AddContestantWithContact(form(), "x1");
         form().InputEmail->setText("x1");
         form().InputEmailExit();
         QVERIFY(form().UserExists->isVisible());

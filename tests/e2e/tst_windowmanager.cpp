@@ -27,18 +27,6 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-QStringList entries(const QComboBox *box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list.append(box->itemText(i));
-    return list;
-}
-
-} // namespace
-
 class TestWindowManager : public QObject
 {
     Q_OBJECT
@@ -109,12 +97,6 @@ private:
     {
         return QApplication::activeWindow() == m_form.get() && m_user->activeWindow() == window();
     }
-    void addContestant(const QString &email)
-    {
-        const int row = form().PersonTable->rowCount();
-        form().PersonTable->setRowCount(row + 1);
-        form().PersonTable->setItem(row, 6, new QTableWidgetItem(email));
-    }
 
     std::unique_ptr<XUser> m_user;
     std::unique_ptr<TbForm> m_form;
@@ -171,7 +153,7 @@ void TestWindowManager::registration()
     }
     QTRY_VERIFY(isActive());
     QCOMPARE(form().isFullScreen(), fullScreenClicks == 1);
-    addContestant(QStringLiteral("x1"));
+    AddContestantWithContact(form(), QStringLiteral("x1"));
     QVERIFY(showPage(TbForm::RegistrationPage));
 
     // Tab from the address ends in the contact, not in the class after it.
@@ -183,7 +165,7 @@ void TestWindowManager::registration()
     m_user->type(QStringLiteral("Abc"));
     m_user->key("Tab");
     QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
-    QCOMPARE(entries(form().InputAddress), QStringList{QStringLiteral("Abc")});
+    QCOMPARE(ComboEntries(form().InputAddress), QStringList{QStringLiteral("Abc")});
 
     // A click from the contact into the name ends in the class; the contact
     // is in the table.
@@ -196,7 +178,7 @@ void TestWindowManager::registration()
     m_user->type(QStringLiteral("7.A"));
     click(form().InputName);
     QTRY_COMPARE(QApplication::focusWidget(), form().InputName);
-    QCOMPARE(entries(form().InputClass), QStringList{QStringLiteral("7.A")});
+    QCOMPARE(ComboEntries(form().InputClass), QStringList{QStringLiteral("7.A")});
 
     // The Enter chain: name, address, contact, class, start button.
     m_user->key("Return");
@@ -204,7 +186,7 @@ void TestWindowManager::registration()
     m_user->key("a", true);
     m_user->type(QStringLiteral("Def\n"));
     QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
-    QCOMPARE(entries(form().InputAddress),
+    QCOMPARE(ComboEntries(form().InputAddress),
              (QStringList{QStringLiteral("Def"), QStringLiteral("Abc")}));
     m_user->key("a", true);
     m_user->type(QStringLiteral("x2\n"));
@@ -213,7 +195,7 @@ void TestWindowManager::registration()
     m_user->key("a", true);
     m_user->type(QStringLiteral("8.B\n"));
     QTRY_COMPARE(QApplication::focusWidget(), form().BtnStart);
-    QCOMPARE(entries(form().InputClass),
+    QCOMPARE(ComboEntries(form().InputClass),
              (QStringList{QStringLiteral("8.B"), QStringLiteral("7.A")}));
 
     QVERIFY(isActive());
@@ -288,8 +270,12 @@ void TestWindowManager::closeByWindowManager()
     form().MyExit = true;
 
     QTimer::singleShot(0, this, [this] { m_user->altKey("F4"); });
-    // A close that never comes ends the loop with a failure instead.
-    QTimer::singleShot(10000, this, [] { QCoreApplication::exit(1); });
+    // A close that never comes ends the loop with a failure instead; the
+    // guard goes with this test, so it cannot end a later one's loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form().isVisible());
     QVERIFY(!form().MyExit);
