@@ -116,7 +116,8 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
         return recovered;
     }
     if (!m_lock) {
-        m_lockError = QStringLiteral("all %1 session files are in use").arg(MaxSlots);
+        m_lockError = QStringLiteral("všetkých %1 priebežných zoznamov v priečinku je obsadených")
+                          .arg(MaxSlots);
         return recovered;
     }
 
@@ -138,7 +139,7 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
         // writing over it would lose the results it holds.
         if (recovered.last().listFile.isEmpty()) {
             m_lock.reset();
-            m_lockError = QStringLiteral("\"%1\" from an earlier run is still there")
+            m_lockError = QStringLiteral("súbor \"%1\" z predchádzajúceho behu zostal na mieste")
                               .arg(QDir::toNativeSeparators(folder.filePath(name)));
         }
     }
