@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
         return CommandLine::answerOnTerminal(argc, argv);
 
     QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("sk.bzuk.bzukii"));
     QApplication::setWindowIcon(IconImageList::windowIcon());
     QtSlovak::install();
     const WorkingFolder::Outcome folder =
