@@ -36,7 +36,8 @@ const std::pair<int, const char *> drawnPictures[] = {
 const int iconSizes[] = {16, 24, 32, 48, 64};
 const int bigIconSizes[] = {16, 24, 32, 48, 64, 96, 128, 256};
 // The window icon's full drawing turns to mud at 16 px; that size has its own.
-const int windowIconSizes[] = {24, 32, 48, 64, 96, 128, 256};
+const int windowIconSizes[] = {16, 24, 32, 48, 64, 96, 128, 256};
+const int smallestFullDrawing = 24;
 
 QImage renderSvg(QSvgRenderer &renderer, int size)
 {
@@ -117,8 +118,15 @@ QIcon IconImageList::startPicture()
 
 QIcon IconImageList::windowIcon()
 {
-    QIcon icon = svgIcon(QStringLiteral(":/icons/app.svg"), windowIconSizes);
-    QSvgRenderer small(QStringLiteral(":/icons/app16.svg"));
-    icon.addPixmap(QPixmap::fromImage(renderSvg(small, 16)));
+    QIcon icon;
+    for (int size : windowIconSizes)
+        icon.addPixmap(QPixmap::fromImage(windowIconImage(size)));
     return icon;
+}
+
+QImage IconImageList::windowIconImage(int size)
+{
+    QSvgRenderer renderer(size < smallestFullDrawing ? QStringLiteral(":/icons/app16.svg")
+                                                     : QStringLiteral(":/icons/app.svg"));
+    return renderSvg(renderer, size);
 }

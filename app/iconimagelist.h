@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 
@@ -21,6 +22,10 @@ public:
     // The start button's own 48x48 picture and the window's icon.
     static QIcon startPicture();
     static QIcon windowIcon();
+    // The window's icon drawn at size x size pixels: the drawing made for
+    // small sizes below 24 pixels, the full one from there on. The desktop's
+    // icon theme gets these too.
+    static QImage windowIconImage(int size);
 
 private:
     QList<QPixmap> m_pictures;

@@ -6,6 +6,8 @@
 #                                 run/ and starts the station in it
 #   scripts/setup.sh build        installs what is missing and builds the
 #                                 station and its sounds (build/sounds/)
+#   scripts/setup.sh package      installs what is missing and builds the
+#                                 Debian package build-package/bzukii_*.deb
 #   scripts/setup.sh test         installs what is missing, builds (Debug,
 #                                 build-test/) and runs every test
 #   scripts/setup.sh test --sanitize
@@ -22,19 +24,22 @@ workdir=$root/run
 # What building, running and testing need. Sound goes through PulseAudio
 # (libpulse0, pulled in by the multimedia package); a desktop's PulseAudio or
 # PipeWire server plays it. qt6-translations-l10n holds Qt's Slovak texts,
-# which the build also copies into the program.
+# which the build also copies into the program. The Debian package needs
+# dpkg-dev (dpkg-shlibdeps) and file for CPack, and its test checks it with
+# lintian, appstreamcli (appstream) and desktop-file-validate.
 packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
     libqt6svg6 qt6-qpa-plugins libgl-dev libxtst-dev libx11-dev
     qt6-translations-l10n fonts-liberation
     xvfb xauth openbox socat python3
+    dpkg-dev file lintian appstream desktop-file-utils
 )
 
 say() { echo "setup: $*"; }
 
 usage() {
-    echo "usage: scripts/setup.sh run | build | test [--sanitize]" >&2
+    echo "usage: scripts/setup.sh run | build | package | test [--sanitize]" >&2
     exit 2
 }
 
@@ -110,6 +115,25 @@ run_station() {
     exec "$root/build/app/bzukii"
 }
 
+# The package is built apart (build-package/), in Release with every
+# hardening flag of Debian's own packages (bindnow too).
+package_station() {
+    local dir=$root/build-package
+    install_packages "${packages[@]}"
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    configure "$dir" Release -DBUILD_TESTING=OFF \
+        "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+    cmake --build "$dir" --parallel "$(nproc)"
+    rm -f "$dir"/bzukii_*.deb
+    (cd "$dir" && cpack -G DEB)
+    local deb
+    deb=$(echo "$dir"/bzukii_*.deb)
+    lintian --fail-on error "$deb"
+    say "built $deb"
+    say "install it with: apt install ./${deb#"$root"/}"
+}
+
 run_tests() {
     local dir=$root/build-test options=()
     if [ "${1:-}" = --sanitize ]; then
@@ -142,6 +166,10 @@ run)
 build)
     [ $# -eq 1 ] || usage
     build_station
+    ;;
+package)
+    [ $# -eq 1 ] || usage
+    package_station
     ;;
 test)
     [ $# -le 2 ] || usage

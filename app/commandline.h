@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+// The station's command line. Without options the station works in the
+// current folder; the desktop's menu starts it with --user-folder.
+class CommandLine
+{
+public:
+    CommandLine();
+
+    // arguments begin with the program's name, as QCoreApplication::arguments().
+    // False on a mistake, which errorText() describes.
+    bool parse(const QStringList &arguments);
+    QString errorText() const;
+
+    bool helpAsked() const;
+    bool versionAsked() const;
+
+    // The folder asked for; empty for the current folder.
+    QString folder() const;
+
+    QString helpText() const;
+
+    // Whether the command line only asks for the help or the version. Those
+    // are answered on the terminal before a window, or a display, is needed.
+    static bool asksForTextOnly(int argc, char **argv);
+    // Prints the help or the version for such a command line; returns the
+    // program's exit code.
+    static int answerOnTerminal(int argc, char **argv);
+
+    // The folder asked for by the application's command line. --help,
+    // --version and a mistake end the program as QCommandLineParser::process
+    // does.
+    static QString folderOf(const QCoreApplication &app);
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_userFolder;
+    QCommandLineOption m_folder;
+    QString m_error;
+};
