@@ -491,8 +491,9 @@ void TbForm::buildControls()
     MySaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     MySaveDialog->setFileMode(QFileDialog::AnyFile);
     MySaveDialog->setDefaultSuffix(QStringLiteral("csv"));
-    // Replacing an existing list file is what the operator asked for.
-    MySaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    // The dialog asks before it replaces a file: it opens in the working
+    // folder, where the question sets share the "*.csv" filter with the
+    // lists, one click away from being overwritten.
     MySaveDialog->setNameFilters(
         NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
 
