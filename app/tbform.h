@@ -150,6 +150,9 @@ private:
     // close without it.
     bool SaveContestantsOnClose();
     QByteArray ContestantListBytes() const;
+    // Writes the list to fileName and says in the status log where it went,
+    // or why it did not. Returns the error, empty on success.
+    QString SaveContestantList(const QString &fileName, const QByteArray &bytes);
     // The running list of the session (see SessionJournal): begun by the
     // start-up sequence, written after every game, finished by the close.
     void BeginJournal();

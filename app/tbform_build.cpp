@@ -122,6 +122,30 @@ private:
     int m_arrowWidth;
 };
 
+// Column titles that fit the design's column widths: the picture at its
+// design size of 16 pixels rather than the style's small-icon size (20 at
+// 120 dpi), and a design pixel of padding around picture and text instead
+// of the style's 2 to 4. "Trieda" needs all of its 64 pixels then.
+class TitleStyle : public QProxyStyle
+{
+public:
+    TitleStyle(int pictureSize, int padding) : m_pictureSize(pictureSize), m_padding(padding) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return m_pictureSize;
+        if (metric == PM_HeaderMargin)
+            return m_padding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_pictureSize;
+    int m_padding;
+};
+
 } // namespace
 
 void TbForm::buildControls()
@@ -296,6 +320,12 @@ void TbForm::buildControls()
         g->horizontalHeader()->setDefaultSectionSize(px(DesignDefaultColumn));
         g->horizontalHeader()->setMinimumSectionSize(0);
         g->horizontalHeader()->setIconSize(QSize(px(16), px(16)));
+        auto *titleStyle = new TitleStyle(px(16), qMax(1, px(1)));
+        titleStyle->setParent(g->horizontalHeader());
+        g->horizontalHeader()->setStyle(titleStyle);
+        // A selected cell would set its column's title in bold, wider than
+        // the column.
+        g->horizontalHeader()->setHighlightSections(false);
         return g;
     };
     struct Column
@@ -335,7 +365,10 @@ void TbForm::buildControls()
     // ---- contestants page
     auto *namesLayout = new QVBoxLayout(NamesTabSheet);
     namesLayout->setContentsMargins(0, 0, 0, 0);
-    PersonTable = grid(nullptr, "PersonTable");
+    // Made on its page, not moved there: a header made in a window of its
+    // own keeps Qt's font for headers (the system's 9 points) instead of the
+    // window's face and size.
+    PersonTable = grid(NamesTabSheet, "PersonTable");
     PersonTable->setFrameShape(QFrame::NoFrame);
     columns(PersonTable, {{"No.", 40, -1, QColor(), true},
                           {"Body", 60, 122, QColor(), true},
@@ -491,8 +524,9 @@ void TbForm::buildControls()
     MySaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     MySaveDialog->setFileMode(QFileDialog::AnyFile);
     MySaveDialog->setDefaultSuffix(QStringLiteral("csv"));
-    // Replacing an existing list file is what the operator asked for.
-    MySaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    // The dialog asks before it replaces a file: it opens in the working
+    // folder, where the question sets share the "*.csv" filter with the
+    // lists, one click away from being overwritten.
     MySaveDialog->setNameFilters(
         NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
 

@@ -54,9 +54,21 @@ void TbForm::SaveBtnClick(QObject *)
     const QString fileName = MySaveDialog->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    const QString error = ListFile::write(fileName, ContestantListBytes());
+    const QString error = SaveContestantList(fileName, ContestantListBytes());
     if (!error.isEmpty())
         MessageBox::error(this, error);
+}
+
+QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &bytes)
+{
+    const QString error = ListFile::write(fileName, bytes);
+    if (error.isEmpty())
+        Log(QStringLiteral("Zoznam súťažiacich je uložený v súbore ") +
+            QDir::toNativeSeparators(QDir::current().absoluteFilePath(fileName)) +
+            QLatin1Char('.'));
+    else
+        Log(QStringLiteral("Zoznam súťažiacich sa nepodarilo uložiť: ") + error);
+    return error;
 }
 
 QByteArray TbForm::ContestantListBytes() const
@@ -127,7 +139,7 @@ bool TbForm::SaveContestantsOnClose()
     // kept and this one takes the next free name.
     const QString fileName = ListFileName::nextFree(
         QDir::current(), ListFileName::generated(Clock::instance().localDateTime()));
-    QString error = ListFile::write(fileName, bytes);
+    QString error = SaveContestantList(fileName, bytes);
 
     enum Choice
     {
@@ -157,7 +169,7 @@ bool TbForm::SaveContestantsOnClose()
             continue;
         const QString chosen = MySaveDialog->selectedFiles().value(0);
         if (!chosen.isEmpty())
-            error = ListFile::write(chosen, bytes);
+            error = SaveContestantList(chosen, bytes);
     }
     m_journal->finish();
     return true;

@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -39,6 +40,17 @@ void UpdateEntryList(QComboBox *box)
     // stays what it was.
     if (box->currentText() != text)
         box->setEditText(text);
+}
+
+// Whether w is owner itself or lies within it, its popup windows included
+// (a drop-down list is a window of its own whose parent is the box).
+bool IsPartOf(const QWidget *w, const QObject *owner)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == owner)
+            return true;
+    }
+    return false;
 }
 
 // The character a key press types, Enter being carriage return only.
@@ -99,6 +111,11 @@ bool TbForm::filterRegistrationEvent(QObject *watched, QEvent *event)
         // A drop-down list or another window taking the focus for a while is
         // not leaving the field.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        // Nor is the focus going into the field's own drop-down list: Qt
+        // moves it there with a second, ordinary focus-out once the list is
+        // open.
+        if (IsPartOf(QApplication::focusWidget(), watched))
             return false;
         // The focus move of a leave handler is part of that same leave.
         if (m_registrationLeaving)

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void source_data();
     void source();
     void dialogsMenusAndMessageBoxes();
+    void replaceQuestion();
     void ownTextsStay();
 };
 
@@ -148,6 +149,45 @@ void TestQtSlovak::dialogsMenusAndMessageBoxes()
             actions << action->text().section(u'\t', 0, 0);
     for (const char *text : {"&Kopírovať", "V&ložiť", "Vybrať všetko"})
         QVERIFY2(actions.contains(QString::fromUtf8(text)), qPrintable(actions.join(u'|')));
+}
+
+// The save dialog's question before it replaces a file, and its buttons.
+void TestQtSlovak::replaceQuestion()
+{
+    m_translator = QtSlovak::install();
+    if (!m_translator)
+        QSKIP("no Slovak translation of Qt on this system nor in the program");
+    const QString path = m_dir.filePath(QStringLiteral("question_Príroda.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Príroda\n");
+    file.close();
+
+    TbForm form(1.0);
+    form.InitTimer->stop();
+    QFileDialog *dialog = form.MySaveDialog;
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QString text;
+    QStringList buttons;
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->setDirectory(m_dir.path());
+        dialog->selectFile(path);
+        QTimer::singleShot(0, dialog, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                buttons = buttonTexts(box);
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        // The "no" leaves the dialog open, for the test to cancel.
+        static_cast<QDialog *>(dialog)->accept();
+        dialog->reject();
+    });
+    QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+    QCOMPARE(text, QStringLiteral("question_Príroda.csv už existuje.\nChcete ho nahradiť?"));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Án&o"), QStringLiteral("&Nie")}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Príroda\n"));
 }
 
 // Every text the window shows of its own, with the control that shows it.

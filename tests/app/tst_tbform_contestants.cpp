@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -53,10 +55,12 @@ private:
     std::unique_ptr<TbForm> m_form;
     ManualClock m_clock;
     QStringList m_errors;
-    QList<int> m_choices;    // answers to the close's question, in turn
-    QStringList m_questions; // what the close asked
+    QList<int> m_choices;           // answers to the close's question, in turn
+    QStringList m_questions;        // what the close asked
+    QStringList m_replaceQuestions; // what the save dialog asked
 
     TbForm &form() { return *m_form; }
+    const TbForm &form() const { return *m_form; }
 
     static QByteArray readAll(const QString &path)
     {
@@ -95,6 +99,35 @@ private:
         });
     }
 
+    // Accepts the save dialog with name; when the dialog asks whether to
+    // replace an existing file, the first of replies answers. Returns
+    // whether the dialog closed.
+    bool acceptSaveDialog(QFileDialog *dialog, const QString &name, QStringList &replies)
+    {
+        if (!replies.isEmpty()) {
+            const bool replace = replies.takeFirst() == "replace";
+            // The question is up by the time its loop takes the timer; a
+            // dialog that does not ask leaves nothing to answer.
+            QTimer::singleShot(0, dialog, [this, replace] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    m_replaceQuestions.append(box->text());
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            });
+        }
+        const QString path = QDir(m_dir.path()).filePath(name);
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+        return !dialog->isVisible();
+    }
+
+    QStringList log() const { return form().StatusText->toPlainText().split('\n'); }
+    static QString savedLine(const QString &path)
+    {
+        return "Zoznam súťažiacich je uložený v súbore " + QDir::toNativeSeparators(path) + ".";
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -130,6 +163,7 @@ private Q_SLOTS:
         m_errors.clear();
         m_choices.clear();
         m_questions.clear();
+        m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
@@ -155,23 +189,67 @@ private Q_SLOTS:
         QVERIFY(!(form().PersonTable->item(0, 3)->flags() & Qt::ItemIsEditable));
     }
 
+    // The dialog asks before it replaces a file; a "no" leaves the dialog
+    // open for another name or a cancel. The status log says where the list
+    // went.
+    void saveThroughTheDialog_data()
+    {
+        QTest::addColumn<bool>("existing");       // list.csv is there before
+        QTest::addColumn<QStringList>("names");   // typed in turn; "" cancels
+        QTest::addColumn<QStringList>("replies"); // to the replace question
+        QTest::addColumn<QString>("written");     // the file saved; "" none
+
+        QTest::newRow("new file") << false << QStringList{"list"} << QStringList{} << "list.csv";
+        QTest::newRow("existing file, replaced")
+            << true << QStringList{"list"} << QStringList{"replace"} << "list.csv";
+        QTest::newRow("existing file kept, dialog cancelled")
+            << true << QStringList{"list", ""} << QStringList{"keep"} << "";
+        QTest::newRow("existing file kept, another name")
+            << true << QStringList{"list.csv", "other"} << QStringList{"keep"} << "other.csv";
+    }
     void saveThroughTheDialog()
     {
+        QFETCH(bool, existing);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, replies);
+        QFETCH(QString, written);
+
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        const QByteArray old = "an older and longer list, or a question set\r\n";
         const QString path = m_dir.filePath("list.csv");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older and longer list that is replaced without a question\r\n");
-        old.close();
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
 
         answerSaveDialog([&](QFileDialog *dialog) {
-            dialog->setDirectory(m_dir.path());
-            dialog->selectFile("list"); // the dialog adds .csv
-            static_cast<QDialog *>(dialog)->accept();
+            for (const QString &name : std::as_const(names)) {
+                if (name.isEmpty())
+                    dialog->reject();
+                else if (acceptSaveDialog(dialog, name, replies))
+                    break;
+            }
         });
         QTest::mouseClick(form().SaveBtn, Qt::LeftButton);
+        QVERIFY(!form().MySaveDialog->isVisible());
         QCOMPARE(m_errors, QStringList{});
-        QCOMPARE(readAll(path), Header + "1;0;123;\"Eva Malá\";2B;Gymnázium;eva\r\n");
+        QCOMPARE(m_replaceQuestions.size(), existing ? 1 : 0);
+        if (existing)
+            QVERIFY2(m_replaceQuestions.first().contains("list.csv"),
+                     qPrintable(m_replaceQuestions.first()));
+
+        const QStringList saved = log().filter("Zoznam súťažiacich");
+        if (written.isEmpty()) {
+            QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+            QCOMPARE(saved, QStringList{});
+        } else {
+            QCOMPARE(readAll(m_dir.filePath(written)), Header + EvaRow);
+            QCOMPARE(saved, QStringList{savedLine(m_dir.filePath(written))});
+        }
+        if (existing && written != "list.csv")
+            QCOMPARE(readAll(path), old);
         QCOMPARE(form().PersonTable->rowCount(), 1);
     }
 
@@ -198,6 +276,8 @@ private Q_SLOTS:
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(path)),
                  qPrintable(m_errors.first()));
+        QCOMPARE(log().filter("Zoznam súťažiacich"),
+                 QStringList{"Zoznam súťažiacich sa nepodarilo uložiť: " + m_errors.first()});
         QCOMPARE(form().PersonTable->rowCount(), 1);
     }
 
@@ -350,6 +430,15 @@ private Q_SLOTS:
                  qPrintable(m_questions.first()));
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(form().PersonTable->rowCount(), 1);
+        // Each failed save in the status log with its reason, as the
+        // question gave it, and the save that went through with its path.
+        QStringList lines;
+        for (const QString &question : std::as_const(m_questions))
+            lines << "Zoznam súťažiacich sa nepodarilo uložiť: " + question.section("\n\n", 1, 1);
+        lines.removeDuplicates();
+        if (savedElsewhere)
+            lines << savedLine(elsewhere.filePath("usb/list.csv"));
+        QCOMPARE(log().filter("Zoznam súťažiacich"), lines);
         if (savedElsewhere)
             QCOMPARE(readAll(elsewhere.filePath("usb/list.csv")), Header + EvaRow);
         else
@@ -374,6 +463,40 @@ private Q_SLOTS:
         QCOMPARE(m_questions.size(), asked);
         QCOMPARE(listFiles(), QStringList{"ZoznamZiakov_9278029447274788111.csv"});
         QCOMPARE(readAll(m_dir.filePath(listFiles().first())), Header + EvaRow);
+    }
+
+    // Saving elsewhere at close asks before it replaces a file as well; a
+    // "no" and a cancel write nothing, and the window stays open.
+    void saveElsewhereAtCloseAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("kept") << false;
+    }
+    void saveElsewhereAtCloseAsksBeforeReplacing()
+    {
+        QFETCH(bool, replace);
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath("old.csv");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        QVERIFY(QDir(m_dir.path()).removeRecursively());
+
+        m_choices = {SaveElsewhere, KeepOpen};
+        answerSaveDialog([&](QFileDialog *dialog) {
+            QStringList replies{replace ? "replace" : "keep"};
+            if (!acceptSaveDialog(dialog, path, replies))
+                dialog->reject();
+        });
+        QCOMPARE(form().close(), replace);
+        QCOMPARE(m_replaceQuestions.size(), 1);
+        QCOMPARE(m_questions.size(), replace ? 1 : 2);
+        QCOMPARE(readAll(path), replace ? Header + EvaRow : QByteArray("old"));
+        QCOMPARE(log().contains(savedLine(path)), replace);
     }
 
     // A close without the list keeps the session file, and the next start

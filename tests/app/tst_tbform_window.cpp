@@ -8,12 +8,15 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void inventory();
     void pages();
     void gridTitles();
+    void titlesFit_data();
+    void titlesFit();
     void timersAndDialogs();
     void registrationTabOrder();
     void scaledPlacesAndFonts();
@@ -239,6 +244,51 @@ void TestTbFormWindow::gridTitles()
     for (int c = 0; c < 7; ++c) {
         if (widths.at(c) >= 0)
             QCOMPARE(form->PersonTable->columnWidth(c), widths.at(c));
+    }
+}
+
+void TestTbFormWindow::titlesFit_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("this screen") << TbForm::screenScale();
+    QTest::newRow("design, 120 dpi") << 1.0;
+    QTest::newRow("96 dpi") << 0.8;
+    QTest::newRow("144 dpi") << 1.2;
+}
+
+// Every column title, picture and text, is whole in its column at the
+// design's widths, also while a cell of its column is selected.
+void TestTbFormWindow::titlesFit()
+{
+    QFETCH(double, scale);
+    auto form = makeForm(scale);
+    form->show();
+    for (QTableWidget *grid : {form->PersonTable, form->QuestionTable}) {
+        grid->setRowCount(1);
+        QHeaderView *header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem *title = grid->horizontalHeaderItem(c);
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.section = c;
+            option.text = title->text();
+            option.icon = title->icon();
+            option.textAlignment = Qt::Alignment(title->textAlignment());
+            const int needed =
+                header->style()
+                    ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+                    .width();
+            QVERIFY2(needed <= header->sectionSize(c),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 pixels needed, %4 there")
+                                    .arg(grid->objectName(), title->text())
+                                    .arg(needed)
+                                    .arg(header->sectionSize(c))));
+
+            const QImage before = header->grab().toImage();
+            grid->selectionModel()->select(grid->model()->index(0, c),
+                                           QItemSelectionModel::ClearAndSelect);
+            QCOMPARE(header->grab().toImage(), before);
+        }
     }
 }
 

@@ -2,19 +2,22 @@
 // server of the test's own), driven by real pointer and key input: what
 // depends on activation, focus and window state, which Qt's offscreen
 // platform cannot show. The registration page in a window and in full
-// screen, full screen and back, and the close by the window manager.
+// screen, its fields' own popups, full screen and back, and the close by the
+// window manager.
 
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/e2e/privatexserver.h"
 #include "tests/e2e/xuser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -26,6 +29,20 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// Whether w lies in a popup window that belongs to owner.
+bool IsPopupOf(const QWidget *w, const QWidget *owner)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == owner)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 class TestWindowManager : public QObject
 {
@@ -128,6 +145,8 @@ private Q_SLOTS:
 
     void registration_data();
     void registration();
+    void ownPopupIsNoLeaving_data();
+    void ownPopupIsNoLeaving();
     void fullScreenAndBack_data();
     void fullScreenAndBack();
     void closeByWindowManager_data();
@@ -200,6 +219,110 @@ void TestWindowManager::registration()
 
     QVERIFY(isActive());
     QCOMPARE(form().isFullScreen(), fullScreenClicks == 1);
+}
+
+void TestWindowManager::ownPopupIsNoLeaving_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("fullScreenClicks");
+    for (const char *field : {"InputAddress", "InputClass"}) {
+        for (const char *how : {"mouse", "keyboard"}) {
+            QTest::addRow("%s, %s, in a window", field, how)
+                << QString::fromLatin1(field) << QString::fromLatin1(how) << 0;
+            QTest::addRow("%s, %s, full screen", field, how)
+                << QString::fromLatin1(field) << QString::fromLatin1(how) << 1;
+        }
+    }
+    for (const char *field : {"InputAddress", "InputEmail", "InputClass"})
+        QTest::addRow("%s, context menu", field)
+            << QString::fromLatin1(field) << QStringLiteral("context menu") << 0;
+}
+
+// A field's own popup, its drop-down list or its context menu, is not
+// leaving the field: the focus comes back to it, the list stays as it was,
+// and the field's leave handler runs only when the field is really left.
+void TestWindowManager::ownPopupIsNoLeaving()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, how);
+    QFETCH(int, fullScreenClicks);
+    for (int i = 0; i < fullScreenClicks; ++i) {
+        const QString problem = clickFullScreen();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QVERIFY(showPage(TbForm::RegistrationPage));
+    QTRY_VERIFY(isActive());
+
+    QWidget *input = form().findChild<QWidget *>(field);
+    QVERIFY(input);
+    auto *box = qobject_cast<QComboBox *>(input);
+    const QStringList entries{QStringLiteral("Def"), QStringLiteral("Abc")};
+    for (QComboBox *list : {form().InputAddress, form().InputClass}) {
+        list->addItems(entries);
+        list->setCurrentIndex(0);
+        // A text half typed before the list is opened.
+        list->setEditText(QStringLiteral("Gy"));
+    }
+    AddContestantWithContact(form(), QStringLiteral("x1"));
+    form().InputEmail->setText(QStringLiteral("x1"));
+
+    click(form().InputName);
+    QTRY_COMPARE(QApplication::focusWidget(), form().InputName);
+    // Every widget that gets the focus from here on; the guard ends the
+    // connection with this test, whatever way it ends.
+    QWidgetList focused;
+    QObject guard;
+    connect(qApp, &QApplication::focusChanged, &guard,
+            [&](QWidget *, QWidget *now) { focused.append(now); });
+
+    if (how == QLatin1String("context menu")) {
+        m_user->click(input->mapToGlobal(QPoint(20, input->height() / 2)), 3);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        m_user->key("Escape");
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else if (how == QLatin1String("keyboard")) {
+        click(box);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        m_user->altKey("Down");
+        QTRY_VERIFY(box->view()->isVisible());
+        m_user->key("Down");
+        m_user->key("Return");
+    } else {
+        // Straight from another field onto the arrow, and the second entry.
+        m_user->click(box->mapToGlobal(QPoint(box->width() - 8, box->height() / 2)));
+        QTRY_VERIFY(box->view()->isVisible());
+        const QRect second = box->view()->visualRect(box->model()->index(1, 0));
+        m_user->click(box->view()->viewport()->mapToGlobal(second.center()));
+    }
+    if (box)
+        QTRY_VERIFY(!box->view()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), input);
+    // No leave handler ran: the focus went nowhere else and the lists, the
+    // warning and the typed texts are as they were, but for the pick.
+    for (QWidget *w : std::as_const(focused))
+        QVERIFY2(w == input || IsPopupOf(w, input), qPrintable(w->objectName()));
+    QCOMPARE(ComboEntries(form().InputAddress), entries);
+    QCOMPARE(ComboEntries(form().InputClass), entries);
+    QVERIFY(!form().UserExists->isVisible());
+    if (box)
+        QCOMPARE(box->currentText(), how == QLatin1String("context menu") ? QStringLiteral("Gy")
+                                                                          : QStringLiteral("Abc"));
+
+    // Left for real, the field's leave handler runs as ever.
+    m_user->key("Tab");
+    if (input == form().InputAddress) {
+        QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
+        QCOMPARE(ComboEntries(form().InputAddress).size(),
+                 how == QLatin1String("context menu") ? 3 : 2);
+    } else if (input == form().InputEmail) {
+        QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
+        QVERIFY(form().UserExists->isVisible());
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), form().BtnStart);
+        QCOMPARE(ComboEntries(form().InputClass).size(),
+                 how == QLatin1String("context menu") ? 3 : 2);
+    }
 }
 
 void TestWindowManager::fullScreenAndBack_data()

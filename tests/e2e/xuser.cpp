@@ -128,11 +128,11 @@ QRect XUser::geometry(unsigned long window) const
     return QRect(x, y, int(width), int(height));
 }
 
-void XUser::click(QPoint screen)
+void XUser::click(QPoint screen, unsigned button)
 {
     XTestFakeMotionEvent(d->display, -1, screen.x(), screen.y(), CurrentTime);
-    XTestFakeButtonEvent(d->display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d->display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(d->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(d->display, button, False, CurrentTime);
     XSync(d->display, False);
     // Apart enough that two clicks in one place are not a double click.
     QTest::qWait(ClickPauseMs);

@@ -30,7 +30,8 @@ public:
     // The window's place on the screen.
     QRect geometry(unsigned long window) const;
 
-    void click(QPoint screen);
+    // A click of a pointer button: 1 the left, 3 the right one.
+    void click(QPoint screen, unsigned button = 1);
     // One key by its X key name ("Return", "space", "a"), with Ctrl held
     // when asked.
     void key(const char *name, bool ctrl = false);
