@@ -150,6 +150,7 @@ void TbForm::BtnConnectClick(QObject *)
 {
     if (IsConnect()) {
         sDisconnect();
+        Indicator->setDeviceLost(false);
         BtnConnect->setText(QStringLiteral("Pripojiť"));
         BtnConnect->setIcon(Icons->icon(ConnectPicture));
     } else if (sConnect(ComSelector->currentText())) {
@@ -166,6 +167,8 @@ void TbForm::KbMonTimerTimer(QObject *)
     m_polling = true;
 
     const bool pressed = bAvrBrdQuery();
+    // The loss shows even while the buttons are blocked: it is no press.
+    Indicator->setDeviceLost(sDeviceLost());
     if ((pressed || IndikatorView) && !KbBlokCheck->isChecked()) {
         const QColor colour = indicatorColour(sPlayer1);
         if (colour.isValid())

@@ -1,11 +1,13 @@
 #include "board/bserial.h"
 
+#include "board/portnames.h"
 #include "platform/serialout.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <cstring>
 #include <type_traits>
@@ -36,15 +38,20 @@ namespace {
 
 // The one port object, created on demand and owned by the application.
 QPointer<QSerialPort> sSerial;
-// The device went away while connected: the link stays connected until the
-// operator disconnects, but the port itself is closed so that its notifiers
-// stop firing.
+// The device went away while connected: the link stays connected, but the
+// port itself is closed so that its notifiers stop firing and the system can
+// give the device's name to the adapter when it is plugged in again.
 bool sGone = false;
 // Counts opens and closes, so that a late close of a vanished device does
 // not hit a port opened since.
 quint32 sGen = 0;
+// While the device is gone, tries its name again until it opens.
+QPointer<QTimer> sRetry;
 
 constexpr int sWriteTimeoutMs = 30000;
+// An open of a missing device fails at once, so a try a second costs
+// nothing, and an adapter plugged back in is in use again within a second.
+constexpr int sRetryMs = 1000;
 // What the port takes in before a poll reads it: the board's own driver
 // queue. A board that floods the port then waits in its own queues instead
 // of growing the station's memory.
@@ -71,6 +78,8 @@ void closePort()
 {
     ++sGen;
     sGone = false;
+    if (sRetry)
+        sRetry->stop();
     if (sSerial && sSerial->isOpen())
         sSerial->close();
     if (sSerial)
@@ -85,8 +94,10 @@ void onPortError(QSerialPort::SerialPortError error)
     if (!cnt || sGone)
         return;
     // A read or write that fails on an open port means the device is gone
-    // (an adapter pulled out). Its notifiers would fire without end, so the
-    // port is closed once control is back in the event loop.
+    // (an adapter pulled out). On Linux the system hangs the line up: reads
+    // give nothing, writes fail with EIO, and Qt can report a read error at
+    // every turn of the event loop. The port is closed once control is back
+    // in the event loop, and the same name is tried again from then on.
     sGone = true;
     const quint32 gen = sGen;
     QMetaObject::invokeMethod(
@@ -97,21 +108,13 @@ void onPortError(QSerialPort::SerialPortError error)
             if (sSerial->isOpen())
                 sSerial->close();
             sSerial->clearError();
+            sPort = 0;
+            sLog(QStringLiteral("Zariadenie na porte ") + sDev +
+                 QStringLiteral(" je odpojené, čaká sa na jeho návrat."));
+            if (sRetry)
+                sRetry->start();
         },
         Qt::QueuedConnection);
-}
-
-QSerialPort *serialPort()
-{
-    if (!sSerial) {
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return nullptr;
-        sSerial = new QSerialPort(app);
-        sSerial->setReadBufferSize(sReadQueueBytes);
-        QObject::connect(sSerial.data(), &QSerialPort::errorOccurred, sSerial.data(), &onPortError);
-    }
-    return sSerial.data();
 }
 
 bool applyLineSettings(QSerialPort *port)
@@ -125,6 +128,63 @@ bool applyLineSettings(QSerialPort *port)
     ok = port->setStopBits(sStop == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
     ok = port->setFlowControl(QSerialPort::NoFlowControl) && ok;
     return ok;
+}
+
+// Opens name with the board's line settings; leaves no error behind.
+bool openDevice(QSerialPort *port, const QString &name)
+{
+    port->setPortName(name);
+    applyLineSettings(port);
+    bool opened = port->open(QIODevice::ReadWrite);
+    if (opened && !applyLineSettings(port)) {
+        port->close();
+        opened = false;
+    }
+    if (opened) {
+        // Modem lines are not supported on every device (a pseudo terminal
+        // has none); that is no reason to refuse the port.
+        port->setDataTerminalReady(false);
+        port->setRequestToSend(false);
+    }
+    port->clearError();
+    return opened;
+}
+
+// One try to open the vanished device again. A failed try says nothing: the
+// log said once that the device is gone and says once that it is back.
+void retryOpen()
+{
+    QSerialPort *port = sSerial.data();
+    if (!cnt || !sGone || !port) {
+        sRetry->stop();
+        return;
+    }
+    // An open takes the port's lock file and puts it on the disk, which can
+    // stall the window on a slow disk: only a device that is there is tried.
+    if (port->isOpen() || !PortDeviceExists(sDev) || !openDevice(port, sDev))
+        return;
+    sPort = handleValue(port->handle());
+    ++sGen;
+    sGone = false;
+    sRetry->stop();
+    sLog(QStringLiteral("Zariadenie na porte ") + sDev +
+         QStringLiteral(" je späť, spojenie obnovené."));
+}
+
+QSerialPort *serialPort()
+{
+    if (!sSerial) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return nullptr;
+        sSerial = new QSerialPort(app);
+        sSerial->setReadBufferSize(sReadQueueBytes);
+        QObject::connect(sSerial.data(), &QSerialPort::errorOccurred, sSerial.data(), &onPortError);
+        sRetry = new QTimer(sSerial.data());
+        sRetry->setInterval(sRetryMs);
+        QObject::connect(sRetry.data(), &QTimer::timeout, sSerial.data(), &retryOpen);
+    }
+    return sSerial.data();
 }
 
 } // namespace
@@ -159,20 +219,7 @@ bool sConnect(const QString &COMStr)
     bool opened = false;
     if (port) {
         closePort();
-        port->setPortName(COMStr);
-        applyLineSettings(port);
-        opened = port->open(QIODevice::ReadWrite);
-        if (opened && !applyLineSettings(port)) {
-            port->close();
-            opened = false;
-        }
-        if (opened) {
-            // Modem lines are not supported on every device (a pseudo
-            // terminal has none); that is no reason to refuse the port.
-            port->setDataTerminalReady(false);
-            port->setRequestToSend(false);
-        }
-        port->clearError();
+        opened = openDevice(port, COMStr);
     }
 
     if (!opened) {
@@ -331,6 +378,11 @@ QMetaObject::Connection sOnArrival(QObject *context, std::function<void()> onArr
     if (!port)
         return {};
     return QObject::connect(port, &QSerialPort::readyRead, context, std::move(onArrival));
+}
+
+bool sDeviceLost()
+{
+    return cnt && sGone;
 }
 
 bool sHasInput()

@@ -85,6 +85,12 @@ void bAvrBrdReset();
 QMetaObject::Connection sOnArrival(QObject *context, std::function<void()> onArrival);
 // Whether bytes from the board are waiting for a poll.
 bool sHasInput();
+// The connected port's device went away (an adapter pulled out). The link
+// stays connected: polls get nothing and sends go nowhere, and the same port
+// name is tried again every second until it opens with the board's line
+// settings, and the link goes on. A disconnect or a connect stops the tries.
+// The log gets one line when the device goes and one when it is back.
+bool sDeviceLost();
 
 // Parses n received bytes into the latched values, as the poll does.
 // Returns whether a button digit came in.

@@ -1,5 +1,6 @@
 #include "board/portnames.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -56,6 +57,19 @@ QStringList PortSearchOrder(QList<SystemSerialPort> ports, int cap)
         names << port.name;
     }
     return names;
+}
+
+bool PortDeviceExists(const QString &name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return true;
+#else
+    // The serial port's own mapping of names to device files.
+    const bool path = name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./")) ||
+                      name.startsWith(QLatin1String("../"));
+    return QFileInfo::exists(path ? name : QStringLiteral("/dev/") + name);
+#endif
 }
 
 QStringList DefaultPortCandidates()

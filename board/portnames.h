@@ -26,6 +26,11 @@ QStringList PortSearchOrder(QList<SystemSerialPort> ports, int cap = MaxPortCand
 // PortSearchOrder.
 QStringList DefaultPortCandidates();
 
+// Whether the device of a port name is there to open: its device file on
+// Unix, where a short name such as "ttyUSB0" stands for /dev/ttyUSB0. On
+// Windows only an open tells, and an open of a missing port fails at once.
+bool PortDeviceExists(const QString &name);
+
 // Natural order of device names: runs of digits compare by their value, so
 // "/dev/ttyS2" comes before "/dev/ttyS10".
 bool PortNameLess(const QString &a, const QString &b);

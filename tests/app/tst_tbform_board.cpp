@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/resource.h>
 
 // The window's board handlers: connect button, poll and indicator, mode
 // boxes, signals and the start-up port search, against a board stand-in on
@@ -80,6 +81,25 @@ private:
         return QObject::eventFilter(watched, event);
     }
     int m_ticks = 0; // ticks of KbMonTimer, once counted
+    // The log lines of the device at the board's port going and coming back.
+    QString lostLine() const
+    {
+        return QStringLiteral("Zariadenie na porte ") + pty->stationPath() +
+               QStringLiteral(" je odpojené, čaká sa na jeho návrat.");
+    }
+    QString backLine() const
+    {
+        return QStringLiteral("Zariadenie na porte ") + pty->stationPath() +
+               QStringLiteral(" je späť, spojenie obnovené.");
+    }
+    // Processor time of the whole process, in milliseconds.
+    static qint64 processorMsecs()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    }
     static long residentKiB()
     {
         std::FILE *status = std::fopen("/proc/self/status", "r");
@@ -186,6 +206,10 @@ private slots:
     void arrivalWhilePollIsOff();
     void floodKeepsMemoryFlat();
     void backlogNeverAnswersAQuestion();
+    void deviceGoneDuringQuestion();
+    void disconnectWhileDeviceGone();
+    void lostIndicatorUnlikeAnyButton_data();
+    void lostIndicatorUnlikeAnyButton();
 };
 
 const QColor TestTbFormBoard::Silver(0xC0, 0xC0, 0xC0);
@@ -803,6 +827,160 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
     QCOMPARE(form->PersonTable->rowCount(), 1);
     QCOMPARE(form->PersonTable->item(0, 1)->text(), QStringLiteral("1"));
     QTRY_COMPARE(pty->received, QByteArray("440022003300"));
+}
+
+// The board's adapter is pulled out while a question waits, and plugged
+// back in; twice, once per question. The status log says when it goes and
+// when it is back, the indicator shows the loss meanwhile, the button still
+// offers to disconnect, the question keeps waiting with the processor idle,
+// and a press after the return answers it.
+void TestTbFormBoard::deviceGoneDuringQuestion()
+{
+    prepareGame("Otázka 1;A;B;C;D;2\r\nOtázka 2;A;B;C;D;3\r\n", 2);
+    connectBoard();
+    pty->received.clear();
+    const QList<QByteArray> answers = {"A2", "A4"};
+    constexpr qint64 IdleWait = 1300; // past the first try of the port
+
+    enum Stage
+    {
+        Asked,     // waiting for the next question
+        Gone,      // unplugged, waiting for the station to notice
+        Replugged, // plugged back in, waiting for the station to take it
+        Busy       // the board's own steps run
+    } stage = Asked;
+    int answered = 0;
+    int noticed = 0;         // losses the station showed with every sign
+    int stillWaiting = 0;    // ... while the question waited
+    double idleShare = -1;   // processor time / wall time while gone
+    int linesWhileGone = -1; // log lines about the port while gone
+    QString lastQuestion;
+    QElapsedTimer clock, gone;
+    qint64 processorAtUnplug = 0;
+    clock.start();
+    QTimer board;
+    board.setInterval(20);
+    connect(&board, &QTimer::timeout, this, [&] {
+        if (clock.elapsed() > 60000) {
+            form->MyExit = false; // something is stuck: end the game
+            return;
+        }
+        const QStringList lines = logLines();
+        switch (stage) {
+        case Asked:
+            if (!waitingForAnswer() || form->SigTimer->isActive() ||
+                form->TextPanel->text() == lastQuestion || answered >= answers.size())
+                return;
+            lastQuestion = form->TextPanel->text();
+            stage = Busy;
+            pty->unplug();
+            gone.start();
+            processorAtUnplug = processorMsecs();
+            stage = Gone;
+            return;
+        case Gone:
+            if (lines.last() != lostLine() || !form->Indicator->deviceLost())
+                return;
+            if (answered == 0 && gone.elapsed() < IdleWait)
+                return;
+            if (answered == 0) {
+                idleShare = double(processorMsecs() - processorAtUnplug) / gone.elapsed();
+                linesWhileGone = int(lines.filter(pty->stationPath()).size());
+            }
+            if (cnt && form->BtnConnect->text() == QStringLiteral("Odpojiť"))
+                ++noticed;
+            if (waitingForAnswer() && form->TextPanel->text() == lastQuestion)
+                ++stillWaiting;
+            stage = Busy;
+            pty->replug();
+            stage = Replugged;
+            return;
+        case Replugged:
+            if (lines.last() != backLine() || form->Indicator->deviceLost())
+                return;
+            stage = Asked;
+            pty->send(answers.at(answered++));
+            return;
+        case Busy:
+            return;
+        }
+    });
+    board.start();
+    form->BtnStart->click(); // returns when the game is over
+    board.stop();
+
+    qInfo("processor time while the device was gone: %.1f %% of the wall time", idleShare * 100);
+    QCOMPARE(answered, 2);
+    QCOMPARE(noticed, 2);
+    QCOMPARE(stillWaiting, 2);
+    QVERIFY2(idleShare >= 0 && idleShare < 0.25, qPrintable(QString::number(idleShare)));
+    // One line when it went, none for the tries that failed since (the
+    // game cleared the connect line).
+    QCOMPARE(linesWhileGone, 1);
+    QVERIFY(logLines().contains(QStringLiteral("Počet bodov: 2")));
+    QCOMPARE(logLines().filter(pty->stationPath()),
+             QStringList({lostLine(), backLine(), lostLine(), backLine()}));
+    QTRY_COMPARE(pty->received, QByteArray("4400220022003300"));
+    QVERIFY(cnt);
+    QVERIFY(!form->Indicator->deviceLost());
+}
+
+// "Odpojiť" while the device is gone disconnects as ever, and the indicator
+// no longer shows a loss.
+void TestTbFormBoard::disconnectWhileDeviceGone()
+{
+    connectBoard();
+    pty->unplug();
+    QTRY_VERIFY(form->Indicator->deviceLost());
+    QCOMPARE(logLines().last(), lostLine());
+    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Odpojiť"));
+
+    form->BtnConnect->click();
+    QVERIFY(!cnt);
+    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(form->BtnConnect, 147));
+    QCOMPARE(logLines().last(), QStringLiteral("Odpojene."));
+    QVERIFY(!form->Indicator->deviceLost());
+    QTest::qWait(250); // ticks of the poll
+    QVERIFY(!form->Indicator->deviceLost());
+}
+
+// The loss shows as a dark field with a white cross, whatever button the
+// indicator showed; that button's colour comes back with the device.
+void TestTbFormBoard::lostIndicatorUnlikeAnyButton_data()
+{
+    QTest::addColumn<QColor>("button");
+    QTest::newRow("none") << Silver;
+    QTest::newRow("1 red") << QColor(0xFF, 0, 0);
+    QTest::newRow("2 green") << QColor(0, 0x80, 0);
+    QTest::newRow("3 yellow") << QColor(0xFF, 0xFF, 0);
+    QTest::newRow("4 blue") << QColor(0, 0, 0xFF);
+}
+
+void TestTbFormBoard::lostIndicatorUnlikeAnyButton()
+{
+    QFETCH(QColor, button);
+    IndicatorShape *indicator = form->Indicator;
+    indicator->setBrushColor(button);
+    indicator->setDeviceLost(true);
+    const QImage lost = indicator->grab().toImage();
+    // Inside the circle, above the cross; and the cross's middle.
+    const QPoint centre(lost.width() / 2, lost.height() / 2);
+    const QPoint field = centre - QPoint(0, lost.height() * 3 / 10);
+    const QColor fill = lost.pixelColor(field);
+    QVERIFY2(fill.lightness() < 64, qPrintable(fill.name()));
+    for (const QColor &c : {Silver, QColor(0xFF, 0, 0), QColor(0, 0x80, 0), QColor(0xFF, 0xFF, 0),
+                            QColor(0, 0, 0xFF)})
+        QVERIFY(fill != c);
+    QVERIFY2(lost.pixelColor(centre).lightness() > 224, qPrintable(lost.pixelColor(centre).name()));
+    QVERIFY(!indicator->toolTip().isEmpty());
+
+    indicator->setDeviceLost(false);
+    const QImage shown = indicator->grab().toImage();
+    QCOMPARE(shown.pixelColor(field), button);
+    QCOMPARE(shown.pixelColor(centre), button);
+    QCOMPARE(indicator->brushColor(), button);
+    QVERIFY(indicator->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestTbFormBoard)

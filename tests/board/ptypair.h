@@ -39,38 +39,7 @@ public:
             m_problem = QStringLiteral("socat is not installed");
             return;
         }
-        const QString board = m_dir.filePath(QStringLiteral("board"));
-        const QString station = m_dir.filePath(QStringLiteral("station"));
-        m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_LINUX
-        // A test that dies (a crash, a sanitizer abort) takes socat along.
-        m_socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + board,
-                                                QStringLiteral("pty,raw,echo=0,link=") + station});
-        if (!m_socat.waitForStarted()) {
-            m_problem = QStringLiteral("socat did not start");
-            return;
-        }
-        QDeadlineTimer deadline(10000);
-        while (!(QFileInfo::exists(board) && QFileInfo::exists(station)) && !deadline.hasExpired())
-            QTest::qWait(10);
-        if (!QFileInfo::exists(board) || !QFileInfo::exists(station)) {
-            m_problem = QStringLiteral("socat made no pseudo terminals");
-            return;
-        }
-        m_station = station;
-        m_fd = ::open(QFile::encodeName(board).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0) {
-            m_problem = QStringLiteral("cannot open the board's end");
-            return;
-        }
-        termios t{};
-        ::tcgetattr(m_fd, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_fd, TCSANOW, &t);
-        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { pump(); });
+        plugIn();
     }
 
     ~PtyPair()
@@ -85,27 +54,15 @@ public:
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
 
-    bool ok() const
-    {
-        return m_problem.isEmpty();
-    }
-    QString problem() const
-    {
-        return m_problem;
-    }
-    QString stationPath() const
-    {
-        return m_station;
-    }
+    bool ok() const { return m_problem.isEmpty(); }
+    QString problem() const { return m_problem; }
+    QString stationPath() const { return m_station; }
 
     // What the board has been sent so far, and when each piece came.
     QByteArray received;
     QList<Arrival> arrivals;
 
-    qint64 now() const
-    {
-        return m_clock.elapsed();
-    }
+    qint64 now() const { return m_clock.elapsed(); }
 
     // The board sends bytes.
     bool send(const QByteArray &bytes)
@@ -176,15 +133,65 @@ public:
         m_fd = -1;
     }
 
-    // Both ends go away, like an adapter pulled out.
+    // Both ends go away, like an adapter pulled out: socat ends and takes
+    // its links along, as the system removes an unplugged adapter's device.
     void unplug()
     {
         closeBoardEnd();
-        m_socat.kill();
-        m_socat.waitForFinished();
+        m_socat.terminate();
+        if (!m_socat.waitForFinished(5000)) {
+            m_socat.kill();
+            m_socat.waitForFinished();
+        }
+    }
+
+    // A new pair under the same paths, like the adapter plugged back in.
+    // What the board received before stays in received.
+    bool replug()
+    {
+        unplug();
+        m_problem.clear();
+        plugIn();
+        return ok();
     }
 
 private:
+    void plugIn()
+    {
+        const QString board = m_dir.filePath(QStringLiteral("board"));
+        const QString station = m_dir.filePath(QStringLiteral("station"));
+        m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that dies (a crash, a sanitizer abort) takes socat along.
+        m_socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + board,
+                                                QStringLiteral("pty,raw,echo=0,link=") + station});
+        if (!m_socat.waitForStarted()) {
+            m_problem = QStringLiteral("socat did not start");
+            return;
+        }
+        QDeadlineTimer deadline(10000);
+        while (!(QFileInfo::exists(board) && QFileInfo::exists(station)) && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (!QFileInfo::exists(board) || !QFileInfo::exists(station)) {
+            m_problem = QStringLiteral("socat made no pseudo terminals");
+            return;
+        }
+        m_station = station;
+        m_fd = ::open(QFile::encodeName(board).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0) {
+            m_problem = QStringLiteral("cannot open the board's end");
+            return;
+        }
+        termios t{};
+        ::tcgetattr(m_fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_fd, TCSANOW, &t);
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { pump(); });
+    }
+
     QTemporaryDir m_dir;
     QProcess m_socat;
     QElapsedTimer m_clock;

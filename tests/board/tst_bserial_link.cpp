@@ -25,6 +25,28 @@ private:
             .arg(name, QStringLiteral("%1").arg(handle, 8, 16, QLatin1Char('0')).toUpper());
     }
 
+    // The port's and the driver's settings are the board's: 9600 baud, 8N1,
+    // no flow control, and no error left behind by the modem lines that a
+    // pseudo terminal lacks.
+    static void verifyBoardLine(QSerialPort *port)
+    {
+        QCOMPARE(port->openMode(), QIODevice::ReadWrite);
+        QCOMPARE(port->baudRate(), 9600);
+        QCOMPARE(port->dataBits(), QSerialPort::Data8);
+        QCOMPARE(port->parity(), QSerialPort::NoParity);
+        QCOMPARE(port->stopBits(), QSerialPort::OneStop);
+        QCOMPARE(port->flowControl(), QSerialPort::NoFlowControl);
+        QCOMPARE(port->error(), QSerialPort::NoError);
+
+        termios t{};
+        QVERIFY(::tcgetattr(int(port->handle()), &t) == 0);
+        QCOMPARE(::cfgetospeed(&t), speed_t(B9600));
+        QCOMPARE(::cfgetispeed(&t), speed_t(B9600));
+        QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+        QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+        QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
+    }
+
 private slots:
     void init();
     void cleanup();
@@ -48,7 +70,9 @@ private slots:
     void resetDropsWhatCameBefore_data();
     void resetDropsWhatCameBefore();
     void boardEndClosedWhileConnected();
-    void deviceGoneWhileConnected();
+    void deviceGoneAndBack();
+    void noReturnAfterDisconnect_data();
+    void noReturnAfterDisconnect();
     void logBeforeInitIsNotLost();
 };
 
@@ -80,27 +104,11 @@ void TestBserialLink::connectOpensWithBoardSettings()
     QCOMPARE(sPort, quint64(port->handle()));
     QCOMPARE(sDev, name);
     QCOMPARE(port->portName(), name);
-    QCOMPARE(port->openMode(), QIODevice::ReadWrite);
-    QCOMPARE(port->baudRate(), 9600);
-    QCOMPARE(port->dataBits(), QSerialPort::Data8);
-    QCOMPARE(port->parity(), QSerialPort::NoParity);
-    QCOMPARE(port->stopBits(), QSerialPort::OneStop);
-    QCOMPARE(port->flowControl(), QSerialPort::NoFlowControl);
     QCOMPARE(sSpeed, 9600);
     QCOMPARE(sBit, 8);
     QCOMPARE(sStop, 1);
     QCOMPARE(sPar, sParNone);
-    // The modem lines a pseudo terminal lacks leave no error behind.
-    QCOMPARE(port->error(), QSerialPort::NoError);
-
-    // The line as the driver has it.
-    termios t{};
-    QVERIFY(::tcgetattr(int(port->handle()), &t) == 0);
-    QCOMPARE(::cfgetospeed(&t), speed_t(B9600));
-    QCOMPARE(::cfgetispeed(&t), speed_t(B9600));
-    QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
-    QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
-    QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
+    verifyBoardLine(port);
 }
 
 void TestBserialLink::secondOpenFailsWhileHeld()
@@ -391,40 +399,106 @@ void TestBserialLink::boardEndClosedWhileConnected()
     QVERIFY(!cnt);
 }
 
-void TestBserialLink::deviceGoneWhileConnected()
+// The adapter is pulled out while connected and plugged back in, twice.
+// One line says it is gone, at once and without a poll or a send; the link
+// stays connected with sends and polls going nowhere; the vanished port
+// floods nothing. When the device is back under the same name, one line
+// says so and the link goes on with the board's line settings.
+void TestBserialLink::deviceGoneAndBack()
 {
-    QVERIFY(sConnect(pty->stationPath()));
+    const QString name = pty->stationPath();
+    QVERIFY(sConnect(name));
     QSerialPort *port = linkPort();
-    int errors = 0;
-    connect(port, &QSerialPort::errorOccurred, this, [&errors](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::NoError)
-            ++errors;
-    });
+    QVERIFY(port);
+    const QString lost = QStringLiteral("Zariadenie na porte ") + name +
+                         QStringLiteral(" je odpojené, čaká sa na jeho návrat.");
+    const QString back = QStringLiteral("Zariadenie na porte ") + name +
+                         QStringLiteral(" je späť, spojenie obnovené.");
+
+    for (int round = 1; round <= 2; ++round) {
+        int errors = 0;
+        QObject watch;
+        connect(port, &QSerialPort::errorOccurred, &watch,
+                [&errors](QSerialPort::SerialPortError e) {
+                    if (e != QSerialPort::NoError)
+                        ++errors;
+                });
+        log.clear();
+        pty->unplug();
+        QTRY_COMPARE(log, QStringList{lost});
+        QVERIFY(cnt);
+        QVERIFY(sDeviceLost());
+        QVERIFY(!port->isOpen());
+        QCOMPARE(sPort, quint64(0));
+        sSend("22");
+        QVERIFY(!bAvrBrdQuery());
+        QTest::qWait(300); // time for a flood of errors to show, if there were one
+        qInfo("round %d: errors reported by the vanished port: %d", round, errors);
+        QVERIFY2(errors < 10, qPrintable(QString::number(errors)));
+        QCOMPARE(log, QStringList{lost});
+
+        QVERIFY(pty->replug());
+        QTRY_COMPARE(log, QStringList({lost, back}));
+        QVERIFY(cnt);
+        QVERIFY(!sDeviceLost());
+        QVERIFY(port->isOpen());
+        QCOMPARE(port->portName(), name);
+        QCOMPARE(sPort, quint64(port->handle()));
+        verifyBoardLine(port);
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(pty->send("A4"));
+        bool got = false;
+        QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+        QCOMPARE(sPlayer1, quint8(3));
+        pty->received.clear();
+        sSend("44");
+        QTRY_COMPARE(pty->received, QByteArray("44"));
+        bAvrBrdReset();
+    }
+}
+
+// A disconnect, or a connect to another port, while the device is gone
+// ends the tries: the device that comes back is left to whoever opens it.
+void TestBserialLink::noReturnAfterDisconnect_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("disconnect") << false;
+    QTest::newRow("connect to another port") << true;
+}
+
+void TestBserialLink::noReturnAfterDisconnect()
+{
+    QFETCH(bool, elsewhere);
+    QVERIFY(sConnect(pty->stationPath()));
     pty->unplug();
+    QTRY_VERIFY(sDeviceLost() && !linkPort()->isOpen());
 
-    // A send into the vanished device, then polls: the port is let go of
-    // underneath while the link stays connected.
-    sSend("22");
-    QTRY_VERIFY((bAvrBrdQuery(), !port->isOpen()));
-    QVERIFY(cnt);
-    QVERIFY(!bAvrBrdQuery());
-    sSend("33");
-    QTest::qWait(300); // time for a flood of errors to show, if there were one
-    qInfo("errors reported by the vanished port: %d", errors);
-    QVERIFY2(errors < 10, qPrintable(QString::number(errors)));
-    QCOMPARE(log.size(), 1);
+    PtyPair other;
+    QVERIFY(other.ok());
+    if (elsewhere)
+        QVERIFY(sConnect(other.stationPath()));
+    else
+        sDisconnect();
+    QVERIFY(!sDeviceLost());
+    QCOMPARE(cnt, elsewhere);
+    log.clear();
 
-    sDisconnect();
-    QCOMPARE(log.last(), QStringLiteral("Odpojene."));
-    QVERIFY(!cnt);
-    disconnect(port, nullptr, this, nullptr);
+    QVERIFY(pty->replug());
+    QTest::qWait(1200); // past the next try, had there been one
+    QVERIFY(log.isEmpty());
+    QSerialPort probe;
+    probe.setPortName(pty->stationPath());
+    QVERIFY(probe.open(QIODevice::ReadWrite));
+    probe.close();
 
-    // A new device connects as usual.
-    PtyPair again;
-    QVERIFY(again.ok());
-    QVERIFY(sConnect(again.stationPath()));
-    sSend("44");
-    QTRY_COMPARE(again.received, QByteArray("44"));
+    QCOMPARE(cnt, elsewhere);
+    if (elsewhere) {
+        QCOMPARE(linkPort()->portName(), other.stationPath());
+        sSend("11");
+        QTRY_COMPARE(other.received, QByteArray("11"));
+    }
 }
 
 void TestBserialLink::logBeforeInitIsNotLost()

@@ -1,6 +1,9 @@
 #include "board/portnames.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSerialPortInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -18,6 +21,8 @@ private slots:
     void searchOrder_data();
     void searchOrder();
     void defaults();
+    void deviceExists_data();
+    void deviceExists();
 };
 
 void TestPortNames::order_data()
@@ -138,6 +143,42 @@ void TestPortNames::defaults()
     QStringList unique = names;
     unique.removeDuplicates();
     QCOMPARE(unique, names);
+}
+
+void TestPortNames::deviceExists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+#ifndef Q_OS_WIN
+    QTest::newRow("device path") << "/dev/null" << true;
+    QTest::newRow("short name") << "null" << true;
+    QTest::newRow("missing device path") << "/dev/ttyNOSUCH" << false;
+    QTest::newRow("missing short name") << "ttyNOSUCH" << false;
+    QTest::newRow("missing path elsewhere") << "/nonexistent/board" << false;
+    // A short name is a name in /dev, not in the working folder.
+    QTest::newRow("short name of a file here") << "ttyHERE" << false;
+    QTest::newRow("relative path") << "./ttyHERE" << true;
+    QTest::newRow("relative path up") << "../here/ttyHERE" << true;
+#else
+    QTest::newRow("com port") << "COM1" << true;
+#endif
+}
+
+void TestPortNames::deviceExists()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString here = dir.filePath(QStringLiteral("here"));
+    QVERIFY(QDir().mkpath(here));
+    QFile file(here + QStringLiteral("/ttyHERE"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(here));
+    const bool found = PortDeviceExists(name);
+    QDir::setCurrent(old);
+    QCOMPARE(found, exists);
 }
 
 QTEST_GUILESS_MAIN(TestPortNames)
