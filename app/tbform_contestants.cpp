@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,6 +41,21 @@ QList<QStringList> tableRows(const QTableWidget *table)
     return rows;
 }
 
+// QFileInfo's own comparison takes any two missing files for the same one.
+bool SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return QDir::cleanPath(fa.absoluteFilePath())
+               .compare(QDir::cleanPath(fb.absoluteFilePath()), cs) == 0;
+}
+
 } // namespace
 
 void TbForm::connectContestantHandlers()
@@ -61,7 +77,15 @@ void TbForm::SaveBtnClick(QObject *)
 
 QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &bytes)
 {
-    const QString error = ListFile::write(fileName, bytes);
+    // A normal close removes the session file, and a list saved over it
+    // would go with it.
+    const QString journal = m_journal->filePath();
+    const QString error =
+        !journal.isEmpty() && SameFile(fileName, journal)
+            ? QStringLiteral("Súbor %1 je priebežný zoznam tejto stanice a pri zatvorení okna sa "
+                             "odstráni; uložte zoznam pod iným názvom.")
+                  .arg(QDir::toNativeSeparators(QFileInfo(journal).absoluteFilePath()))
+            : ListFile::write(fileName, bytes);
     if (error.isEmpty())
         Log(QStringLiteral("Zoznam súťažiacich je uložený v súbore ") +
             QDir::toNativeSeparators(QDir::current().absoluteFilePath(fileName)) +

@@ -281,6 +281,32 @@ private Q_SLOTS:
         QCOMPARE(form().PersonTable->rowCount(), 1);
     }
 
+    // The session file sits among the lists under the same filter, and a
+    // normal close removes it: a list saved there would be lost.
+    void saveOntoTheSessionFileIsRefused()
+    {
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        const QString session = m_dir.filePath("ZoznamZiakov_priebezny.csv");
+        const QByteArray before = readAll(session);
+        QCOMPARE(before, Header + EvaRow);
+
+        QStringList replies{"replace"};
+        answerSaveDialog([&](QFileDialog *dialog) {
+            acceptSaveDialog(dialog, "ZoznamZiakov_priebezny.csv", replies);
+        });
+        form().SaveBtnClick(form().SaveBtn);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(session)),
+                 qPrintable(m_errors.first()));
+        QCOMPARE(log().filter("Zoznam súťažiacich"),
+                 QStringList{"Zoznam súťažiacich sa nepodarilo uložiť: " + m_errors.first()});
+        QCOMPARE(readAll(session), before);
+
+        QVERIFY(form().close());
+        QCOMPARE(listFiles(), QStringList{FirstName});
+        QCOMPARE(readAll(m_dir.filePath(FirstName)), Header + EvaRow);
+    }
+
     void autosaveWithoutGames()
     {
         QVERIFY(form().close());
