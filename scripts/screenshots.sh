@@ -39,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$tmp/work" "$out"
-cp "$root"/data/question_*.csv "$root"/build/sounds/*.wav "$tmp/work/"
+cp "$root"/build/share/bzukii/question_*.csv "$root"/build/share/bzukii/*.wav "$tmp/work/"
 
 # Xvfb picks a free display and writes its number when it is ready.
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &

@@ -5,7 +5,8 @@
 #                                 (Release, build/), fills the working folder
 #                                 run/ and starts the station in it
 #   scripts/setup.sh build        installs what is missing and builds the
-#                                 station and its sounds (build/sounds/)
+#                                 station, its sample sets and its sounds
+#                                 (build/share/bzukii/)
 #   scripts/setup.sh package      installs what is missing and builds the
 #                                 Debian package build-package/bzukii_*.deb
 #   scripts/setup.sh test         installs what is missing, builds (Debug,
@@ -97,14 +98,15 @@ seed() {
 build_station() {
     install_packages "${packages[@]}"
     configure "$root/build" Release -DBUILD_TESTING=OFF
-    cmake --build "$root/build" --parallel "$(nproc)" --target bzukii makesounds
-    "$root/build/tools/makesounds/makesounds" "$root/build/sounds"
+    # The program's target also stages the sample sets and synthesises the
+    # sounds beside it.
+    cmake --build "$root/build" --parallel "$(nproc)" --target bzukii
 }
 
 run_station() {
     build_station
     mkdir -p "$workdir"
-    seed "$root"/data/question_*.csv "$root"/build/sounds/*.wav
+    seed "$root"/build/share/bzukii/question_*.csv "$root"/build/share/bzukii/*.wav
 
     if ! have_display && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         say "no display (DISPLAY and WAYLAND_DISPLAY are empty); run anyway with 'xvfb-run -a -s \"-screen 0 1600x1000x24\" scripts/setup.sh run', or with 'QT_QPA_PLATFORM=vnc:size=1600x1000 scripts/setup.sh run' and a VNC viewer on port 5900" >&2
