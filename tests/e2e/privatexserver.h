@@ -5,8 +5,12 @@
 // on, and the screen is always the same size. Bare, it has no window
 // manager; a desktop also runs openbox, as a projector's desktop would.
 
+#include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
 
 class PrivateXServer
 {
@@ -35,3 +39,18 @@ private:
     QTemporaryDir m_wmHome; // the window manager's own settings folder: empty
     QString m_problem;
 };
+
+// A test program's main(): the server comes before the application, which
+// connects to it.
+template <class Test> int execOnPrivateXServer(PrivateXServer::Kind kind, int argc, char *argv[])
+{
+    PrivateXServer server(kind);
+    if (!server.problem().isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], qPrintable(server.problem()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

@@ -590,17 +590,7 @@ void TestBzukii::killedAndStartedAgain()
 
 int main(int argc, char *argv[])
 {
-    // The server comes before the application, which connects to it.
-    PrivateXServer server;
-    if (!server.problem().isEmpty()) {
-        std::fprintf(stderr, "tst_bzukii: %s\n", qPrintable(server.problem()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestBzukii test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return execOnPrivateXServer<TestBzukii>(PrivateXServer::Kind::Bare, argc, argv);
 }
 
 #include "tst_bzukii.moc"

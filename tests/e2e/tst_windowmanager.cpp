@@ -412,18 +412,8 @@ void TestWindowManager::closeByWindowManager()
 
 int main(int argc, char *argv[])
 {
-    // The server and its window manager come before the application, which
-    // connects to them.
-    PrivateXServer server(PrivateXServer::Kind::WithWindowManager);
-    if (!server.problem().isEmpty()) {
-        std::fprintf(stderr, "tst_windowmanager: %s\n", qPrintable(server.problem()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestWindowManager test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return execOnPrivateXServer<TestWindowManager>(PrivateXServer::Kind::WithWindowManager, argc,
+                                                   argv);
 }
 
 #include "tst_windowmanager.moc"
