@@ -390,10 +390,15 @@ void TestBzukii::aDayAtTheStation()
     // The board: its device typed into the port box, then "Pripojiť".
     fill(m_twin->ComSelector, m_board->stationPath());
     m_user->click(at(m_twin->BtnConnect));
-    log = copyStatusLog();
-    QVERIFY2(log.last().startsWith(QStringLiteral("Pripojeny na port: ") + m_board->stationPath() +
-                                   QStringLiteral(" [")),
-             qPrintable(log.last()));
+    // The station takes the click in its own time; a busy machine can copy
+    // the log before the line is there.
+    const QString connected =
+        QStringLiteral("Pripojeny na port: ") + m_board->stationPath() + QStringLiteral(" [");
+    waitUntil([&] {
+        log = copyStatusLog();
+        return log.last().startsWith(connected);
+    });
+    QVERIFY2(log.last().startsWith(connected), qPrintable(log.last()));
 
     findPanels();
 
