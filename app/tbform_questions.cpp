@@ -3,8 +3,8 @@
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
-#include "questions/questiontablefiller.h"
-#include "questions/usertickdelegate.h"
+#include "app/questiontablefiller.h"
+#include "app/usertickdelegate.h"
 
 #include <QCoreApplication>
 #include <QDir>

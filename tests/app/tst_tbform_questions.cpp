@@ -2,7 +2,7 @@
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
-#include "questions/questiontablefiller.h"
+#include "app/questiontablefiller.h"
 #include "tests/app/formtesting.h"
 
 #include <QDir>
