@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -16,6 +17,10 @@ class TestBserialLink : public QObject
     Q_OBJECT
 
 private:
+    // The device's return is looked for every second; tests look faster.
+    static constexpr int DefaultRetryMsecs = 1000;
+    static constexpr int FastRetryMsecs = 50;
+
     QStringList log;
     std::unique_ptr<PtyPair> pty;
 
@@ -28,7 +33,7 @@ private:
     // The port's and the driver's settings are the board's: 9600 baud, 8N1,
     // no flow control, and no error left behind by the modem lines that a
     // pseudo terminal lacks.
-    static void verifyBoardLine(QSerialPort *port)
+    static void verifyBoardLine(const QSerialPort *port)
     {
         QCOMPARE(port->openMode(), QIODevice::ReadWrite);
         QCOMPARE(port->baudRate(), 9600);
@@ -89,6 +94,7 @@ void TestBserialLink::init()
 void TestBserialLink::cleanup()
 {
     sDisconnect();
+    BoardLink::instance().setRetryInterval(DefaultRetryMsecs);
     pty.reset();
 }
 
@@ -97,7 +103,7 @@ void TestBserialLink::connectOpensWithBoardSettings()
     const QString name = pty->stationPath();
     QVERIFY(sConnect(name));
     QVERIFY(cnt);
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     QVERIFY(port->isOpen());
     QCOMPARE(log, QStringList{connectedLine(name, port->handle())});
@@ -246,7 +252,7 @@ void TestBserialLink::pollLatchesReport()
 void TestBserialLink::pollTakesAtMost256Bytes()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     // The letter is the last byte of the first read, its digit the first
     // byte of the second.
     const QByteArray bytes = QByteArray(255, 'x') + "A1" + QByteArray(43, 'y');
@@ -300,7 +306,7 @@ void TestBserialLink::connectLeavesLatchedValues()
 void TestBserialLink::readQueueIsBounded()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     constexpr qint64 Offered = 8 << 20;
     const qint64 sent = pty->flood("A1B2", Offered);
     qInfo("the line took %lld bytes of the flood", sent);
@@ -327,7 +333,7 @@ void TestBserialLink::readQueueIsBounded()
 void TestBserialLink::sendWhileReadQueueIsFull()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
     QTRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
     sSend("22");
@@ -355,17 +361,15 @@ void TestBserialLink::resetDropsWhatCameBefore()
 {
     QFETCH(QByteArray, before);
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
-    int arrivals = 0;
-    QObject watch;
-    sOnArrival(&watch, [&arrivals] { ++arrivals; });
+    const QSerialPort *port = linkPort();
+    QSignalSpy arrivals(&BoardLink::instance(), &BoardLink::arrived);
 
     QVERIFY(pty->send(before));
     const qint64 inPort = qMin<qint64>(before.size(), 2048);
     QTRY_VERIFY(port->bytesAvailable() == inPort &&
                 driverQueue(port) == int(before.size() - inPort));
     QVERIFY(sHasInput());
-    QVERIFY(arrivals > 0);
+    QVERIFY(arrivals.size() > 0);
 
     bAvrBrdReset();
     QCOMPARE(port->bytesAvailable(), qint64(0));
@@ -375,9 +379,9 @@ void TestBserialLink::resetDropsWhatCameBefore()
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer2, quint8(0));
 
-    arrivals = 0;
+    arrivals.clear();
     QVERIFY(pty->send("A4"));
-    QTRY_VERIFY(arrivals > 0);
+    QVERIFY(arrivals.wait());
     QVERIFY(sHasInput());
     QVERIFY(bAvrBrdQuery());
     QCOMPARE(sPlayer1, quint8(3));
@@ -387,9 +391,11 @@ void TestBserialLink::boardEndClosedWhileConnected()
 {
     QVERIFY(sConnect(pty->stationPath()));
     pty->closeBoardEnd();
+    // Whatever the closed end makes the port report has its turns of the
+    // event loop between the polls.
     for (int i = 0; i < 5; ++i) {
         QVERIFY(!bAvrBrdQuery());
-        QTest::qWait(20);
+        QVERIFY(turnEventLoop(10));
     }
     sSend("11"); // goes nowhere, and returns
     QVERIFY(cnt);
@@ -408,21 +414,16 @@ void TestBserialLink::deviceGoneAndBack()
 {
     const QString name = pty->stationPath();
     QVERIFY(sConnect(name));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     const QString lost = QStringLiteral("Zariadenie na porte ") + name +
                          QStringLiteral(" je odpojené, čaká sa na jeho návrat.");
     const QString back = QStringLiteral("Zariadenie na porte ") + name +
                          QStringLiteral(" je späť, spojenie obnovené.");
 
+    BoardLink::instance().setRetryInterval(FastRetryMsecs);
     for (int round = 1; round <= 2; ++round) {
-        int errors = 0;
-        QObject watch;
-        connect(port, &QSerialPort::errorOccurred, &watch,
-                [&errors](QSerialPort::SerialPortError e) {
-                    if (e != QSerialPort::NoError)
-                        ++errors;
-                });
+        QSignalSpy errorSpy(port, &QSerialPort::errorOccurred);
         log.clear();
         pty->unplug();
         QTRY_COMPARE(log, QStringList{lost});
@@ -432,7 +433,12 @@ void TestBserialLink::deviceGoneAndBack()
         QCOMPARE(sPort, quint64(0));
         sSend("22");
         QVERIFY(!bAvrBrdQuery());
-        QTest::qWait(300); // time for a flood of errors to show, if there were one
+        // A vanished port that floods does so at every turn of the event
+        // loop: a hundred turns show it, if there were one.
+        QVERIFY(turnEventLoop(100));
+        int errors = 0;
+        for (const QList<QVariant> &e : std::as_const(errorSpy))
+            errors += e.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError;
         qInfo("round %d: errors reported by the vanished port: %d", round, errors);
         QVERIFY2(errors < 10, qPrintable(QString::number(errors)));
         QCOMPARE(log, QStringList{lost});
@@ -471,6 +477,7 @@ void TestBserialLink::noReturnAfterDisconnect_data()
 void TestBserialLink::noReturnAfterDisconnect()
 {
     QFETCH(bool, elsewhere);
+    BoardLink::instance().setRetryInterval(FastRetryMsecs);
     QVERIFY(sConnect(pty->stationPath()));
     pty->unplug();
     QTRY_VERIFY(sDeviceLost() && !linkPort()->isOpen());
@@ -486,7 +493,8 @@ void TestBserialLink::noReturnAfterDisconnect()
     log.clear();
 
     QVERIFY(pty->replug());
-    QTest::qWait(1200); // past the next try, had there been one
+    // Past three tries, had there been any.
+    QVERIFY(countTicks(BoardLink::instance().retryInterval(), 3));
     QVERIFY(log.isEmpty());
     QSerialPort probe;
     probe.setPortName(pty->stationPath());
