@@ -3,6 +3,7 @@
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "platform/sound.h"
+#include "tests/app/formtesting.h"
 
 #include "../board/linkport.h"
 #include "../board/ptypair.h"
@@ -73,6 +74,19 @@ private:
         form->KbMonTimer->start();
         form->KbMonTimer->installEventFilter(this);
         m_ticks = 0;
+    }
+    // Counts the poll's ticks from now on, at its own interval.
+    void countPollTicks()
+    {
+        form->KbMonTimer->installEventFilter(this);
+        m_ticks = 0;
+    }
+    // Waits until the poll has ticked n more times: what those ticks would
+    // change, they have had their chance to.
+    bool pollTicks(int n)
+    {
+        const int until = m_ticks + n;
+        return QTest::qWaitFor([&] { return m_ticks >= until; });
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -198,6 +212,8 @@ private slots:
     void pollTimerOffWhileRunning();
     void portSearch();
     void portSearchFindsNothing();
+    void connectDuringPortSearch_data();
+    void connectDuringPortSearch();
     void linkOutlivesWindow();
     void boardAnswersGame();
     void pressTakenOnArrival_data();
@@ -415,7 +431,8 @@ void TestTbFormBoard::boardReportTurnsIndicator()
     QTRY_COMPARE(sPlayer1, quint8(2));
     QTRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0x80, 0));
     // The value stays for the game.
-    QTest::qWait(250);
+    countPollTicks();
+    QVERIFY(pollTicks(2));
     QCOMPARE(sPlayer1, quint8(2));
     QVERIFY(form->KbMonTimer->isActive());
 
@@ -432,7 +449,8 @@ void TestTbFormBoard::blockedButtonsKeepIndicator()
     form->IndikatorView = true;
     QVERIFY(pty->send("A4"));
     QTRY_COMPARE(sPlayer1, quint8(3));
-    QTest::qWait(250);
+    countPollTicks();
+    QVERIFY(pollTicks(2));
     QCOMPARE(form->Indicator->brushColor(), QColor(Qt::black));
     QVERIFY(form->IndikatorView); // left set while blocked
 
@@ -608,6 +626,56 @@ void TestTbFormBoard::portSearchFindsNothing()
     QVERIFY(!cnt);
 }
 
+// "Pripojiť" clicked while the start-up search tries the ports (it lets
+// the window handle events between two tries): the link stays connected to
+// the port the operator chose, the button offers to disconnect, and the box
+// shows that port. A port the link holds by then counts as found.
+void TestTbFormBoard::connectDuringPortSearch_data()
+{
+    QTest::addColumn<bool>("candidate"); // the operator's port is one the search tries
+    QTest::newRow("a port of its own") << false;
+    QTest::newRow("a port the search tries later") << true;
+}
+
+void TestTbFormBoard::connectDuringPortSearch()
+{
+    QFETCH(bool, candidate);
+    PtyPair second;
+    PtyPair chosen;
+    QVERIFY(second.ok() && chosen.ok());
+    auto f = std::make_unique<TbForm>(1.0);
+    f->PortCandidates = {pty->stationPath(), second.stationPath()};
+    if (candidate)
+        f->PortCandidates << chosen.stationPath();
+    f->ComSelector->setEditText(chosen.stationPath());
+    int clicks = 0;
+    // Runs at the search's first turn of the event loop, after one try.
+    QTimer::singleShot(0, f.get(), [&] {
+        ++clicks;
+        f->BtnConnect->click();
+    });
+    f->InitTimerTimer();
+
+    QCOMPARE(clicks, 1);
+    QVERIFY(cnt);
+    QCOMPARE(sDev, chosen.stationPath());
+    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Odpojiť"));
+    QCOMPARE(f->ComSelector->currentText(), chosen.stationPath());
+    QStringList listed = {pty->stationPath(), second.stationPath()};
+    if (candidate)
+        listed << chosen.stationPath();
+    QCOMPARE(ComboEntries(f->ComSelector), listed);
+    QCOMPARE(f->StatusText->toPlainText(),
+             QStringLiteral("Nájdene %1 spojenia.").arg(listed.size()));
+
+    // The link works, and the button takes it down.
+    sSend("44");
+    QTRY_COMPARE(chosen.received, QByteArray("44"));
+    f->BtnConnect->click();
+    QVERIFY(!cnt);
+    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Pripojiť"));
+}
+
 void TestTbFormBoard::linkOutlivesWindow()
 {
     form.reset();
@@ -711,7 +779,7 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
 {
     connectBoard();
     slowPoll();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     form->EnumCheck->setChecked(true);
     form->Indicator->setBrushColor(Qt::black);
@@ -738,7 +806,7 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
 void TestTbFormBoard::arrivalWhilePollIsOff()
 {
     connectBoard();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     form->KbMonTimer->stop();
     QVERIFY(pty->send("A2"));
@@ -757,7 +825,7 @@ void TestTbFormBoard::arrivalWhilePollIsOff()
 void TestTbFormBoard::floodKeepsMemoryFlat()
 {
     connectBoard();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     qint64 most = 0;
     QObject watch;
@@ -790,7 +858,7 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
 {
     prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
     connectBoard();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     // The backlog: the port's queue full, the rest in the driver.
     form->KbMonTimer->stop();
@@ -941,7 +1009,8 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
     QVERIFY(hasPicture(form->BtnConnect, 147));
     QCOMPARE(logLines().last(), QStringLiteral("Odpojene."));
     QVERIFY(!form->Indicator->deviceLost());
-    QTest::qWait(250); // ticks of the poll
+    countPollTicks();
+    QVERIFY(pollTicks(2));
     QVERIFY(!form->Indicator->deviceLost());
 }
 
