@@ -2,6 +2,7 @@
 
 #include "app/anchors.h"
 #include "app/iconimagelist.h"
+#include "contestants/contestantsmodel.h"
 #include "contestants/sessionjournal.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ TbForm::TbForm(double scale, QWidget *parent) : QMainWindow(parent), m_scale(sca
     setObjectName(QStringLiteral("bForm"));
     Icons = new IconImageList;
     m_journal = std::make_unique<SessionJournal>();
+    m_contestants = new ContestantsModel(this);
     m_anchors = new Anchors(m_scale, this);
     buildControls();
     connectHandlers();

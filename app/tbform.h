@@ -22,10 +22,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
 class Anchors;
+class ContestantsModel;
 class IconImageList;
 class IndicatorShape;
 class SessionJournal;
@@ -111,6 +113,9 @@ public:
     // ---- the status log
     void Log(const QString &line);
 
+    // The contestants table's rows, which PersonTable shows.
+    ContestantsModel *contestants() const { return m_contestants; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -158,7 +163,8 @@ private:
     void BeginJournal();
     void WriteJournal();
     std::unique_ptr<SessionJournal> m_journal;
-    bool m_journalFailing = false; // the last write failed and the log said so
+    bool m_journalFailing = false;    // the last write failed and the log said so
+    bool m_journalFaultShown = false; // ... and no text left the log since
     // Registration: a leave handler's own focus move; deferred while the
     // registration page is not shown.
     void ForceRegistrationFocus(QWidget *target);
@@ -224,7 +230,7 @@ public:
     QPushButton *SaveBtn = nullptr;
     QTableWidget *QuestionTable = nullptr;
 
-    QTableWidget *PersonTable = nullptr;
+    QTableView *PersonTable = nullptr; // a view of contestants()
 
     QLabel *TextPanel = nullptr;
     QFrame *Panel1 = nullptr;
@@ -273,6 +279,7 @@ public:
     QStringList PortCandidates;
 
 private:
+    ContestantsModel *m_contestants = nullptr;
     double m_scale = 1.0;
     Anchors *m_anchors = nullptr;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/tbform.h"
+#include "contestants/contestantsmodel.h"
 #include "questions/pquestion.h"
 #include "util/clock.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,15 +56,13 @@ public:
     QDateTime localDateTime() const override { return local; }
 };
 
-// The cells of one contestant row of the table; "<none>" for a cell that
-// was never filled.
+// The cells of one contestant row of the table, as the table shows them.
 inline QStringList PersonRow(const TbForm &form, int row)
 {
+    const QAbstractItemModel *shown = form.PersonTable->model();
     QStringList cells;
-    for (int c = 0; c < form.PersonTable->columnCount(); ++c) {
-        const QTableWidgetItem *item = form.PersonTable->item(row, c);
-        cells.append(item ? item->text() : QStringLiteral("<none>"));
-    }
+    for (int c = 0; c < shown->columnCount(); ++c)
+        cells.append(shown->index(row, c).data().toString());
     return cells;
 }
 
@@ -80,9 +79,9 @@ inline QStringList ComboEntries(const QComboBox *box)
 // duplicate-contact check.
 inline void AddContestantWithContact(TbForm &form, const QString &email)
 {
-    const int row = form.PersonTable->rowCount();
-    form.PersonTable->setRowCount(row + 1);
-    form.PersonTable->setItem(row, 6, new QTableWidgetItem(email));
+    ContestantRow row;
+    row.contact = email;
+    form.contestants()->appendRow(row);
 }
 
 // The question slots against the check list: slots 0 .. n-1 loaded, entry k

@@ -892,8 +892,8 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
     board.stop();
 
     QVERIFY(ticksWaited >= 3);
-    QCOMPARE(form->PersonTable->rowCount(), 1);
-    QCOMPARE(form->PersonTable->item(0, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(form->contestants()->rowCount(), 1);
+    QCOMPARE(form->contestants()->row(0).points, 1);
     QTRY_COMPARE(pty->received, QByteArray("440022003300"));
 }
 

@@ -182,11 +182,17 @@ private Q_SLOTS:
     {
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         playEmptyGame({"Peter", "ZŠ", "", "3A"}, 999);
-        QCOMPARE(form().PersonTable->rowCount(), 2);
+        QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(0), (QStringList{"1", "0", "123", "Eva Malá", "2B", "Gymnázium", "eva"}));
         QCOMPARE(row(1), (QStringList{"2", "0", "9", "Peter", "3A", "ZŠ", ""}));
-        // The operator cannot edit the cells.
-        QVERIFY(!(form().PersonTable->item(0, 3)->flags() & Qt::ItemIsEditable));
+        // The table shows them, and the operator cannot edit the cells.
+        const QAbstractItemModel *shown = form().PersonTable->model();
+        QCOMPARE(shown->rowCount(), 2);
+        QCOMPARE(shown->index(1, 3).data().toString(), QString("Peter"));
+        QCOMPARE(shown->index(0, 2).data().toString(), QString("123"));
+        for (int c = 0; c < 7; ++c)
+            QVERIFY(!(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable));
+        QCOMPARE(form().PersonTable->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     // The dialog asks before it replaces a file; a "no" leaves the dialog
@@ -250,7 +256,7 @@ private Q_SLOTS:
         }
         if (existing && written != "list.csv")
             QCOMPARE(readAll(path), old);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     void cancelledDialogWritesNothing()
@@ -278,7 +284,7 @@ private Q_SLOTS:
                  qPrintable(m_errors.first()));
         QCOMPARE(log().filter("Zoznam súťažiacich"),
                  QStringList{"Zoznam súťažiacich sa nepodarilo uložiť: " + m_errors.first()});
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     // The session file sits among the lists under the same filter, and a
@@ -384,7 +390,7 @@ private Q_SLOTS:
         }
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         QVERIFY(closed);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(listFiles(), QStringList{FirstName});
         QCOMPARE(readAll(m_dir.filePath(FirstName)), Header + EvaRow);
         QVERIFY(!QFile::exists(m_dir.filePath(Session)));
@@ -455,7 +461,7 @@ private Q_SLOTS:
                                                 FirstName + "\": "),
                  qPrintable(m_questions.first()));
         QCOMPARE(m_errors, QStringList{});
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         // Each failed save in the status log with its reason, as the
         // question gave it, and the save that went through with its path.
         QStringList lines;

@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(m_signals, signalOrder);
         if (keys == "o") {
             QCOMPARE(m_patterns, QStringList{"LLLL"});
-            QCOMPARE(form().PersonTable->rowCount(), 0);
+            QCOMPARE(form().contestants()->rowCount(), 0);
             return;
         }
         QCOMPARE(m_patterns, expectedPatterns(correct, keys));
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
         QVERIFY(form().MyExit);
         QVERIFY(!form().GameTimer->isActive());
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList cells = row(0);
         QCOMPARE(cells.at(0), QString("1"));
         QCOMPARE(cells.at(1), QString::number(points));
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
         QCOMPARE(form().TextPanel->text(), QString("S 1"));
         QVERIFY(!form().MyExit);
-        QCOMPARE(form().PersonTable->rowCount(), 0);
+        QCOMPARE(form().contestants()->rowCount(), 0);
         QVERIFY(!log().last().startsWith("Čas"));
         // A stopped game leaves the clock running; the next game resets it.
         QVERIFY(form().GameTimer->isActive());
@@ -442,7 +442,7 @@ private Q_SLOTS:
         m_keys = {'q'};
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     void escInEndSignalPause()
@@ -456,7 +456,7 @@ private Q_SLOTS:
         };
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
         QVERIFY(form().MyExit);
     }
@@ -476,7 +476,7 @@ private Q_SLOTS:
         };
         play();
         QVERIFY(sent);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
         QVERIFY(!form().MyExit);
         QCOMPARE(log().at(log().size() - 2), QString("Počet bodov: 1"));
@@ -491,7 +491,7 @@ private Q_SLOTS:
         play();
         QCOMPARE(m_signals, (QList<int>{4, 3}));
         QCOMPARE(log(), (QStringList{"Nepridelené okruhy.", "Počet bodov: 0", "Čas: 0s"}));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "0"}));
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
     }
@@ -504,7 +504,7 @@ private Q_SLOTS:
         form().InputEmail->clear();
         form().InputClass->setEditText(QString());
         play();
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(3), (QStringList{"", "", "", ""}));
     }
 
@@ -551,7 +551,7 @@ private Q_SLOTS:
         QCOMPARE(questionLines(),
                  (QStringList{"Otázka z okruhu S0, otázka č. 3", "Otázka z okruhu S5, otázka č. 3",
                               "Otázka z okruhu S0, otázka č. 1"}));
-        QCOMPARE(form().PersonTable->rowCount(), 2);
+        QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(1).at(0), QString("2"));
     }
 
@@ -627,7 +627,7 @@ private Q_SLOTS:
         m_keys = {'q', 'w'};
         play();
         QCOMPARE(m_signals, (QList<int>{4, 4, 2, 1, 3, 1, 3}));
-        QCOMPARE(form().PersonTable->rowCount(), 2);
+        QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "1"}));
         QCOMPARE(row(0).at(3), QString("Jan"));
         QCOMPARE(row(1).mid(0, 2), (QStringList{"2", "0"}));
@@ -649,7 +649,7 @@ private Q_SLOTS:
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
         QApplication::sendEvent(form().BtnStart, &repeat);
         QCOMPARE(games, 1);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         // Another key on the button does nothing.
         QTest::keyClick(form().BtnStart, Qt::Key_X);
         QCOMPARE(games, 1);
@@ -666,7 +666,7 @@ private Q_SLOTS:
         form().numQuestion->setValue(1);
         m_keys = {'q'};
         play();
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
 
         bool closed = false;
         m_onWait = [&] {
@@ -679,7 +679,7 @@ private Q_SLOTS:
         play();
         QVERIFY(closed);
         QVERIFY(!form().isVisible());
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList lists = QDir(m_dir.path()).entryList({"ZoznamZiakov_*.csv"});
         QCOMPARE(lists.size(), 1);
         QFile file(m_dir.filePath(lists.first()));
