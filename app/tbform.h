@@ -1,7 +1,5 @@
 #pragma once
 
-#include "util/stepschedule.h"
-
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -28,6 +26,8 @@ class QTimer;
 
 class Anchors;
 class ContestantsModel;
+class EventLoopPacer;
+class GameSession;
 class IconImageList;
 class IndicatorShape;
 class SessionJournal;
@@ -46,6 +46,10 @@ class SessionJournal;
 class TbForm : public QMainWindow
 {
     Q_OBJECT
+
+    // The game, whose state the window shows under the design's names
+    // below; created first, so that those names can refer to it.
+    GameSession *const m_game;
 
 public:
     // scale: screen pixels per design pixel; the design is laid out at
@@ -115,6 +119,9 @@ public:
 
     // The contestants table's rows, which PersonTable shows.
     ContestantsModel *contestants() const { return m_contestants; }
+    // The game that BtnStart plays; its pacer is the window's Delay and
+    // answer wait, and tests may give it another.
+    GameSession *game() const { return m_game; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,10 +151,13 @@ private:
     void ScanQuestionFiles();
     int LowestFreeSlot() const;
 
-    // ---- game
+    // ---- game: the session's, as the window's helpers
     bool NextQuestion();
     void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
     void Delay(int ds);
+    void ShowPanels(const struct PanelStates &panels);
+    void GiveGameSignal(int signal);
+    std::unique_ptr<EventLoopPacer> m_pacer; // Delay, on the blink steps
     // Adds a finished game's row and puts the whole table on the disk.
     void AppendContestantRow(int points, qint64 tenths);
     // The autosave of the close. When the list file cannot be written the
@@ -170,8 +180,6 @@ private:
     void ForceRegistrationFocus(QWidget *target);
     QPointer<QWidget> m_pendingRegistrationFocus;
     bool m_registrationLeaving = false; // a leave handler is running
-    qint64 m_gameStartMsecs = 0;        // monotonic clock at the game's set-up
-    StepSchedule m_pauseSteps;          // the steps of Delay, on one grid
 
     // ---- board
     bool IsConnect() const;
@@ -262,12 +270,12 @@ public:
     QFileDialog *MyOpenDialog = nullptr;
     QFileDialog *MySaveDialog = nullptr;
 
-    // ---- game state
-    bool MyExit = false;
-    qint32 gmPointer = 0;
-    qint32 gmUnit = 0;
-    qint32 gmCount = 0;
-    qint64 gmTime = 0;
+    // ---- game state: the game session's own, by reference
+    bool &MyExit;
+    qint32 &gmPointer;
+    qint32 &gmUnit;
+    qint32 &gmCount;
+    qint64 &gmTime;
     QColor c1 = Qt::black, c2 = Qt::black, c3 = Qt::black, c4 = Qt::black;
     QColor cBack = Qt::black;
 

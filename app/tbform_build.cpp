@@ -6,6 +6,7 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "contestants/contestantsmodel.h"
+#include "game/gamesession.h"
 #include "util/filefilter.h"
 
 #include <QCheckBox>
@@ -537,7 +538,8 @@ void TbForm::buildControls()
     InitTimer = timer("InitTimer", true);
     SigTimer = timer("SigTimer", false);
     KbMonTimer = timer("KbMonTimer", true);
-    GameTimer = timer("GameTimer", false);
+    // The game's clock is the game session's own.
+    GameTimer = m_game->clockTimer();
 
     MyOpenDialog = named(new QFileDialog(this), "MyOpenDialog");
     MyOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
