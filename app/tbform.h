@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/deferred.h"
+
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -267,8 +269,9 @@ public:
     QTimer *SigTimer = nullptr;
     QTimer *KbMonTimer = nullptr;
     QTimer *GameTimer = nullptr;
-    QFileDialog *MyOpenDialog = nullptr;
-    QFileDialog *MySaveDialog = nullptr;
+    // Made when first used.
+    Deferred<QFileDialog> MyOpenDialog;
+    Deferred<QFileDialog> MySaveDialog;
 
     // ---- game state: the game session's own, by reference
     bool &MyExit;

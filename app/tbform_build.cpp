@@ -541,21 +541,25 @@ void TbForm::buildControls()
     // The game's clock is the game session's own.
     GameTimer = m_game->clockTimer();
 
-    MyOpenDialog = named(new QFileDialog(this), "MyOpenDialog");
-    MyOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    MyOpenDialog->setFileMode(QFileDialog::ExistingFile);
-    MyOpenDialog->setDefaultSuffix(QStringLiteral("csv"));
-    MyOpenDialog->setNameFilters(
-        NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
-    MySaveDialog = named(new QFileDialog(this), "MySaveDialog");
-    MySaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    MySaveDialog->setFileMode(QFileDialog::AnyFile);
-    MySaveDialog->setDefaultSuffix(QStringLiteral("csv"));
-    // The dialog asks before it replaces a file: it opens in the working
-    // folder, where the question sets share the "*.csv" filter with the
-    // lists, one click away from being overwritten.
-    MySaveDialog->setNameFilters(
-        NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
+    MyOpenDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MyOpenDialog");
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setDefaultSuffix(QStringLiteral("csv"));
+        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
+        return d;
+    });
+    MySaveDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MySaveDialog");
+        d->setAcceptMode(QFileDialog::AcceptSave);
+        d->setFileMode(QFileDialog::AnyFile);
+        d->setDefaultSuffix(QStringLiteral("csv"));
+        // The dialog asks before it replaces a file: it opens in the working
+        // folder, where the question sets share the "*.csv" filter with the
+        // lists, one click away from being overwritten.
+        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
+        return d;
+    });
 
     BackPageControl->setCurrentIndex(ToolsPage);
 

@@ -194,6 +194,9 @@ void TestQtSlovak::replaceQuestion()
 // Every text the window shows of its own, with the control that shows it.
 QStringList ownTexts(TbForm &form)
 {
+    // The file dialogs are made when first used; their filters count too.
+    form.MyOpenDialog.get();
+    form.MySaveDialog.get();
     QStringList texts{form.windowTitle()};
     for (int i = 0; i < form.BackPageControl->count(); ++i)
         texts << form.BackPageControl->tabText(i);

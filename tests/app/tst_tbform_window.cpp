@@ -322,7 +322,13 @@ void TestTbFormWindow::timersAndDialogs()
     }
     form.InitTimer->stop();
 
+    // The dialogs are made when first used, as children of the window.
+    QVERIFY(!form.MyOpenDialog.isMade() && !form.MySaveDialog.isMade());
+    QVERIFY(!form.findChild<QFileDialog *>());
     QCOMPARE(form.MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.findChild<QFileDialog *>(QStringLiteral("MyOpenDialog")),
+             form.MyOpenDialog.get());
+    QVERIFY(!form.MySaveDialog.isMade());
     QCOMPARE(form.MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
     QCOMPARE(form.MyOpenDialog->nameFilters().value(0), QStringLiteral("Tabuľka CSV (*.csv)"));
     QVERIFY(
