@@ -2,15 +2,20 @@
 
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
+#include "game/gamepacer.h"
+#include "game/gamesession.h"
 #include "questions/pquestion.h"
 #include "util/clock.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 // Helpers shared by the window's tests.
 
@@ -54,6 +59,36 @@ public:
     QDateTime local = QDateTime(QDate(2024, 5, 17), QTime(10, 30));
     qint64 monotonicMsecs() const override { return msecs; }
     QDateTime localDateTime() const override { return local; }
+};
+
+// A pacer for the window's tests. Each blink step handles the window's
+// pending events once, as the station's pacer does at the end of every
+// step, then runs onStep; nothing sleeps, and the test's clock, when there
+// is one, moves on by the step. The wait for an answer waits for the next
+// event, as the station's does. A game through the window then takes
+// milliseconds, with clicks, keys, ticks and a close still nested inside
+// it at the same places as in the station.
+class QuickPacer : public GamePacer
+{
+public:
+    ManualClock *clock = nullptr;
+    int stepMsecs = 10;
+    std::function<void()> onStep;
+
+    void waitForAnswer() override
+    {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void pause(int steps) override
+    {
+        for (int n = 0; n <= steps; ++n) {
+            if (clock)
+                clock->msecs += stepMsecs;
+            QCoreApplication::processEvents();
+            if (onStep)
+                onStep();
+        }
+    }
 };
 
 // The cells of one contestant row of the table, as the table shows them.

@@ -4,6 +4,7 @@
 
 #include "app/messagebox.h"
 #include "questions/pquestion.h"
+#include "tests/trywait.h"
 #include "util/clock.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
+    QuickPacer m_quick; // the games' pacer: an empty game takes no time
     ManualClock m_clock;
     QStringList m_errors;
     QList<int> m_choices;           // answers to the close's question, in turn
@@ -93,8 +95,9 @@ private:
     // Answers the save dialog from inside its exec().
     void answerSaveDialog(const std::function<void(QFileDialog *)> &answer)
     {
+        form().MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         QTimer::singleShot(0, this, [this, answer] {
-            QTRY_VERIFY(form().MySaveDialog->isVisible());
+            TRY_VERIFY(form().MySaveDialog->isVisible());
             answer(form().MySaveDialog);
         });
     }
@@ -165,10 +168,10 @@ private Q_SLOTS:
         m_questions.clear();
         m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
-        form().MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         form().show();
     }
     void cleanup()
@@ -556,6 +559,7 @@ private Q_SLOTS:
 
         // The next run.
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);

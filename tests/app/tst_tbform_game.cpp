@@ -26,9 +26,13 @@
 #include <functional>
 #include <memory>
 
-// Whole games played through the window from the keyboard, at a blink step
-// of 10 ms. A driver timer runs inside the game's own waits: it answers each
-// question with the next scripted key and records what the window shows.
+// Whole games played through the window from the keyboard. A driver timer
+// runs inside the game's own waits, and looks in at every blink step: it
+// answers each question with the next scripted key and records what the
+// window shows. The games run on a quick pacer that handles the window's
+// events at every step without sleeping; one plays on the station's own
+// pacer at a blink step of 10 ms. What the game itself does, step by step,
+// is tst_gamesession's.
 class TestTbFormGame : public QObject
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ private:
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
     QTimer *m_driver = nullptr;
+    QuickPacer m_quick; // the game's pacer, unless a test plays on the station's
+    GamePacer *m_stationPacer = nullptr;
 
     QList<char> m_keys;     // answers, one per question wait
     QList<int> m_signals;   // signal buttons in the order clicked
@@ -259,6 +265,11 @@ private Q_SLOTS:
         m_driver->setInterval(2);
         connect(m_driver, &QTimer::timeout, this, &TestTbFormGame::tick);
         m_driver->start();
+        // The driver looks in at every blink step as well, as its ticks did
+        // when every step took the blink speed's 10 ms.
+        m_quick.onStep = [this] { tick(); };
+        m_stationPacer = form().game()->pacer();
+        form().game()->setPacer(&m_quick);
     }
     void cleanup()
     {
@@ -273,18 +284,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("points");
         QTest::addColumn<QList<int>>("signalOrder");
+        QTest::addColumn<bool>("stationPacer"); // the station's own blink steps, slept
         QTest::newRow("all correct") << "1234"
-                                     << "qwas" << 4 << QList<int>{4, 2, 2, 2, 2, 3};
+                                     << "qwas" << 4 << QList<int>{4, 2, 2, 2, 2, 3} << false;
         QTest::newRow("all wrong") << "11"
-                                   << "ws" << 0 << QList<int>{4, 1, 1, 3};
+                                   << "ws" << 0 << QList<int>{4, 1, 1, 3} << false;
         QTest::newRow("mixed") << "314"
-                               << "aqw" << 2 << QList<int>{4, 2, 2, 1, 3};
+                               << "aqw" << 2 << QList<int>{4, 2, 2, 1, 3} << false;
+        // The net under the rest: a game on the station's own pacer, its
+        // steps slept with the window's events handled in them.
+        QTest::newRow("mixed, the station's pacer") << "31"
+                                                    << "aw" << 1 << QList<int>{4, 2, 1, 3} << true;
         // A correct answer outside 1 to 4 can never be pressed.
         QTest::newRow("correct answer 7") << "7"
-                                          << "q" << 0 << QList<int>{4, 1, 3};
+                                          << "q" << 0 << QList<int>{4, 1, 3} << false;
         // Only the first player's keys answer.
         QTest::newRow("second player's keys") << "1"
-                                              << "o" << 0 << QList<int>{4};
+                                              << "o" << 0 << QList<int>{4} << false;
     }
     void playThrough()
     {
@@ -292,6 +308,9 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(int, points);
         QFETCH(QList<int>, signalOrder);
+        QFETCH(bool, stationPacer);
+        if (stationPacer)
+            form().game()->setPacer(m_stationPacer);
         loadSet("S", correct);
         form().numQuestion->setValue(correct.size());
         for (QChar k : keys)

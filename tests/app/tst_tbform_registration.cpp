@@ -25,6 +25,7 @@ class TestTbFormRegistration : public QObject
 
 private:
     std::unique_ptr<TbForm> m_form;
+    QuickPacer m_quick; // the games' pacer: an empty game takes no time
     // The games played here write their results into the working folder.
     OwnWorkingFolder m_folder;
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void init()
     {
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
         form().show();

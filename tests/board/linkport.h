@@ -5,6 +5,7 @@
 
 #include "board/boardlink.h"
 
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <QTest>
 #include <QTimer>
@@ -25,17 +26,13 @@ inline int driverQueue(const QSerialPort *port)
     return queued;
 }
 
-// Runs the event loop until it has come round `turns` times, so that
-// everything due by then (a port's notifiers, queued calls) has had its
-// turns: a wait counted in what it waits for, not in milliseconds.
-inline bool turnEventLoop(int turns)
+// Runs the event loop round `turns` times without waiting for anything:
+// whatever was due by then (a port's notifiers, queued calls) has had as many
+// turns. A wait counted in what it waits for, not in milliseconds.
+inline void turnEventLoop(int turns)
 {
-    int turned = 0;
-    QTimer turn;
-    turn.setInterval(0);
-    QObject::connect(&turn, &QTimer::timeout, [&turned] { ++turned; });
-    turn.start();
-    return QTest::qWaitFor([&turned, turns] { return turned >= turns; }, 10000);
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents();
 }
 
 // Runs the event loop until a timer of intervalMsecs has ticked `ticks`

@@ -3,6 +3,7 @@
 
 #include "linkport.h"
 #include "ptypair.h"
+#include "tests/trywait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(own.connectTo(pty->stationPath()));
         QVERIFY(!cnt);
         own.send("22");
-        QTRY_COMPARE(pty->received, QByteArray("22"));
+        TRY_COMPARE(pty->received, QByteArray("22"));
         // The station's link cannot have the port the other holds.
         QSignalSpy stationLines(&BoardLink::instance(), &BoardLink::logLine);
         QVERIFY(!BoardLink::instance().connectTo(pty->stationPath()));
@@ -126,11 +127,11 @@ private slots:
         QVERIFY(link.deviceLost());
         QVERIFY(link.isConnected());
         QVERIFY(pty->replug());
-        QTRY_COMPARE(flags(lost), (QList<bool>{true, false}));
+        TRY_COMPARE(flags(lost), (QList<bool>{true, false}));
         QVERIFY(!link.deviceLost());
 
         pty->unplug();
-        QTRY_COMPARE(lost.size(), 3);
+        TRY_COMPARE(lost.size(), 3);
         link.disconnectPort();
         QCOMPARE(flags(lost), (QList<bool>{true, false, true, false}));
         QCOMPARE(flags(connected), (QList<bool>{true, false}));
@@ -157,7 +158,7 @@ private slots:
 
         log.clear();
         link.send("44");
-        QTRY_VERIFY(pty->received.endsWith("44"));
+        TRY_VERIFY(pty->received.endsWith("44"));
         QCOMPARE(lines(log), QStringList{});
     }
 
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(log.size(), 1);
         QVERIFY(link.isConnected());
         link.send("11");
-        QTRY_COMPARE(pty->received, QByteArray("11"));
+        TRY_COMPARE(pty->received, QByteArray("11"));
         // The probe let go of the port it opened.
         QSerialPort after;
         after.setPortName(other.stationPath());

@@ -2,6 +2,7 @@
 
 #include "linkport.h"
 #include "ptypair.h"
+#include "tests/trywait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -143,7 +144,7 @@ void TestBserialLink::connectWhileConnected()
 
     // The new port works.
     sSend("44");
-    QTRY_COMPARE(pty->received, QByteArray("44"));
+    TRY_COMPARE(pty->received, QByteArray("44"));
 }
 
 void TestBserialLink::connectToMissingDevice_data()
@@ -212,7 +213,7 @@ void TestBserialLink::sendWritesExactBytes()
     QVERIFY(sConnect(pty->stationPath()));
     for (const QByteArray &command : commands)
         sSend(command);
-    QTRY_COMPARE(pty->received.size(), wire.size());
+    TRY_COMPARE(pty->received.size(), wire.size());
     QCOMPARE(pty->received, wire);
     QCOMPARE(log.size(), 1); // the connect line only
     QVERIFY(sRdBufP <= 255);
@@ -231,7 +232,7 @@ void TestBserialLink::sendWhenNotConnected()
     // Give anything that was sent time to show up, then check that nothing did.
     QVERIFY(sConnect(pty->stationPath()));
     sSend("00");
-    QTRY_COMPARE(pty->received, QByteArray("00"));
+    TRY_COMPARE(pty->received, QByteArray("00"));
 }
 
 void TestBserialLink::pollLatchesReport()
@@ -240,7 +241,7 @@ void TestBserialLink::pollLatchesReport()
     QVERIFY(sConnect(pty->stationPath()));
     QVERIFY(pty->send("A2"));
     bool got = false;
-    QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+    TRY_VERIFY(got || (got = bAvrBrdQuery()));
     QCOMPARE(sPlayer1, quint8(2));
     QCOMPARE(sPlayer, 'A');
     // Nothing more has come.
@@ -258,7 +259,7 @@ void TestBserialLink::pollTakesAtMost256Bytes()
     const QByteArray bytes = QByteArray(255, 'x') + "A1" + QByteArray(43, 'y');
     QCOMPARE(bytes.size(), 300);
     QVERIFY(pty->send(bytes));
-    QTRY_COMPARE(port->bytesAvailable(), qint64(300));
+    TRY_COMPARE(port->bytesAvailable(), qint64(300));
 
     QVERIFY(!bAvrBrdQuery());
     QCOMPARE(sRdBufP, 256);
@@ -279,11 +280,11 @@ void TestBserialLink::pollKeepsLetterAcrossReads()
 {
     QVERIFY(sConnect(pty->stationPath()));
     QVERIFY(pty->send("F"));
-    QTRY_COMPARE((bAvrBrdQuery(), sPlayer), 'F');
+    TRY_COMPARE((bAvrBrdQuery(), sPlayer), 'F');
     QCOMPARE(sPlayer6, quint8(0));
     QVERIFY(pty->send("8"));
     bool got = false;
-    QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+    TRY_VERIFY(got || (got = bAvrBrdQuery()));
     QCOMPARE(sPlayer6, quint8(4));
 }
 
@@ -311,7 +312,7 @@ void TestBserialLink::readQueueIsBounded()
     const qint64 sent = pty->flood("A1B2", Offered);
     qInfo("the line took %lld bytes of the flood", sent);
     QVERIFY2(sent < Offered / 8, qPrintable(QString::number(sent)));
-    QTRY_COMPARE(port->bytesAvailable(), qint64(2048));
+    TRY_COMPARE(port->bytesAvailable(), qint64(2048));
 
     QByteArray got;
     for (QDeadlineTimer deadline(30000); got.size() < sent && !deadline.hasExpired();) {
@@ -335,13 +336,13 @@ void TestBserialLink::sendWhileReadQueueIsFull()
     QVERIFY(sConnect(pty->stationPath()));
     const QSerialPort *port = linkPort();
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
-    QTRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
+    TRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
     sSend("22");
     sSend("00");
     QVERIFY(cnt);
     QVERIFY(port->isOpen());
     QCOMPARE(log.size(), 1); // the connect line only
-    QTRY_COMPARE(pty->received, QByteArray("2200"));
+    TRY_COMPARE(pty->received, QByteArray("2200"));
     QCOMPARE(port->bytesAvailable() + driverQueue(port), qint64(3000));
 }
 
@@ -366,8 +367,8 @@ void TestBserialLink::resetDropsWhatCameBefore()
 
     QVERIFY(pty->send(before));
     const qint64 inPort = qMin<qint64>(before.size(), 2048);
-    QTRY_VERIFY(port->bytesAvailable() == inPort &&
-                driverQueue(port) == int(before.size() - inPort));
+    TRY_VERIFY(port->bytesAvailable() == inPort &&
+               driverQueue(port) == int(before.size() - inPort));
     QVERIFY(sHasInput());
     QVERIFY(arrivals.size() > 0);
 
@@ -395,7 +396,7 @@ void TestBserialLink::boardEndClosedWhileConnected()
     // event loop between the polls.
     for (int i = 0; i < 5; ++i) {
         QVERIFY(!bAvrBrdQuery());
-        QVERIFY(turnEventLoop(10));
+        turnEventLoop(10);
     }
     sSend("11"); // goes nowhere, and returns
     QVERIFY(cnt);
@@ -426,7 +427,7 @@ void TestBserialLink::deviceGoneAndBack()
         QSignalSpy errorSpy(port, &QSerialPort::errorOccurred);
         log.clear();
         pty->unplug();
-        QTRY_COMPARE(log, QStringList{lost});
+        TRY_COMPARE(log, QStringList{lost});
         QVERIFY(cnt);
         QVERIFY(sDeviceLost());
         QVERIFY(!port->isOpen());
@@ -435,7 +436,7 @@ void TestBserialLink::deviceGoneAndBack()
         QVERIFY(!bAvrBrdQuery());
         // A vanished port that floods does so at every turn of the event
         // loop: a hundred turns show it, if there were one.
-        QVERIFY(turnEventLoop(100));
+        turnEventLoop(100);
         int errors = 0;
         for (const QList<QVariant> &e : std::as_const(errorSpy))
             errors += e.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError;
@@ -444,7 +445,7 @@ void TestBserialLink::deviceGoneAndBack()
         QCOMPARE(log, QStringList{lost});
 
         QVERIFY(pty->replug());
-        QTRY_COMPARE(log, QStringList({lost, back}));
+        TRY_COMPARE(log, QStringList({lost, back}));
         QVERIFY(cnt);
         QVERIFY(!sDeviceLost());
         QVERIFY(port->isOpen());
@@ -456,11 +457,11 @@ void TestBserialLink::deviceGoneAndBack()
 
         QVERIFY(pty->send("A4"));
         bool got = false;
-        QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+        TRY_VERIFY(got || (got = bAvrBrdQuery()));
         QCOMPARE(sPlayer1, quint8(3));
         pty->received.clear();
         sSend("44");
-        QTRY_COMPARE(pty->received, QByteArray("44"));
+        TRY_COMPARE(pty->received, QByteArray("44"));
         bAvrBrdReset();
     }
 }
@@ -480,7 +481,7 @@ void TestBserialLink::noReturnAfterDisconnect()
     BoardLink::instance().setRetryInterval(FastRetryMsecs);
     QVERIFY(sConnect(pty->stationPath()));
     pty->unplug();
-    QTRY_VERIFY(sDeviceLost() && !linkPort()->isOpen());
+    TRY_VERIFY(sDeviceLost() && !linkPort()->isOpen());
 
     PtyPair other;
     QVERIFY(other.ok());
@@ -505,7 +506,7 @@ void TestBserialLink::noReturnAfterDisconnect()
     if (elsewhere) {
         QCOMPARE(linkPort()->portName(), other.stationPath());
         sSend("11");
-        QTRY_COMPARE(other.received, QByteArray("11"));
+        TRY_COMPARE(other.received, QByteArray("11"));
     }
 }
 
