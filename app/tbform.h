@@ -35,14 +35,17 @@ class IndicatorShape;
 class SessionJournal;
 
 // The station's one window. It holds every control under its design name and
-// every handler of the station; each concern has its own source file:
+// every handler of the station; the game (GameSession), the contestants
+// table (ContestantsModel) and the board link (BoardLink) are objects of the
+// core library that the window shows and drives. Each concern has its own
+// source file:
 //   tbform.cpp               construction, event routing
 //   tbform_build.cpp         the controls, their places, captions and defaults
 //   tbform_window.cpp        resize, full screen, close
 //   tbform_startup.cpp       the start-up sequence
 //   tbform_questions.cpp     question sets and the question table
 //   tbform_registration.cpp  the registration page
-//   tbform_game.cpp          the game
+//   tbform_game.cpp          the start button, the keys, the game's display
 //   tbform_contestants.cpp   the contestants table and its files
 //   tbform_board.cpp         the board poll, the signals, the link's buttons
 class TbForm : public QMainWindow

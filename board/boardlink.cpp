@@ -67,13 +67,6 @@ bool openDevice(QSerialPort &port, const QString &name, const BoardLink::State &
     return opened;
 }
 
-// The station's link goes with the application: its port is closed while
-// the event dispatcher that watches it is still there.
-void closeStationLinkAtExit()
-{
-    BoardLink::instance().disconnectPort();
-}
-
 } // namespace
 
 BoardLink::BoardLink(QObject *parent) : QObject(parent)
@@ -185,6 +178,17 @@ void BoardLink::retryOpen()
     Q_EMIT deviceLostChanged(false);
 }
 
+// The station's link outlives the application: its port is closed while the
+// event dispatcher that watches it is still there. Nothing is logged: the
+// log and whoever kept it are gone.
+void BoardLink::closeAtExit()
+{
+    BoardLink &link = instance();
+    link.m_state.log = nullptr;
+    link.closePort();
+    link.m_state.connected = false;
+}
+
 void BoardLink::init(sLogSink log)
 {
     m_state.log = std::move(log);
@@ -208,7 +212,7 @@ bool BoardLink::connectTo(const QString &name)
 
     closePort();
     if (this == &instance()) {
-        static const bool closesAtExit = (qAddPostRoutine(&closeStationLinkAtExit), true);
+        static const bool closesAtExit = (qAddPostRoutine(&closeAtExit), true);
         Q_UNUSED(closesAtExit);
     }
     if (!openDevice(m_port, name, m_state)) {

@@ -128,6 +128,7 @@ Q_SIGNALS:
     void deviceLostChanged(bool lost);
 
 private:
+    static void closeAtExit();
     void log(const QString &line);
     void setConnected(bool connected);
     void closePort();
