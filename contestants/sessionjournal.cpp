@@ -430,7 +430,15 @@ bool SessionJournal::lockAndRecover(int slot, QList<Recovered> &results, bool qu
         if (take != Take::Taken) {
             // The session file cannot be told from a running station's
             // without its lock, so it stays.
-            const bool hasSession = SafeFile::kindOf(path(sessionFileName(slot))) == Kind::OwnFile;
+            const Kind sessionKind = SafeFile::kindOf(path(sessionFileName(slot)));
+            const bool hasSession = sessionKind == Kind::OwnFile;
+            if (!quiet && !hasSession && sessionKind != Kind::Missing) {
+                Recovered alone;
+                alone.outcome = Recovered::LeftAlone;
+                alone.sessionFile = sessionFileName(slot);
+                alone.error = SafeFile::describe(sessionKind);
+                results.append(alone);
+            }
             if (take == Take::NotOurs) {
                 if (!quiet) {
                     Recovered alone;
