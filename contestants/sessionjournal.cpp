@@ -213,18 +213,18 @@ QStringList SessionJournal::tempsOf(int slot) const
     return temps;
 }
 
-QString SessionJournal::identicalList(const QByteArray &bytes) const
+QString SessionJournal::listHolding(const QByteArray &bytes) const
 {
     const QStringList names =
         QDir(m_folder).entryList({QStringLiteral("ZoznamZiakov_*.csv")},
                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
-        if (slotOf(name) != 0 || SafeFile::kindOf(path(name)) != Kind::OwnFile ||
-            QFileInfo(path(name)).size() != bytes.size())
+        if (slotOf(name) != 0 || SafeFile::kindOf(path(name)) != Kind::OwnFile)
             continue;
-        QByteArray other;
+        QFile list;
         QString ignored;
-        if (readOwn(path(name), other, ignored) && other == bytes)
+        if (SafeFile::openOwn(list, path(name), QIODevice::ReadOnly, ignored) == Status::Ok &&
+            list.size() >= bytes.size() && list.read(bytes.size()) == bytes)
             return name;
     }
     return QString();
@@ -252,10 +252,11 @@ SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const 
         written = QDateTime::currentDateTime();
     file.close();
 
-    // A kill after the list was made but before the session file went, or
-    // a session file that could not be removed at a close: its bytes are
-    // already a list.
-    result.listFile = identicalList(bytes);
+    // A kill after the list was made but before the session file went, a
+    // session file that could not be removed at a close, or one whose newer
+    // temporary file was kept before a kill: a list holds its rows already
+    // (the table only grows, so as its beginning).
+    result.listFile = listHolding(bytes);
     if (!result.listFile.isEmpty()) {
         result.outcome = Recovered::AlreadyKept;
     } else {

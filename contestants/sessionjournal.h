@@ -19,10 +19,9 @@
 // normally: it is kept as a list file, under the name the close would have
 // given it when that file was last written. It stays where it is until a
 // complete, synced list file of the same bytes exists, so no failure on the
-// way can lose it; what could not be kept is tried again after every game
-// and at the next start. A temporary file of a session write that a kill
-// stopped before its rename is kept as well when it holds rows the session
-// file lacks.
+// way can lose it (one whose rows a list already holds is only removed); what could not be kept is
+// tried again after every game and at the next start. A temporary file of a session write that a
+// kill stopped before its rename is kept as well when it holds rows the session file lacks.
 //
 // A lock file beside each session file tells a running station from one that
 // is gone, so that stations started in one folder keep to their own files. An
@@ -107,7 +106,7 @@ private:
     bool lockAndRecover(int slot, QList<Recovered> &results, bool quiet);
     bool recoverSlot(int slot, QList<Recovered> &results);
     Recovered keepAsList(const QString &name, const QByteArray &bytes);
-    QString identicalList(const QByteArray &bytes) const;
+    QString listHolding(const QByteArray &bytes) const;
     QStringList tempsOf(int slot) const;
     bool chooseSlot();
     void retryPending();
