@@ -171,6 +171,12 @@ SessionJournal::Take SessionJournal::takeLock(int slot, SafeFile::Lock &lock, QS
         detail = SafeFile::describe(kind);
         return Take::NotOurs;
     case SafeFile::LockStatus::Failed:
+        // A lock file that stands there but cannot be opened (made read-only,
+        // say) closes its slot only; one that cannot be made closes them all.
+        if (kind == Kind::OwnFile) {
+            detail = QStringLiteral("sa nedá otvoriť: ") + detail;
+            return Take::NotOurs;
+        }
         return Take::Failed;
     case SafeFile::LockStatus::Locked:
     case SafeFile::LockStatus::Unlocked:
