@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,7 +95,9 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 struct Run
 {
-    bool killed = false;
+    bool killed = false; // by the injected signal
+    bool failed = false; // ended with an error of its own
+    QString errors;      // what it said on stderr
     QStringList lines;
 };
 
@@ -116,6 +119,11 @@ private:
                  << "inject=" + injection;
         args << "--" << QCoreApplication::applicationFilePath() << mode << folder;
         QProcess process;
+        // A leak check traces the process itself, which it cannot under strace.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+        process.setProcessEnvironment(environment);
         process.start(m_strace, args);
         Run run;
         if (!process.waitForFinished(30000)) {
@@ -126,7 +134,9 @@ private:
             return run;
         }
         // strace ends as its program did: killed by the signal it injected.
-        run.killed = process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0;
+        run.killed = process.exitStatus() == QProcess::CrashExit;
+        run.failed = !run.killed && process.exitCode() != 0;
+        run.errors = QString::fromLocal8Bit(process.readAllStandardError());
         run.lines =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         return run;
@@ -218,6 +228,7 @@ private slots:
             QVERIFY2(when < 60, "the day never ends without the fault");
             const QString folder = freshFolder(root, when);
             const Run run = traced(injections(call, fault, setting, when), "--play", folder);
+            QVERIFY2(!run.failed, qPrintable(run.errors));
             int written = 0;
             for (const QString &line : run.lines)
                 if (line.startsWith("written "))
@@ -250,6 +261,7 @@ private slots:
             QVERIFY2(when < 60, "the day never ends without the fault");
             const QString folder = freshFolder(root, when);
             const Run run = traced(injections(call, fault, setting, when), "--play", folder);
+            QVERIFY2(!run.failed, qPrintable(run.errors));
             QVERIFY2(!run.killed, qPrintable(run.lines.join(" | ")));
             const QString where =
                 QStringLiteral("%1 #%2 failed: %3").arg(call).arg(when).arg(run.lines.join(" | "));
@@ -306,6 +318,7 @@ private slots:
                 QVERIFY(writeFile(QDir(folder).filePath(Session + ".a1B2c3"), T3));
             const Run run = traced(injections(call, "error=EIO:signal=SIGKILL", setting, when),
                                    "--recover", folder);
+            QVERIFY2(!run.failed, qPrintable(run.errors));
             // Whatever stands under a list's name holds a whole table.
             for (const QString &name :
                  QDir(folder).entryList({"ZoznamZiakov_*.csv"}, QDir::Files | QDir::Hidden))
@@ -344,6 +357,7 @@ private slots:
             QVERIFY(writeFile(QDir(folder).filePath(Session), T2));
             const Run run =
                 traced(injections(call, "error=EIO", setting, when), "--recover", folder);
+            QVERIFY2(!run.failed, qPrintable(run.errors));
             QVERIFY2(!run.killed && run.lines.size() == 1, qPrintable(run.lines.join(" | ")));
             const QString line = run.lines.first();
             const int outcome = line.section(' ', 0, 0).toInt();
