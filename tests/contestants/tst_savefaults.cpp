@@ -93,6 +93,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// AddressSanitizer's runtime checks memory by writing to a pipe of its own,
+// so a failing write() would hit it rather than the saves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerWrites = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizerWrites = true;
+#else
+constexpr bool SanitizerWrites = false;
+#endif
+#else
+constexpr bool SanitizerWrites = false;
+#endif
+
 struct Run
 {
     bool killed = false; // by the injected signal
@@ -253,6 +267,8 @@ private slots:
         QFETCH(QString, call);
         QFETCH(QString, fault);
         QFETCH(QString, setting);
+        if (SanitizerWrites && call == "write")
+            QSKIP("AddressSanitizer's runtime makes write() calls of its own");
         const QString reason =
             fault.contains("ENOSPC") ? "No space left on device" : "Input/output error";
         QTemporaryDir root;
@@ -349,6 +365,8 @@ private slots:
     {
         QFETCH(QString, call);
         QFETCH(QString, setting);
+        if (SanitizerWrites && call == "write")
+            QSKIP("AddressSanitizer's runtime makes write() calls of its own");
         QTemporaryDir root;
         QVERIFY(root.isValid());
         for (int when = 1;; ++when) {
