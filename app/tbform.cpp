@@ -19,6 +19,7 @@ TbForm::TbForm(double scale, QWidget *parent) : QMainWindow(parent), m_scale(sca
     m_journal = std::make_unique<SessionJournal>();
     m_anchors = new Anchors(m_scale, this);
     buildControls();
+    buildSessionWarning();
     connectHandlers();
 }
 
