@@ -35,6 +35,7 @@ TbForm::TbForm(double scale, QWidget *parent)
     m_pacer = std::make_unique<EventLoopPacer>([this] { return BlinkSpeed->value(); });
     m_game->setPacer(m_pacer.get());
     buildControls();
+    buildSessionWarning();
     connectHandlers();
 }
 

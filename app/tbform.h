@@ -47,6 +47,7 @@ class SessionJournal;
 //   tbform_registration.cpp  the registration page
 //   tbform_game.cpp          the start button, the keys, the game's display
 //   tbform_contestants.cpp   the contestants table and its files
+//   tbform_journal.cpp       the session file's news and faults on screen
 //   tbform_board.cpp         the board poll, the signals, the link's buttons
 class TbForm : public QMainWindow
 {
@@ -171,8 +172,11 @@ private:
     bool SaveContestantsOnClose();
     QByteArray ContestantListBytes() const;
     // Writes the list to fileName and says in the status log where it went,
-    // or why it did not. Returns the error, empty on success.
-    QString SaveContestantList(const QString &fileName, const QByteArray &bytes);
+    // or why it did not. Returns the error, empty on success. With
+    // keepExisting nothing is replaced: a name taken meanwhile moves on to
+    // the next free one.
+    QString SaveContestantList(const QString &fileName, const QByteArray &bytes,
+                               bool keepExisting = false);
     // The running list of the session (see SessionJournal): begun by the
     // start-up sequence, written after every game, finished by the close.
     void BeginJournal();
@@ -180,6 +184,10 @@ private:
     std::unique_ptr<SessionJournal> m_journal;
     bool m_journalFailing = false;    // the last write failed and the log said so
     bool m_journalFaultShown = false; // ... and no text left the log since
+    // The journal's news into the status log, and its lasting faults onto
+    // the registration page (the log is cleared by every game).
+    void buildSessionWarning();
+    void ShowJournalState();
     // Registration: a leave handler's own focus move; deferred while the
     // registration page is not shown.
     void ForceRegistrationFocus(QWidget *target);
@@ -266,6 +274,7 @@ public:
     QLabel *UserExists = nullptr;
     QPushButton *BtnStart = nullptr;
     QLabel *DataEmpty = nullptr;
+    QLabel *SessionWarning = nullptr; // the session file's lasting faults
 
     IconImageList *Icons = nullptr; // IconImageList
     QTimer *InitTimer = nullptr;

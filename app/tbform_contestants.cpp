@@ -64,21 +64,23 @@ void TbForm::SaveBtnClick(QObject *)
         MessageBox::error(this, error);
 }
 
-QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &bytes)
+QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &bytes,
+                                   bool keepExisting)
 {
     // A normal close removes the session file, and a list saved over it
     // would go with it.
     const QString journal = m_journal->filePath();
+    QString written = fileName;
     const QString error =
         !journal.isEmpty() && SameFile(fileName, journal)
             ? QStringLiteral("Súbor %1 je priebežný zoznam tejto stanice a pri zatvorení okna sa "
                              "odstráni; uložte zoznam pod iným názvom.")
                   .arg(QDir::toNativeSeparators(QFileInfo(journal).absoluteFilePath()))
-            : ListFile::write(fileName, bytes);
+        : keepExisting ? ListFile::writeNew(written, bytes)
+                       : ListFile::write(fileName, bytes);
     if (error.isEmpty())
         Log(QStringLiteral("Zoznam súťažiacich je uložený v súbore ") +
-            QDir::toNativeSeparators(QDir::current().absoluteFilePath(fileName)) +
-            QLatin1Char('.'));
+            QDir::toNativeSeparators(QDir::current().absoluteFilePath(written)) + QLatin1Char('.'));
     else
         Log(QStringLiteral("Zoznam súťažiacich sa nepodarilo uložiť: ") + error);
     return error;
@@ -106,24 +108,15 @@ void TbForm::BeginJournal()
 {
     if (m_journal->isBegun())
         return;
-    const QList<SessionJournal::Recovered> recovered = m_journal->begin(QDir::current());
-    for (const SessionJournal::Recovered &r : recovered) {
-        if (!r.listFile.isEmpty())
-            Log(QStringLiteral("Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je "
-                               "uložený v súbore ") +
-                r.listFile + QLatin1Char('.'));
-        else
-            Log(QStringLiteral("Priebežný zoznam súťažiacich ") + r.sessionFile +
-                QStringLiteral(" z behu, ktorý nebol riadne ukončený, sa nepodarilo uložiť ako "
-                               "zoznam: ") +
-                r.error);
-    }
+    m_journal->begin(QDir::current());
+    ShowJournalState();
 }
 
 void TbForm::WriteJournal()
 {
     BeginJournal();
     const QString error = m_journal->write(ContestantListBytes());
+    ShowJournalState();
     if (error.isEmpty()) {
         if (m_journalFailing)
             Log(QStringLiteral("Priebežný zoznam súťažiacich je znova uložený v súbore ") +
@@ -146,7 +139,7 @@ bool TbForm::SaveContestantsOnClose()
     // kept and this one takes the next free name.
     const QString fileName = ListFileName::nextFree(
         QDir::current(), ListFileName::generated(Clock::instance().localDateTime()));
-    QString error = SaveContestantList(fileName, bytes);
+    QString error = SaveContestantList(fileName, bytes, true);
 
     enum Choice
     {
@@ -178,6 +171,8 @@ bool TbForm::SaveContestantsOnClose()
         if (!chosen.isEmpty())
             error = SaveContestantList(chosen, bytes);
     }
-    m_journal->finish();
+    const QString left = m_journal->finish();
+    if (!left.isEmpty())
+        Log(left);
     return true;
 }

@@ -67,4 +67,21 @@ QByteArray document(const QList<QStringList> &rows, char separator)
     return document(encoded, separator);
 }
 
+QString spreadsheetText(const QString &cell)
+{
+    if (cell.isEmpty())
+        return cell;
+    switch (cell.at(0).unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return QLatin1Char('\'') + cell;
+    default:
+        return cell;
+    }
+}
+
 } // namespace CsvWriter

@@ -1,15 +1,20 @@
 #include "contestants/listfile.h"
 
+#include "contestants/listfilename.h"
 #include "platform/filesync.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 namespace ListFile {
 
 namespace {
+
+using SafeFile::Kind;
+using SafeFile::Status;
 
 QString createError(const QString &shown, const QString &reason)
 {
@@ -21,10 +26,21 @@ QString writeError(const QString &shown, const QString &reason)
     return QStringLiteral("Stream write error \"%1\": %2").arg(shown, reason);
 }
 
-// Every byte through the buffer and onto the disk. QSaveFile::commit() alone
-// is not enough: Qt 6.4 renames the temporary file even when flushing its
-// last buffered bytes failed, so a full disk would leave an empty list.
-bool putOnDisk(QFileDevice &file, const QByteArray &bytes, QString &reason)
+// The full path tells the operator where; a working folder that has gone
+// away has no path, and then the name alone is shown.
+QString shownName(const QString &fileName)
+{
+    return QDir::toNativeSeparators(
+        QDir::currentPath().isEmpty() ? fileName : QDir::current().absoluteFilePath(fileName));
+}
+
+QString folderOf(const QString &fileName)
+{
+    return QFileInfo(fileName).absolutePath();
+}
+
+// Every byte through the file and onto the disk.
+bool putOnDisk(QFile &file, const QByteArray &bytes, QString &reason)
 {
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         reason = file.errorString();
@@ -33,27 +49,75 @@ bool putOnDisk(QFileDevice &file, const QByteArray &bytes, QString &reason)
     return FileSync::file(file, reason);
 }
 
-// The target rewritten where it stands, for a folder that takes no new
-// files. The old content is read first and put back if the new one does not
-// fit, so the earlier list survives a full disk here too.
-QString writeInPlace(const QString &fileName, const QString &shown, const QByteArray &bytes)
+// A new temporary file beside target, holding bytes on the disk and closed.
+// created tells whether a failure came after the file was made.
+Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &reason,
+                 bool &created)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return createError(shown, file.errorString());
-    const QByteArray old = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return createError(shown, file.errorString());
-
-    QString reason;
-    if (file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size())) {
-        if (FileSync::file(file, reason))
-            return QString();
-    } else {
-        reason = file.errorString();
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    created = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        temp = target + QLatin1Char('.') + suffix;
+        QFile file;
+        const Status status = SafeFile::createNew(file, temp, reason);
+        if (status == Status::Taken)
+            continue;
+        if (status != Status::Ok)
+            return status;
+        created = true;
+        if (!putOnDisk(file, bytes, reason)) {
+            file.close();
+            QString ignored;
+            SafeFile::remove(temp, ignored);
+            return Status::Failed;
+        }
+        file.close();
+        return Status::Ok;
     }
+    return Status::Taken;
+}
+
+QString syncFolder(const QString &fileName, const QString &shown)
+{
+    QString reason;
+    if (!FileSync::folder(folderOf(fileName), &reason))
+        return writeError(shown, reason);
+    return QString();
+}
+
+// For a folder that takes no new file: the new rows appended to the own list
+// that stands there, when it is the beginning of the new one. Anything else
+// would have to be rewritten in place, which a power cut could leave half
+// old and half new.
+QString appendInPlace(const QString &fileName, const QString &shown, const QByteArray &bytes,
+                      const QString &createReason)
+{
+    const QString refused = createError(
+        shown, createReason + QStringLiteral("; priečinok neprijme nový súbor a prepísanie na "
+                                             "mieste by pri výpadku mohlo zmiešať starý a nový "
+                                             "obsah, súbor preto zostal, ako bol"));
+    QFile file;
+    QString reason;
+    if (SafeFile::openOwn(file, fileName, QIODevice::ReadWrite, reason) != Status::Ok)
+        return createError(shown, createReason);
+    const qint64 oldSize = file.size();
+    if (oldSize > bytes.size())
+        return refused;
+    const QByteArray old = file.read(oldSize);
+    if (old.size() != oldSize)
+        return createError(shown, file.errorString());
+    if (!bytes.startsWith(old))
+        return refused;
+    if (file.seek(oldSize) && putOnDisk(file, bytes.mid(oldSize), reason))
+        return QString();
+    if (reason.isEmpty())
+        reason = file.errorString();
+    // Back to the old list.
     file.unsetError();
-    if (file.seek(0) && file.write(old) == old.size() && file.resize(old.size())) {
+    if (file.resize(oldSize)) {
         QString ignored;
         FileSync::file(file, ignored);
     }
@@ -64,29 +128,63 @@ QString writeInPlace(const QString &fileName, const QString &shown, const QByteA
 
 QString write(const QString &fileName, const QByteArray &bytes)
 {
-    // The full path tells the operator where; a working folder that has gone
-    // away has no path, and then the name alone is shown.
-    const QString shown = QDir::toNativeSeparators(
-        QDir::currentPath().isEmpty() ? fileName : QDir::current().absoluteFilePath(fileName));
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        // No temporary file beside the target (a folder without write
-        // permission, say); an existing list there can still be rewritten.
-        const QFileInfo target(fileName);
-        if (target.isFile() && target.isWritable())
-            return writeInPlace(fileName, shown, bytes);
-        return createError(shown, file.errorString());
-    }
+    const QString shown = shownName(fileName);
     QString reason;
-    if (!putOnDisk(file, bytes, reason)) {
-        file.cancelWriting();
-        return writeError(shown, reason);
+    const Kind kind = SafeFile::kindOf(fileName, &reason);
+    switch (kind) {
+    case Kind::Link:
+    case Kind::Folder:
+    case Kind::Special:
+        return createError(shown, SafeFile::describe(kind));
+    case Kind::Unknown:
+        return createError(shown, reason);
+    default:
+        break;
     }
-    if (!file.commit())
-        return writeError(shown, file.errorString());
-    FileSync::folder(QFileInfo(fileName).absolutePath());
-    return QString();
+
+    QString temp;
+    bool created = false;
+    const Status status = writeTemp(fileName, bytes, temp, reason, created);
+    if (status == Status::Denied && kind == Kind::OwnFile)
+        return appendInPlace(fileName, shown, bytes, reason);
+    if (status != Status::Ok)
+        return created ? writeError(shown, reason) : createError(shown, reason);
+    if (SafeFile::renameOver(temp, fileName, reason) != Status::Ok) {
+        QString ignored;
+        SafeFile::remove(temp, ignored);
+        return createError(shown, reason);
+    }
+    return syncFolder(fileName, shown);
+}
+
+QString writeNew(QString &fileName, const QByteArray &bytes)
+{
+    // Names keep the caller's folder part; only the file's own name moves on.
+    const QFileInfo wanted(fileName);
+    const QString prefix = fileName.left(fileName.size() - wanted.fileName().size());
+    const QDir dir = wanted.dir();
+    auto nextFree = [&] { return prefix + ListFileName::nextFree(dir, wanted.fileName()); };
+
+    fileName = nextFree();
+    QString temp;
+    QString reason;
+    bool created = false;
+    const Status status = writeTemp(fileName, bytes, temp, reason, created);
+    if (status != Status::Ok)
+        return created ? writeError(shownName(fileName), reason)
+                       : createError(shownName(fileName), reason);
+    // Another station may take the name between the look and the rename.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const Status renamed = SafeFile::renameNew(temp, fileName, reason);
+        if (renamed == Status::Ok)
+            return syncFolder(fileName, shownName(fileName));
+        if (renamed != Status::Taken)
+            break;
+        fileName = nextFree();
+    }
+    QString ignored;
+    SafeFile::remove(temp, ignored);
+    return createError(shownName(fileName), reason);
 }
 
 } // namespace ListFile

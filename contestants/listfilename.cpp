@@ -1,5 +1,7 @@
 #include "contestants/listfilename.h"
 
+#include "platform/safefile.h"
+
 #include <QFileInfo>
 
 #include <cstring>
@@ -14,6 +16,13 @@ quint64 bitsOf(double value)
     static_assert(sizeof bits == sizeof value);
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+// Any entry takes a name: a dangling link as well, since a file written
+// under its name would appear wherever it points.
+bool taken(const QDir &dir, const QString &name)
+{
+    return SafeFile::kindOf(dir.filePath(name)) != SafeFile::Kind::Missing;
 }
 
 } // namespace
@@ -35,14 +44,14 @@ QString generated(const QDateTime &local)
 
 QString nextFree(const QDir &dir, const QString &fileName)
 {
-    if (!QFileInfo::exists(dir.filePath(fileName)))
+    if (!taken(dir, fileName))
         return fileName;
     const QFileInfo info(fileName);
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 2;; ++n) {
         const QString candidate = base + QLatin1Char('_') + QString::number(n) + suffix;
-        if (!QFileInfo::exists(dir.filePath(candidate)))
+        if (!taken(dir, candidate))
             return candidate;
     }
 }

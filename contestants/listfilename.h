@@ -17,9 +17,9 @@ quint64 number(const QDateTime &local);
 // "ZoznamZiakov_" + number + ".csv".
 QString generated(const QDateTime &local);
 
-// fileName itself when dir holds no entry of that name; otherwise the first
-// free one of base_2.ext, base_3.ext, ... so an earlier list is never
-// replaced.
+// fileName itself when dir holds no entry of that name (of any kind, a
+// dangling link included); otherwise the first free one of base_2.ext,
+// base_3.ext, ... so an earlier list is never replaced.
 QString nextFree(const QDir &dir, const QString &fileName);
 
 } // namespace ListFileName

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/safefile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
-
-#include <memory>
-
-class QLockFile;
+#include <QStringList>
 
 // The running list of a session: after every finished game the whole
 // contestants table is written to a session file in the working folder, so
@@ -16,18 +17,42 @@ class QLockFile;
 //
 // A session file found at start-up belongs to a run that did not end
 // normally: it is kept as a list file, under the name the close would have
-// given it when that file was last written. A lock file beside each session
-// file tells a living run from one that is gone, so that two stations started
-// in one folder keep to their own files.
+// given it when that file was last written. It stays where it is until a
+// complete, synced list file of the same bytes exists, so no failure on the
+// way can lose it (one whose rows a list already holds is only removed); what could not be kept is
+// tried again after every game and at the next start. A temporary file of a session write that a
+// kill stopped before its rename is kept as well when it holds rows the session file lacks.
+//
+// A lock file beside each session file tells a running station from one that
+// is gone, so that stations started in one folder keep to their own files. An
+// entry under one of these names that is not the station's own regular file
+// (a link, a pipe, a device, another user's file) is never opened, written,
+// renamed or removed: the station says so and takes the next slot. A lock
+// taken on another computer is not stolen either: the operator is told whose
+// it is.
 class SessionJournal
 {
 public:
-    // What became of a session file that a run left behind.
+    // What became of an entry that a run left behind.
     struct Recovered
     {
+        enum Outcome
+        {
+            Kept,        // now the list file listFile
+            AlreadyKept, // listFile held its bytes already; the entry was removed
+            Failed,      // stays where it is; error says why
+            LeftAlone,   // not the station's own file; error says what it is
+            OtherHost    // belongs to a station on the computer host
+        };
+        Outcome outcome = Failed;
         QString sessionFile; // as it was found
-        QString listFile;    // the list file it became; empty if it could not
-        QString error;       // why not, for the operator
+        QString listFile;    // the list file that holds it
+        QString error;       // why not, or what went wrong after it was kept
+        QString host;        // OtherHost: the computer's name
+        QString lockFile;    // OtherHost: the lock that says so
+
+        // The status log's line for it.
+        QString line() const;
     };
 
     SessionJournal();
@@ -35,32 +60,69 @@ public:
     SessionJournal(const SessionJournal &) = delete;
     SessionJournal &operator=(const SessionJournal &) = delete;
 
-    // Takes a session file of its own in folder and keeps the ones that
-    // earlier runs left there. Only the first call does anything.
+    // Keeps what earlier runs left in folder and takes a session file of its
+    // own. Only the first call does anything.
     QList<Recovered> begin(const QDir &folder);
     bool isBegun() const { return m_begun; }
 
     // Writes the whole list into the session file, on the disk before it
-    // returns. Returns an empty string on success, otherwise a text that
-    // names the file and the reason.
+    // returns. Tries again first what could not be kept or taken before.
+    // Returns an empty string on success, otherwise a text that names the
+    // file and the reason.
     QString write(const QByteArray &bytes);
 
-    // The list is safe elsewhere: removes the session file and its lock.
-    // Nothing is written after this.
-    void finish();
+    // The list is safe elsewhere: removes the session file and releases the
+    // locks. Nothing is written after this. Returns why the session file
+    // could not be removed, or an empty string.
+    QString finish();
 
-    // The session file's full path; empty before begin or without a lock.
+    // The session file's full path; empty before begin or without a slot.
     QString filePath() const;
+
+    // The status log's lines since the last call: what was kept, what was
+    // left alone and why, where the session file went.
+    QStringList takeLines();
+
+    // What the operator must see while it lasts, one line per matter: a
+    // session file that cannot be written, one left by an earlier run that
+    // could not be kept. Empty when all is well.
+    QString problem() const;
 
     // "ZoznamZiakov_priebezny.csv" for the first station in a folder,
     // "ZoznamZiakov_priebezny_N.csv" for the Nth.
     static QString sessionFileName(int slot);
+    static QString lockFileName(int slot);
 
 private:
+    enum class Take
+    {
+        Taken,
+        Busy,
+        NotOurs,
+        OtherHost,
+        Failed
+    };
+    Take takeLock(int slot, SafeFile::Lock &lock, QString &detail) const;
+    bool lockAndRecover(int slot, QList<Recovered> &results, bool quiet);
+    bool recoverSlot(int slot, QList<Recovered> &results);
+    Recovered keepAsList(const QString &name, const QByteArray &bytes);
+    QString listHolding(const QByteArray &bytes) const;
+    QStringList tempsOf(int slot) const;
+    bool chooseSlot();
+    void retryPending();
+    QString path(const QString &name) const;
+
     QString m_folder;
+    QString m_host;
     int m_slot = 0;
-    std::unique_ptr<QLockFile> m_lock;
+    SafeFile::Lock m_lock;
+    // Slots whose left-overs are not kept yet, with their lock if held.
+    QMap<int, SafeFile::Lock> m_pending;
+    QMap<int, QString> m_pendingProblem;
+    QSet<int> m_refused; // entries not the station's own stand there
+    QStringList m_lines;
     QString m_lockError;
+    QString m_writeError;
     bool m_begun = false;
     bool m_finished = false;
 };

@@ -12,8 +12,10 @@ namespace FileSync {
 // full.
 bool file(QFileDevice &file, QString &error);
 
-// Syncs a folder's entries, so that a file renamed into it stays there.
-// Best effort: not every system or file system can do it.
-void folder(const QString &path);
+// Syncs a folder's entries, so that a file renamed into it or removed from it
+// stays so. A file system that cannot sync a folder at all counts as synced;
+// an error of one that can (an I/O error, say) returns false with the reason
+// in error. On Windows the renames themselves are written through.
+bool folder(const QString &path, QString *error = nullptr);
 
 } // namespace FileSync

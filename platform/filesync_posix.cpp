@@ -3,11 +3,23 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace FileSync {
+
+namespace {
+
+bool syncDescriptor(int fd)
+{
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+} // namespace
 
 bool file(QFileDevice &file, QString &error)
 {
@@ -16,24 +28,33 @@ bool file(QFileDevice &file, QString &error)
         error = QStringLiteral("file is not open");
         return false;
     }
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (!syncDescriptor(fd)) {
+        error = qt_error_string(errno);
         return false;
     }
     return true;
 }
 
-void folder(const QString &path)
+bool folder(const QString &path, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    const bool synced = syncDescriptor(fd);
+    const int e = errno;
     ::close(fd);
+    if (synced)
+        return true;
+    // File systems that have nothing to sync for a folder say so this way.
+    if (e == EINVAL || e == ENOTSUP || e == EOPNOTSUPP || e == ENOSYS || e == EROFS)
+        return true;
+    if (error)
+        *error = qt_error_string(e);
+    return false;
 }
 
 } // namespace FileSync

@@ -25,7 +25,12 @@ bool file(QFileDevice &file, QString &error)
     return true;
 }
 
-// Windows offers no way to sync a folder's entries.
-void folder(const QString &) {}
+// Windows has no call that syncs a folder's entries; the station's renames
+// use MOVEFILE_WRITE_THROUGH instead, which returns once the move is on the
+// disk.
+bool folder(const QString &, QString *)
+{
+    return true;
+}
 
 } // namespace FileSync

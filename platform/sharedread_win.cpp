@@ -18,6 +18,11 @@ bool open(QFile &file, const QString &fileName, QString &error)
         error = qt_error_string(int(GetLastError()));
         return false;
     }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        error = QStringLiteral("nie je obyčajný súbor");
+        CloseHandle(handle);
+        return false;
+    }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd == -1) {
         error = qt_error_string(int(GetLastError()));

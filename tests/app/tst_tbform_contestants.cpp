@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -25,6 +26,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -126,6 +131,18 @@ private:
     }
 
     QStringList log() const { return form().StatusText->toPlainText().split('\n'); }
+
+    // A new run of the station in the current folder, through its start-up.
+    void startAnew()
+    {
+        m_form = std::make_unique<TbForm>(1.0);
+        form().InitTimer->stop();
+        form().BlinkSpeed->setValue(10);
+        form().EmptyDataCheck->setChecked(true);
+        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().InitTimerTimer(form().InitTimer);
+        form().show();
+    }
     static QString savedLine(const QString &path)
     {
         return "Zoznam súťažiacich je uložený v súbore " + QDir::toNativeSeparators(path) + ".";
@@ -574,6 +591,73 @@ private Q_SLOTS:
             names.first() + "."));
         m_form.reset();
         QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    // A session file that cannot be written or kept stays in sight on the
+    // registration page, where the operator looks before every game (each
+    // game clears the status log), until it works again.
+    void sessionFaultShownOnRegistrationPage()
+    {
+        ScratchFs fs(m_dir.filePath("day"), 1 << 20);
+        if (!fs.problem().isEmpty())
+            QSKIP(qPrintable(fs.problem()));
+        {
+            QFile left(QDir(fs.path()).filePath(Session));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write(Header + EvaRow);
+        }
+        QVERIFY(fs.makeReadOnly());
+        QVERIFY(QDir::setCurrent(fs.path()));
+        startAnew();
+        QLabel *warning = form().findChild<QLabel *>("SessionWarning");
+        QVERIFY(warning);
+        QCOMPARE(warning->parentWidget(), form().Panel4);
+        QVERIFY(warning->isVisibleTo(form().NameTabSheet));
+        QVERIFY2(warning->text().contains("ZoznamZiakov_priebezny.csv z behu, ktorý nebol riadne "
+                                          "ukončený, sa nepodarilo uložiť ako zoznam: ") &&
+                     warning->text().contains("Read-only"),
+                 qPrintable(warning->text()));
+
+        playEmptyGame({"Peter", "ZŠ", "", "3A"}, 999);
+        QVERIFY(warning->isVisibleTo(form().NameTabSheet));
+        QCOMPARE(warning->text().split('\n').size(), 2);
+        QVERIFY2(warning->text().startsWith("Priebežný zoznam súťažiacich sa nepodarilo uložiť: "),
+                 qPrintable(warning->text()));
+
+        QVERIFY(fs.makeWritable());
+        playEmptyGame({"Ján", "ZŠ", "jan", "1A"}, 555);
+        QVERIFY(!warning->isVisibleTo(form().NameTabSheet));
+        QCOMPARE(warning->text(), QString());
+        const QStringList lists =
+            QDir(fs.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files, QDir::Name);
+        QCOMPARE(lists.size(), 2);
+        const QString kept = lists.first() == Session ? lists.last() : lists.first();
+        QCOMPARE(readAll(QDir(fs.path()).filePath(kept)), Header + EvaRow);
+        QVERIFY(log().contains("Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený "
+                               "v súbore " +
+                               kept + "."));
+        QCOMPARE(readAll(QDir(fs.path()).filePath(Session)).count("\r\n"), 3);
+        m_form.reset();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    // Pipes under the session file's and the lock's names neither stop the
+    // start-up nor pass for a left list; the session goes to the next slot.
+    void pipesDoNotStopTheStart()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes in a folder are POSIX's");
+#else
+        for (const QString &name : {Session, QString("ZoznamZiakov_priebezny.lock")})
+            QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(name)).constData(), 0666), 0);
+        startAnew();
+        const QStringList lines = log();
+        QCOMPARE(lines.filter("stanica ho nechá tak").size(), 2);
+        QCOMPARE(lines.filter("nebol riadne ukončený").size(), 0);
+        playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+        QCOMPARE(readAll(m_dir.filePath("ZoznamZiakov_priebezny_2.csv")), Header + EvaRow);
+        QVERIFY(!form().SessionWarning->isVisibleTo(form().NameTabSheet));
+#endif
     }
 
     // A session file that cannot be written is reported in the status log

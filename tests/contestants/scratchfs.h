@@ -73,6 +73,17 @@ public:
 #endif
     }
 
+    // Writable again after makeReadOnly.
+    bool makeWritable()
+    {
+#ifdef Q_OS_LINUX
+        return m_mounted && ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr,
+                                    MS_REMOUNT, nullptr) == 0;
+#else
+        return false;
+#endif
+    }
+
     // Puts the file from over the file to, which must exist; to can then be
     // written whatever the file system it stands on allows.
     static bool bindFile(const QString &from, const QString &to)

@@ -23,6 +23,56 @@ private:
     }
 
 private slots:
+    // Text a spreadsheet would run as a formula is made plain text for
+    // exports; the list file's own fields stay as typed.
+    void spreadsheetText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("safe");
+        QTest::addColumn<QByteArray>("field"); // the safe text as a field of the file
+        QTest::newRow("formula") << "=1+1"
+                                 << "'=1+1" << QByteArray("'=1+1");
+        QTest::newRow("command through a formula")
+            << "=cmd|' /C calc'!A0"
+            << "'=cmd|' /C calc'!A0" << QByteArray("\"'=cmd|' /C calc'!A0\"");
+        QTest::newRow("link") << "=HYPERLINK(\"http://x\";\"Eva\")"
+                              << "'=HYPERLINK(\"http://x\";\"Eva\")"
+                              << QByteArray("\"'=HYPERLINK(\"\"http://x\"\";\"\"Eva\"\")\"");
+        QTest::newRow("plus") << "+421 900 123"
+                              << "'+421 900 123" << QByteArray("\"'+421 900 123\"");
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3" << QByteArray("'-2+3");
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab first") << "\t=1"
+                                   << "'\t=1" << QByteArray("\"'\t=1\"");
+        QTest::newRow("carriage return first") << "\r=1"
+                                               << "'\r=1" << QByteArray("\"'\r=1\"");
+        QTest::newRow("plain name") << "Eva Malá"
+                                    << "Eva Malá" << QByteArray("\"Eva Malá\"");
+        QTest::newRow("sign inside") << "a=b-c"
+                                     << "a=b-c" << QByteArray("a=b-c");
+        QTest::newRow("blank first") << " =1"
+                                     << " =1" << QByteArray("\" =1\"");
+        QTest::newRow("empty") << ""
+                               << "" << QByteArray();
+        QTest::newRow("apostrophe already") << "'=1"
+                                            << "'=1" << QByteArray("'=1");
+        QTest::newRow("e-mail") << "eva@skola.sk"
+                                << "eva@skola.sk" << QByteArray("eva@skola.sk");
+    }
+    void spreadsheetText()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, safe);
+        QFETCH(QByteArray, field);
+        QCOMPARE(CsvWriter::spreadsheetText(cell), safe);
+        QCOMPARE(CsvWriter::field(CsvWriter::spreadsheetText(cell).toUtf8()), field);
+        // The list file itself keeps the text as typed.
+        QCOMPARE(CsvWriter::document(QList<QStringList>{{cell}}),
+                 cell.isEmpty() ? QByteArray("\r\n") : CsvWriter::field(cell.toUtf8()) + "\r\n");
+    }
+
     void field_data()
     {
         QTest::addColumn<QByteArray>("cell");

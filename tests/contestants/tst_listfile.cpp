@@ -97,7 +97,7 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("room"); // bytes the fault leaves for the list
-        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("size"); // negative: that many bytes of other content
         QTest::addColumn<bool>("earlier");
         QTest::addColumn<bool>("saved");
 
@@ -116,12 +116,17 @@ private slots:
             QTest::addRow("read-only folder, %s", e)
                 << "read-only folder" << 0 << 389 << earlier << false;
         }
-        // A folder that takes no new file but holds a writable list: the
-        // list is rewritten where it stands, or keeps its old content.
-        QTest::newRow("no new files, writable list")
-            << "no new files" << 65536 << 389 << true << true;
+        // A folder that takes no new file but holds a writable list: a list
+        // that the new one extends gets the new rows appended; anything else
+        // would be a rewrite in place, which a power cut could leave half
+        // old, half new, so the old list stays as it was.
+        QTest::newRow("no new files, list grows")
+            << "no new files" << 65536 << 2000 << true << true;
+        QTest::newRow("no new files, same list") << "no new files" << 65536 << 1000 << true << true;
         QTest::newRow("no new files, list shrinks")
-            << "no new files" << 65536 << 20 << true << true;
+            << "no new files" << 65536 << 389 << true << false;
+        QTest::newRow("no new files, other content")
+            << "no new files" << 65536 << -2000 << true << false;
         QTest::newRow("no new files, too little room")
             << "no new files" << 65536 << 200000 << true << false;
         QTest::newRow("no new files, no list") << "no new files" << 65536 << 389 << false << false;
@@ -134,7 +139,7 @@ private slots:
         QFETCH(bool, earlier);
         QFETCH(bool, saved);
         const QByteArray before = payload(1000);
-        const QByteArray bytes = payload(size);
+        const QByteArray bytes = size >= 0 ? payload(size) : QByteArray(-size, 'x');
 
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -153,6 +154,117 @@ private slots:
                  QByteArray("theirs\r\n"));
         QCOMPARE(readAll(mine.filePath()), QByteArray("mine\r\n"));
         QCOMPARE(QFileInfo(next.filePath()).fileName(), Session);
+    }
+
+    // A kill between a session write's synced temporary file and its
+    // rename leaves the newest game only there; one cut while it was being
+    // written holds nothing that the session file lacks.
+    void temporaryFilesOfAKilledWrite_data()
+    {
+        const QByteArray header = Rows.left(Rows.indexOf("\r\n") + 2);
+        const QByteArray t1 = header + "1;3;1234;\"Eva Malá\";2B;Gymnázium;eva\r\n";
+        const QByteArray t2 = t1 + "2;1;987;Peter;3A;ZŠ;\r\n";
+        const QByteArray t3 = t2 + "3;4;555;Ján;1A;ZŠ;jan\r\n";
+        const QByteArray otherDay = header + "1;9;99;Iná;4C;SOŠ;\r\n";
+
+        QTest::addColumn<QByteArray>("session"); // empty: none
+        QTest::addColumn<QByteArray>("temp");
+        QTest::addColumn<QByteArrayList>("lists"); // the lists after, in any order
+        QTest::newRow("newest game only in the temporary file") << t2 << t3 << QByteArrayList{t3};
+        QTest::newRow("cut within the new row")
+            << t2 << t3.left(t3.size() - 5) << QByteArrayList{t2};
+        QTest::newRow("cut within an older row")
+            << t2 << t2.left(t1.size() + 3) << QByteArrayList{t2};
+        QTest::newRow("empty temporary file") << t2 << QByteArray() << QByteArrayList{t2};
+        QTest::newRow("no session file, first game whole")
+            << QByteArray() << t1 << QByteArrayList{t1};
+        QTest::newRow("no session file, first game cut")
+            << QByteArray() << t1.left(header.size() + 4) << QByteArrayList{};
+        QTest::newRow("temporary file of another run")
+            << t2 << otherDay << QByteArrayList{t2, otherDay};
+    }
+    void temporaryFilesOfAKilledWrite()
+    {
+        QFETCH(QByteArray, session);
+        QFETCH(QByteArray, temp);
+        QFETCH(QByteArrayList, lists);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto put = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(QDir(dir.path()).filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        if (!session.isEmpty())
+            QVERIFY(put(Session, session));
+        QVERIFY(put(Session + ".Xy12Zq", temp));
+
+        SessionJournal journal;
+        const QList<SessionJournal::Recovered> found = journal.begin(QDir(dir.path()));
+        QByteArrayList kept;
+        for (const QString &name :
+             QDir(dir.path()).entryList({"ZoznamZiakov_*.csv*"}, QDir::Files | QDir::Hidden))
+            kept.append(readAll(QDir(dir.path()).filePath(name)));
+        std::sort(kept.begin(), kept.end());
+        std::sort(lists.begin(), lists.end());
+        QCOMPARE(kept, lists);
+        QCOMPARE(journal.problem(), QString());
+        // A temporary file that was kept is named in the log.
+        const bool tempKept = lists.contains(temp);
+        QCOMPARE(journal.takeLines().filter("dočasnom súbore " + Session + ".Xy12Zq").size(),
+                 tempKept ? 1 : 0);
+        for (const SessionJournal::Recovered &r : found)
+            QVERIFY2(r.outcome == SessionJournal::Recovered::Kept ||
+                         r.outcome == SessionJournal::Recovered::AlreadyKept,
+                     qPrintable(r.line()));
+        QCOMPARE(journal.filePath(), QDir(dir.path()).filePath(Session));
+    }
+
+    // A left session file that cannot be kept now (here: a folder that takes
+    // no file) stays, is shown as a lasting problem, and is kept after the
+    // first game once the folder can be written again.
+    void keptOnceTheFolderCanBeWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ScratchFs fs(dir.filePath("day"), 1 << 20);
+        if (!fs.problem().isEmpty())
+            QSKIP(qPrintable(fs.problem()));
+        {
+            QFile left(QDir(fs.path()).filePath(Session));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write(Rows);
+        }
+        QVERIFY(fs.makeReadOnly());
+
+        SessionJournal journal;
+        const QList<SessionJournal::Recovered> found = journal.begin(QDir(fs.path()));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().outcome, SessionJournal::Recovered::Failed);
+        QVERIFY2(found.first().error.contains("Read-only"), qPrintable(found.first().error));
+        QCOMPARE(journal.takeLines(), QStringList{found.first().line()});
+        QVERIFY(found.first().line().startsWith(
+            "Priebežný zoznam súťažiacich ZoznamZiakov_priebezny.csv z behu, ktorý nebol riadne "
+            "ukončený, sa nepodarilo uložiť ako zoznam: "));
+        QVERIFY(journal.problem().contains(found.first().line()));
+
+        QVERIFY(!journal.write("game 1\r\n").isEmpty());
+        QStringList problem = journal.problem().split('\n');
+        QCOMPARE(problem.size(), 2);
+        QVERIFY2(problem.first().startsWith("Priebežný zoznam súťažiacich sa nepodarilo uložiť: "
+                                            "Unable to create file"),
+                 qPrintable(problem.first()));
+        // The same fault after the next game: no new line.
+        QCOMPARE(journal.takeLines(), QStringList{});
+        QCOMPARE(readAll(QDir(fs.path()).filePath(Session)), Rows);
+
+        QVERIFY(fs.makeWritable());
+        QCOMPARE(journal.write("game 2\r\n"), QString());
+        QCOMPARE(journal.problem(), QString());
+        const QStringList lines = journal.takeLines();
+        QCOMPARE(lines.size(), 1);
+        const QString list = lines.first().section("súbore ", 1).chopped(1);
+        QCOMPARE(readAll(QDir(fs.path()).filePath(list)), Rows);
+        QCOMPARE(readAll(journal.filePath()), QByteArray("game 2\r\n"));
     }
 
     // A folder that takes no files: every write says so, with the file.

@@ -1,0 +1,38 @@
+#include "app/tbform.h"
+
+#include "app/anchors.h"
+#include "contestants/sessionjournal.h"
+
+#include <QLabel>
+#include <QPalette>
+
+void TbForm::buildSessionWarning()
+{
+    // Under the start button, across the form: the operator looks here before
+    // every game, and a fault of the session file must not wait for the
+    // tools page.
+    SessionWarning = new QLabel(Panel4);
+    SessionWarning->setObjectName(QStringLiteral("SessionWarning"));
+    SessionWarning->setWordWrap(true);
+    SessionWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont font = SessionWarning->font();
+    font.setPixelSize(px(16));
+    font.setBold(true);
+    SessionWarning->setFont(font);
+    QPalette palette = SessionWarning->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xF2, 0x00, 0x00));
+    SessionWarning->setPalette(palette);
+    m_anchors->place(SessionWarning, QRect(100, 514, 954, 86),
+                     Anchors::Edges(Anchors::Left) | Anchors::Right | Anchors::Top);
+    SessionWarning->hide();
+}
+
+void TbForm::ShowJournalState()
+{
+    for (const QString &line : m_journal->takeLines())
+        Log(line);
+    const QString problem = m_journal->problem();
+    SessionWarning->setText(problem);
+    SessionWarning->setToolTip(problem);
+    SessionWarning->setVisible(!problem.isEmpty());
+}
