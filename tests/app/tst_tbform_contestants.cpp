@@ -136,6 +136,7 @@ private:
     void startAnew()
     {
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
