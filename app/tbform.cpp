@@ -2,22 +2,38 @@
 
 #include "app/anchors.h"
 #include "app/iconimagelist.h"
+#include "board/boardlink.h"
+#include "contestants/contestantsmodel.h"
 #include "contestants/sessionjournal.h"
+#include "game/eventlooppacer.h"
+#include "game/gamesession.h"
+#include "questions/pcsv.h"
+#include "questions/pquestion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
 
-TbForm::TbForm(double scale, QWidget *parent) : QMainWindow(parent), m_scale(scale)
+TbForm::TbForm(double scale, QWidget *parent)
+    : QMainWindow(parent),
+      m_game(new GameSession(BoardLink::instance(), QuestionArray, MyCSV, this)),
+      MyExit(m_game->state().MyExit), gmPointer(m_game->state().gmPointer),
+      gmUnit(m_game->state().gmUnit), gmCount(m_game->state().gmCount),
+      gmTime(m_game->state().gmTime), m_scale(scale)
 {
     setObjectName(QStringLiteral("bForm"));
     Icons = new IconImageList;
     m_journal = std::make_unique<SessionJournal>();
+    m_contestants = new ContestantsModel(this);
     m_anchors = new Anchors(m_scale, this);
+    // The game's pauses are the blink steps of BlinkSpeed.
+    m_pacer = std::make_unique<EventLoopPacer>([this] { return BlinkSpeed->value(); });
+    m_game->setPacer(m_pacer.get());
     buildControls();
     buildSessionWarning();
     connectHandlers();

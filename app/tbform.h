@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/stepschedule.h"
+#include "app/deferred.h"
 
 #include <QColor>
 #include <QList>
@@ -22,29 +22,40 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
 class Anchors;
+class ContestantsModel;
+class EventLoopPacer;
+class GameSession;
 class IconImageList;
 class IndicatorShape;
 class SessionJournal;
 
 // The station's one window. It holds every control under its design name and
-// every handler of the station; each concern has its own source file:
+// every handler of the station; the game (GameSession), the contestants
+// table (ContestantsModel) and the board link (BoardLink) are objects of the
+// core library that the window shows and drives. Each concern has its own
+// source file:
 //   tbform.cpp               construction, event routing
 //   tbform_build.cpp         the controls, their places, captions and defaults
 //   tbform_window.cpp        resize, full screen, close
 //   tbform_startup.cpp       the start-up sequence
 //   tbform_questions.cpp     question sets and the question table
 //   tbform_registration.cpp  the registration page
-//   tbform_game.cpp          the game
+//   tbform_game.cpp          the start button, the keys, the game's display
 //   tbform_contestants.cpp   the contestants table and its files
 //   tbform_journal.cpp       the session file's news and faults on screen
 //   tbform_board.cpp         the board poll, the signals, the link's buttons
 class TbForm : public QMainWindow
 {
     Q_OBJECT
+
+    // The game, whose state the window shows under the design's names
+    // below; created first, so that those names can refer to it.
+    GameSession *const m_game;
 
 public:
     // scale: screen pixels per design pixel; the design is laid out at
@@ -112,6 +123,12 @@ public:
     // ---- the status log
     void Log(const QString &line);
 
+    // The contestants table's rows, which PersonTable shows.
+    ContestantsModel *contestants() const { return m_contestants; }
+    // The game that BtnStart plays; its pacer is the window's Delay and
+    // answer wait, and tests may give it another.
+    GameSession *game() const { return m_game; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -140,10 +157,13 @@ private:
     void ScanQuestionFiles();
     int LowestFreeSlot() const;
 
-    // ---- game
+    // ---- game: the session's, as the window's helpers
     bool NextQuestion();
     void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
     void Delay(int ds);
+    void ShowPanels(const struct PanelStates &panels);
+    void GiveGameSignal(int signal);
+    std::unique_ptr<EventLoopPacer> m_pacer; // Delay, on the blink steps
     // Adds a finished game's row and puts the whole table on the disk.
     void AppendContestantRow(int points, qint64 tenths);
     // The autosave of the close. When the list file cannot be written the
@@ -162,7 +182,8 @@ private:
     void BeginJournal();
     void WriteJournal();
     std::unique_ptr<SessionJournal> m_journal;
-    bool m_journalFailing = false; // the last write failed and the log said so
+    bool m_journalFailing = false;    // the last write failed and the log said so
+    bool m_journalFaultShown = false; // ... and no text left the log since
     // The journal's news into the status log, and its lasting faults onto
     // the registration page (the log is cleared by every game).
     void buildSessionWarning();
@@ -172,8 +193,6 @@ private:
     void ForceRegistrationFocus(QWidget *target);
     QPointer<QWidget> m_pendingRegistrationFocus;
     bool m_registrationLeaving = false; // a leave handler is running
-    qint64 m_gameStartMsecs = 0;        // monotonic clock at the game's set-up
-    StepSchedule m_pauseSteps;          // the steps of Delay, on one grid
 
     // ---- board
     bool IsConnect() const;
@@ -232,7 +251,7 @@ public:
     QPushButton *SaveBtn = nullptr;
     QTableWidget *QuestionTable = nullptr;
 
-    QTableWidget *PersonTable = nullptr;
+    QTableView *PersonTable = nullptr; // a view of contestants()
 
     QLabel *TextPanel = nullptr;
     QFrame *Panel1 = nullptr;
@@ -262,15 +281,16 @@ public:
     QTimer *SigTimer = nullptr;
     QTimer *KbMonTimer = nullptr;
     QTimer *GameTimer = nullptr;
-    QFileDialog *MyOpenDialog = nullptr;
-    QFileDialog *MySaveDialog = nullptr;
+    // Made when first used.
+    Deferred<QFileDialog> MyOpenDialog;
+    Deferred<QFileDialog> MySaveDialog;
 
-    // ---- game state
-    bool MyExit = false;
-    qint32 gmPointer = 0;
-    qint32 gmUnit = 0;
-    qint32 gmCount = 0;
-    qint64 gmTime = 0;
+    // ---- game state: the game session's own, by reference
+    bool &MyExit;
+    qint32 &gmPointer;
+    qint32 &gmUnit;
+    qint32 &gmCount;
+    qint64 &gmTime;
     QColor c1 = Qt::black, c2 = Qt::black, c3 = Qt::black, c4 = Qt::black;
     QColor cBack = Qt::black;
 
@@ -282,6 +302,7 @@ public:
     QStringList PortCandidates;
 
 private:
+    ContestantsModel *m_contestants = nullptr;
     double m_scale = 1.0;
     Anchors *m_anchors = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "board/boardlink.h"
 #include "board/bserial.h"
 #include "board/portnames.h"
 #include "platform/keysynth.h"
@@ -122,15 +123,20 @@ void TbForm::ScanPorts()
             self->Log(line);
     });
 
+    // Each port is tried with a port object of the search's own, never with
+    // the link: the window stays responsive between the tries, and a
+    // "Pripojiť" clicked meanwhile must not be undone by the next try. A
+    // port the link holds by then is one that opens.
     const QStringList candidates =
         PortCandidates.isEmpty() ? DefaultPortCandidates() : PortCandidates;
     for (const QString &name : candidates) {
-        if (sConnect(name)) {
-            sDisconnect();
-            ComSelector->addItem(name);
+        if (BoardLink::canOpen(name) || (IsConnect() && sDev == name)) {
             // Adding the first entry would put it in the box already; the
-            // box keeps its text until the search is over.
-            ComSelector->setEditText(boxText);
+            // box keeps its text (or what the operator typed meanwhile)
+            // until the search is over.
+            const QString shown = ComSelector->currentText();
+            ComSelector->addItem(name);
+            ComSelector->setEditText(shown);
         }
         QCoreApplication::processEvents();
         if (!self)
@@ -140,7 +146,11 @@ void TbForm::ScanPorts()
     StatusText->clear();
     Log(QStringLiteral("Nájdene ") + QString::number(ComSelector->count()) +
         QStringLiteral(" spojenia."));
-    if (ComSelector->count() > 0) {
+    // A link the operator connected during the search keeps its port in the
+    // box; otherwise the box offers the first port found.
+    if (IsConnect()) {
+        ComSelector->setEditText(sDev);
+    } else if (ComSelector->count() > 0) {
         ComSelector->setCurrentIndex(0);
         ComSelector->setEditText(ComSelector->itemText(0));
     }

@@ -1,9 +1,12 @@
 #include "app/tbform.h"
 
 #include "app/anchors.h"
+#include "app/columntitles.h"
 #include "app/fittingtext.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "contestants/contestantsmodel.h"
+#include "game/gamesession.h"
 #include "util/filefilter.h"
 
 #include <QCheckBox>
@@ -27,6 +30,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -311,10 +316,7 @@ void TbForm::buildControls()
 
     // The grids' horizontal header is their title row: the grid's first row
     // in the design's terms, so a grid with n data rows has n + 1 rows there.
-    auto grid = [this](QWidget *parent, const char *name) {
-        auto *g = named(new QTableWidget(parent), name);
-        g->setColumnCount(7);
-        g->setRowCount(0);
+    auto styleGrid = [this](QTableView *g) {
         g->verticalHeader()->hide();
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->horizontalHeader()->setDefaultSectionSize(px(DesignDefaultColumn));
@@ -326,6 +328,12 @@ void TbForm::buildControls()
         // A selected cell would set its column's title in bold, wider than
         // the column.
         g->horizontalHeader()->setHighlightSections(false);
+    };
+    auto grid = [this, styleGrid](QWidget *parent, const char *name) {
+        auto *g = named(new QTableWidget(parent), name);
+        g->setColumnCount(7);
+        g->setRowCount(0);
+        styleGrid(g);
         return g;
     };
     struct Column
@@ -336,29 +344,36 @@ void TbForm::buildControls()
         QColor colour;
         bool centred;
     };
-    auto columns = [this](QTableWidget *g, const QList<Column> &cols) {
+    // A title's text, picture, colour and alignment, for each role.
+    using SetTitle = std::function<void(int column, int role, const QVariant &value)>;
+    auto columns = [this](QTableView *g, const QList<Column> &cols, const SetTitle &setTitle) {
         for (int c = 0; c < cols.size(); ++c) {
             const Column &col = cols.at(c);
-            auto *item = new QTableWidgetItem(QString::fromUtf8(col.title));
+            setTitle(c, Qt::DisplayRole, QString::fromUtf8(col.title));
             if (col.picture >= 0)
-                item->setIcon(Icons->icon(col.picture));
+                setTitle(c, Qt::DecorationRole, Icons->icon(col.picture));
             if (col.colour.isValid())
-                item->setBackground(col.colour);
-            item->setTextAlignment(col.centred ? Qt::AlignCenter
-                                               : Qt::AlignLeft | Qt::AlignVCenter);
-            g->setHorizontalHeaderItem(c, item);
+                setTitle(c, Qt::BackgroundRole, QBrush(col.colour));
+            setTitle(c, Qt::TextAlignmentRole,
+                     int(col.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
             g->setColumnWidth(c, px(col.width > 0 ? col.width : DesignDefaultColumn));
         }
     };
 
     QuestionTable = grid(GroupBox2, "QuestionTable");
-    columns(QuestionTable, {{"No.", 40, -1, QColor(), true},
-                            {"Otázka", 300, 88, QColor(), false},
-                            {"Odpoveď 1", 200, 19, QColor(0xFF, 0x99, 0x9B), false},
-                            {"Odpoveď 2", 200, 19, QColor(0x73, 0xFF, 0x85), false},
-                            {"Odpoveď 3", 200, 19, QColor(0xF7, 0xFF, 0x59), false},
-                            {"Odpoveď 4", 200, 19, QColor(0x82, 0xAA, 0xFF), false},
-                            {"", 25, 122, QColor(), false}});
+    columns(QuestionTable,
+            {{"No.", 40, -1, QColor(), true},
+             {"Otázka", 300, 88, QColor(), false},
+             {"Odpoveď 1", 200, 19, QColor(0xFF, 0x99, 0x9B), false},
+             {"Odpoveď 2", 200, 19, QColor(0x73, 0xFF, 0x85), false},
+             {"Odpoveď 3", 200, 19, QColor(0xF7, 0xFF, 0x59), false},
+             {"Odpoveď 4", 200, 19, QColor(0x82, 0xAA, 0xFF), false},
+             {"", 25, 122, QColor(), false}},
+            [this](int c, int role, const QVariant &value) {
+                if (!QuestionTable->horizontalHeaderItem(c))
+                    QuestionTable->setHorizontalHeaderItem(c, new QTableWidgetItem);
+                QuestionTable->horizontalHeaderItem(c)->setData(role, value);
+            });
     place(QuestionTable, 192, 32, 946, 328,
           Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
@@ -368,15 +383,26 @@ void TbForm::buildControls()
     // Made on its page, not moved there: a header made in a window of its
     // own keeps Qt's font for headers (the system's 9 points) instead of the
     // window's face and size.
-    PersonTable = grid(NamesTabSheet, "PersonTable");
+    // The table shows the contestants model; the titles' texts are the
+    // model's own (the list file's header), their looks the window's.
+    PersonTable = named(new QTableView(NamesTabSheet), "PersonTable");
+    auto *personTitles = new ColumnTitles(PersonTable);
+    personTitles->setSourceModel(m_contestants);
+    PersonTable->setModel(personTitles);
+    styleGrid(PersonTable);
     PersonTable->setFrameShape(QFrame::NoFrame);
-    columns(PersonTable, {{"No.", 40, -1, QColor(), true},
-                          {"Body", 60, 122, QColor(), true},
-                          {"Čas", 60, 90, QColor(), true},
-                          {"Meno a priezvisko", 300, 107, QColor(), false},
-                          {"Trieda", 0, 124, QColor(), false},
-                          {"Škola", 500, 84, QColor(), false},
-                          {"eMail", 300, 53, QColor(), false}});
+    columns(PersonTable,
+            {{"No.", 40, -1, QColor(), true},
+             {"Body", 60, 122, QColor(), true},
+             {"Čas", 60, 90, QColor(), true},
+             {"Meno a priezvisko", 300, 107, QColor(), false},
+             {"Trieda", 0, 124, QColor(), false},
+             {"Škola", 500, 84, QColor(), false},
+             {"eMail", 300, 53, QColor(), false}},
+            [personTitles](int c, int role, const QVariant &value) {
+                if (role != Qt::DisplayRole)
+                    personTitles->setTitleData(c, role, value);
+            });
     namesLayout->addWidget(PersonTable);
 
     // ---- game page: the question above, the four answers in two rows below
@@ -512,23 +538,28 @@ void TbForm::buildControls()
     InitTimer = timer("InitTimer", true);
     SigTimer = timer("SigTimer", false);
     KbMonTimer = timer("KbMonTimer", true);
-    GameTimer = timer("GameTimer", false);
+    // The game's clock is the game session's own.
+    GameTimer = m_game->clockTimer();
 
-    MyOpenDialog = named(new QFileDialog(this), "MyOpenDialog");
-    MyOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    MyOpenDialog->setFileMode(QFileDialog::ExistingFile);
-    MyOpenDialog->setDefaultSuffix(QStringLiteral("csv"));
-    MyOpenDialog->setNameFilters(
-        NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
-    MySaveDialog = named(new QFileDialog(this), "MySaveDialog");
-    MySaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    MySaveDialog->setFileMode(QFileDialog::AnyFile);
-    MySaveDialog->setDefaultSuffix(QStringLiteral("csv"));
-    // The dialog asks before it replaces a file: it opens in the working
-    // folder, where the question sets share the "*.csv" filter with the
-    // lists, one click away from being overwritten.
-    MySaveDialog->setNameFilters(
-        NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
+    MyOpenDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MyOpenDialog");
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setDefaultSuffix(QStringLiteral("csv"));
+        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
+        return d;
+    });
+    MySaveDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MySaveDialog");
+        d->setAcceptMode(QFileDialog::AcceptSave);
+        d->setFileMode(QFileDialog::AnyFile);
+        d->setDefaultSuffix(QStringLiteral("csv"));
+        // The dialog asks before it replaces a file: it opens in the working
+        // folder, where the question sets share the "*.csv" filter with the
+        // lists, one click away from being overwritten.
+        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
+        return d;
+    });
 
     BackPageControl->setCurrentIndex(ToolsPage);
 

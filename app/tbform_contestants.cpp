@@ -1,7 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/messagebox.h"
-#include "contestants/csvwriter.h"
+#include "contestants/contestantsmodel.h"
 #include "contestants/listfile.h"
 #include "contestants/listfilename.h"
 #include "contestants/sessionjournal.h"
@@ -14,32 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTextDocument>
 
 namespace {
-
-// The header line from the column titles, then every contestant row.
-QList<QStringList> tableRows(const QTableWidget *table)
-{
-    QList<QStringList> rows;
-    if (table->columnCount() == 0)
-        return rows;
-    QStringList titles;
-    for (int c = 0; c < table->columnCount(); ++c) {
-        const QTableWidgetItem *title = table->horizontalHeaderItem(c);
-        titles.append(title ? title->text() : QString());
-    }
-    rows.append(titles);
-    for (int r = 0; r < table->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const QTableWidgetItem *cell = table->item(r, c);
-            cells.append(cell ? cell->text() : QString());
-        }
-        rows.append(cells);
-    }
-    return rows;
-}
 
 // QFileInfo's own comparison takes any two missing files for the same one.
 bool SameFile(const QString &a, const QString &b)
@@ -61,6 +38,18 @@ bool SameFile(const QString &a, const QString &b)
 void TbForm::connectContestantHandlers()
 {
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
+    // The session file follows the table: whatever changes its rows puts
+    // the whole table on the disk.
+    connect(m_contestants, &QAbstractItemModel::rowsInserted, this, [this] { WriteJournal(); });
+    connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, [this] { WriteJournal(); });
+    connect(m_contestants, &QAbstractItemModel::modelReset, this, [this] { WriteJournal(); });
+    // A fault line stays in sight until something takes text out of the
+    // log (a game clears it); then the lasting fault is said again.
+    connect(StatusText->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int) {
+                if (removed > 0)
+                    m_journalFaultShown = false;
+            });
 }
 
 void TbForm::SaveBtnClick(QObject *)
@@ -99,25 +88,20 @@ QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &by
 
 QByteArray TbForm::ContestantListBytes() const
 {
-    return CsvWriter::document(tableRows(PersonTable));
+    return m_contestants->listBytes();
 }
 
+// The registration texts as they stand now; the row's number is its place.
 void TbForm::AppendContestantRow(int points, qint64 tenths)
 {
-    // The title row counts as row 0, so the new row's number is the table's
-    // row count after the append.
-    const int row = PersonTable->rowCount();
-    PersonTable->setRowCount(row + 1);
-    const QString cells[] = {QString::number(row + 1),  QString::number(points),
-                             QString::number(tenths),   InputName->text(),
-                             InputClass->currentText(), InputAddress->currentText(),
-                             InputEmail->text()};
-    for (int c = 0; c < 7 && c < PersonTable->columnCount(); ++c) {
-        auto *item = new QTableWidgetItem(cells[c]);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        PersonTable->setItem(row, c, item);
-    }
-    WriteJournal();
+    ContestantRow row;
+    row.points = points;
+    row.tenths = tenths;
+    row.name = InputName->text();
+    row.className = InputClass->currentText();
+    row.school = InputAddress->currentText();
+    row.contact = InputEmail->text();
+    m_contestants->appendRow(row);
 }
 
 void TbForm::BeginJournal()
@@ -140,13 +124,12 @@ void TbForm::WriteJournal()
         m_journalFailing = false;
         return;
     }
-    // One line for the fault, again only once the log no longer shows it:
-    // every game clears the log, and a lasting fault must stay in sight.
-    const QString line =
-        QStringLiteral("Priebežný zoznam súťažiacich sa nepodarilo uložiť: ") + error;
-    if (!m_journalFailing || !StatusText->toPlainText().contains(line))
-        Log(line);
+    // One line for the fault, again only once the log may no longer show
+    // it: every game clears the log, and a lasting fault must stay in sight.
+    if (!m_journalFailing || !m_journalFaultShown)
+        Log(QStringLiteral("Priebežný zoznam súťažiacich sa nepodarilo uložiť: ") + error);
     m_journalFailing = true;
+    m_journalFaultShown = true;
 }
 
 bool TbForm::SaveContestantsOnClose()
@@ -168,7 +151,7 @@ bool TbForm::SaveContestantsOnClose()
         QString text = QStringLiteral("Zoznam súťažiacich sa nepodarilo uložiť.\n\n") + error;
         // A session file that holds every row is kept by a close without the
         // list, and the next start makes a list file of it.
-        if (!m_journalFailing && PersonTable->rowCount() > 0 && !m_journal->filePath().isEmpty())
+        if (!m_journalFailing && m_contestants->rowCount() > 0 && !m_journal->filePath().isEmpty())
             text += QStringLiteral("\n\nVšetky výsledky sú v priebežnom zozname ") +
                     QDir::toNativeSeparators(m_journal->filePath()) +
                     QStringLiteral("; ak okno zavriete bez uloženia, pri ďalšom spustení "

@@ -1,10 +1,10 @@
 #include "app/tbform.h"
 
+#include "app/questiontablefiller.h"
+#include "app/usertickdelegate.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
-#include "questions/questiontablefiller.h"
-#include "questions/usertickdelegate.h"
 
 #include <QCoreApplication>
 #include <QDir>

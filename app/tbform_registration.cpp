@@ -1,5 +1,7 @@
 #include "app/tbform.h"
 
+#include "contestants/contestantsmodel.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -9,12 +11,10 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTableWidget>
 
 namespace {
 
 constexpr char16_t CarriageReturn = 13;
-constexpr int EMailColumn = 6;
 
 // Remembers a typed address or class: a new text goes to the top, a known one
 // stays where it is, and at most one empty entry is kept. Texts are compared
@@ -170,16 +170,7 @@ void TbForm::InputEmailKeyPress(QObject *Sender, QChar &Key)
 void TbForm::InputEmailExit(QObject *)
 {
     const QScopedValueRollback<bool> leaving(m_registrationLeaving, true);
-    const QString contact = InputEmail->text();
-    bool found = false;
-    if (PersonTable->columnCount() > EMailColumn) {
-        for (int r = 0; r < PersonTable->rowCount(); ++r) {
-            const QTableWidgetItem *cell = PersonTable->item(r, EMailColumn);
-            if ((cell ? cell->text() : QString()) == contact)
-                found = true;
-        }
-    }
-    UserExists->setVisible(found);
+    UserExists->setVisible(m_contestants->containsContact(InputEmail->text()));
     ForceRegistrationFocus(InputClass);
 }
 

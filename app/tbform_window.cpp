@@ -34,10 +34,10 @@ namespace {
 
 // The rest of the grid's width goes to one column; a negative rest gives the
 // column the grid's default width back.
-void stretchColumn(QTableWidget *grid, int column)
+void stretchColumn(QTableView *grid, int column)
 {
     int rest = grid->width();
-    for (int c = 0; c < grid->columnCount(); ++c) {
+    for (int c = 0; c < grid->horizontalHeader()->count(); ++c) {
         if (c != column)
             rest -= grid->columnWidth(c);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/boardlink.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QString>
@@ -7,58 +9,44 @@
 
 #include <functional>
 
-// The serial link to the buzzer board: one open port at a time, the board's
-// reports parsed into one latched button value per player.
-//
-// Commands go out as their bare ASCII characters ("11", "22", "33", "44",
-// "00"). Reports come in as a player letter "A".."F" followed by a button
-// digit: "1", "2", "4", "8" for buttons 1..4, and "0" (released) when
-// fAutoReset is set. Every other byte is skipped. The current player letter
-// carries over from one read to the next.
+// The station's serial link to the buzzer board as procedures and variables:
+// a face over the one BoardLink, BoardLink::instance(). Each variable names a
+// field of that link's state, so reading or writing it reads or writes the
+// link. See BoardLink for the protocol.
 //
 // Everything runs on the GUI thread.
 
-using sLogSink = std::function<void(const QString &line)>;
-
-// Parity setting of the line.
-enum sParity : qint32
-{
-    sParNone = 0,
-    sParOdd = 1,
-    sParEven = 2
-};
-
 // Latched button of player 1..6: 0 = none, 1..4 = button 1..4.
-extern quint8 sPlayer1;
-extern quint8 sPlayer2;
-extern quint8 sPlayer3;
-extern quint8 sPlayer4;
-extern quint8 sPlayer5;
-extern quint8 sPlayer6;
+extern quint8 &sPlayer1;
+extern quint8 &sPlayer2;
+extern quint8 &sPlayer3;
+extern quint8 &sPlayer4;
+extern quint8 &sPlayer5;
+extern quint8 &sPlayer6;
 // Letter of the player whose report is coming in; NUL at start, space after
 // bAvrBrdReset (no player).
-extern char sPlayer;
+extern char &sPlayer;
 // First press wins: a non-zero latched value is kept until bAvrBrdReset.
-extern bool fOnlyOne;
+extern bool &fOnlyOne;
 // Reports change no latched value.
-extern bool fBlock;
+extern bool &fBlock;
 // The release digit "0" clears the player's latched value.
-extern bool fAutoReset;
+extern bool &fAutoReset;
 // Connected: a port is open.
-extern bool cnt;
+extern bool &cnt;
 
 // Where the link's log lines go. Until sInit has been given one, the lines
 // go to the Qt message log (qInfo) so that nothing is lost silently.
-extern sLogSink sDbg;
-extern QString sDev;  // port name last passed to sConnect
-extern quint64 sPort; // handle of the open port, 0 = none
-extern qint32 sSpeed; // 9600
-extern qint32 sBit;   // 8
-extern qint32 sStop;  // 1
-extern sParity sPar;  // none
+extern sLogSink &sDbg;
+extern QString &sDev;  // port name last passed to sConnect
+extern quint64 &sPort; // handle of the open port, 0 = none
+extern qint32 &sSpeed; // 9600
+extern qint32 &sBit;   // 8
+extern qint32 &sStop;  // 1
+extern sParity &sPar;  // none
 // Transfer buffer of both directions and the number of bytes in it.
-extern char sRdBuf[256];
-extern qint32 sRdBufP;
+extern char (&sRdBuf)[256];
+extern qint32 &sRdBufP;
 
 // Takes the log sink; leaves the link not connected (closing a port that is
 // still open, without a log line) and clears the three flags. Latched
@@ -69,7 +57,8 @@ void sInit(sLogSink log);
 bool sConnect(const QString &COMStr);
 // Closes the open port and logs "Odpojene."; does nothing when not connected.
 void sDisconnect();
-// Writes the bytes of Text and waits until they are out, for 30 s at most.
+// Writes the bytes of Text and waits until they are out, for 30 s at most;
+// a send that does not get out says so in the log.
 void sSend(const QByteArray &Text);
 // Takes up to 256 bytes of what the board has sent, without waiting, and
 // parses them. Returns whether a button digit came in. The port holds at
@@ -85,11 +74,8 @@ void bAvrBrdReset();
 QMetaObject::Connection sOnArrival(QObject *context, std::function<void()> onArrival);
 // Whether bytes from the board are waiting for a poll.
 bool sHasInput();
-// The connected port's device went away (an adapter pulled out). The link
-// stays connected: polls get nothing and sends go nowhere, and the same port
-// name is tried again every second until it opens with the board's line
-// settings, and the link goes on. A disconnect or a connect stops the tries.
-// The log gets one line when the device goes and one when it is back.
+// The connected port's device went away (an adapter pulled out); see
+// BoardLink::deviceLost.
 bool sDeviceLost();
 
 // Parses n received bytes into the latched values, as the poll does.

@@ -1,6 +1,6 @@
 #include "questions/pquestion.h"
 
-std::array<pQuestion, QuestionSlotCount> QuestionArray;
+QuestionSets QuestionArray;
 
 void ClearQuestionArray()
 {

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "app/tbform.h"
+#include "contestants/contestantsmodel.h"
+#include "game/gamepacer.h"
+#include "game/gamesession.h"
 #include "questions/pquestion.h"
 #include "util/clock.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 // Helpers shared by the window's tests.
 
@@ -55,15 +61,43 @@ public:
     QDateTime localDateTime() const override { return local; }
 };
 
-// The cells of one contestant row of the table; "<none>" for a cell that
-// was never filled.
+// A pacer for the window's tests. Each blink step handles the window's
+// pending events once, as the station's pacer does at the end of every
+// step, then runs onStep; nothing sleeps, and the test's clock, when there
+// is one, moves on by the step. The wait for an answer waits for the next
+// event, as the station's does. A game through the window then takes
+// milliseconds, with clicks, keys, ticks and a close still nested inside
+// it at the same places as in the station.
+class QuickPacer : public GamePacer
+{
+public:
+    ManualClock *clock = nullptr;
+    int stepMsecs = 10;
+    std::function<void()> onStep;
+
+    void waitForAnswer() override
+    {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void pause(int steps) override
+    {
+        for (int n = 0; n <= steps; ++n) {
+            if (clock)
+                clock->msecs += stepMsecs;
+            QCoreApplication::processEvents();
+            if (onStep)
+                onStep();
+        }
+    }
+};
+
+// The cells of one contestant row of the table, as the table shows them.
 inline QStringList PersonRow(const TbForm &form, int row)
 {
+    const QAbstractItemModel *shown = form.PersonTable->model();
     QStringList cells;
-    for (int c = 0; c < form.PersonTable->columnCount(); ++c) {
-        const QTableWidgetItem *item = form.PersonTable->item(row, c);
-        cells.append(item ? item->text() : QStringLiteral("<none>"));
-    }
+    for (int c = 0; c < shown->columnCount(); ++c)
+        cells.append(shown->index(row, c).data().toString());
     return cells;
 }
 
@@ -80,9 +114,9 @@ inline QStringList ComboEntries(const QComboBox *box)
 // duplicate-contact check.
 inline void AddContestantWithContact(TbForm &form, const QString &email)
 {
-    const int row = form.PersonTable->rowCount();
-    form.PersonTable->setRowCount(row + 1);
-    form.PersonTable->setItem(row, 6, new QTableWidgetItem(email));
+    ContestantRow row;
+    row.contact = email;
+    form.contestants()->appendRow(row);
 }
 
 // The question slots against the check list: slots 0 .. n-1 loaded, entry k

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -193,6 +194,9 @@ void TestQtSlovak::replaceQuestion()
 // Every text the window shows of its own, with the control that shows it.
 QStringList ownTexts(TbForm &form)
 {
+    // The file dialogs are made when first used; their filters count too.
+    form.MyOpenDialog.get();
+    form.MySaveDialog.get();
     QStringList texts{form.windowTitle()};
     for (int i = 0; i < form.BackPageControl->count(); ++i)
         texts << form.BackPageControl->tabText(i);
@@ -211,9 +215,9 @@ QStringList ownTexts(TbForm &form)
             texts << name + c->currentText();
         else if (const auto *n = qobject_cast<const QSpinBox *>(w))
             texts << name + n->text();
-        else if (const auto *g = qobject_cast<const QTableWidget *>(w)) {
-            for (int c = 0; c < g->columnCount(); ++c)
-                texts << name + g->horizontalHeaderItem(c)->text();
+        else if (const auto *g = qobject_cast<const QTableView *>(w)) {
+            for (int c = 0; c < g->horizontalHeader()->count(); ++c)
+                texts << name + g->model()->headerData(c, Qt::Horizontal).toString();
         }
     }
     return texts;

@@ -1,11 +1,14 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "app/tbform.h"
+#include "board/boardlink.h"
 #include "board/bserial.h"
 #include "platform/sound.h"
+#include "tests/app/formtesting.h"
 
 #include "../board/linkport.h"
 #include "../board/ptypair.h"
+#include "tests/trywait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +19,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -42,18 +47,54 @@ class TestTbFormBoard : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_oldDir;
-    std::unique_ptr<PtyPair> pty;
+    // The board's stand-in on a pseudo-terminal pair, made when a test
+    // first touches it: many of the board handlers need no board.
+    class LazyPty
+    {
+    public:
+        PtyPair *operator->() const
+        {
+            if (!m_pty)
+                m_pty = std::make_unique<PtyPair>();
+            return m_pty.get();
+        }
+        void reset() { m_pty.reset(); }
+
+    private:
+        mutable std::unique_ptr<PtyPair> m_pty;
+    };
+    LazyPty pty;
     std::unique_ptr<TbForm> form;
+    QuickPacer m_quick; // the games' pacer
 
     static const QColor Silver;
+    // How often the station looks for a lost device again; tests look more
+    // often.
+    static constexpr int StationRetryMsecs = 1000;
+    static constexpr int FastRetryMsecs = 50;
 
-    // A window after its start-up sequence, which found no port.
+    // A window after its start-up sequence, which found no port. Its poll
+    // ticks every 10 ms instead of 100, so that tests that wait for a tick
+    // wait less; the interval itself is tst_tbform_window's.
     std::unique_ptr<TbForm> makeForm()
     {
         auto f = std::make_unique<TbForm>(1.0);
         f->PortCandidates = {QStringLiteral("/nonexistent/ttyNONE")};
         f->InitTimerTimer();
+        f->KbMonTimer->setInterval(10);
         return f;
+    }
+    // The commands the board got, each signal's command in order, and the
+    // end of a pulse ("00") after the last command of each pulse. Games on
+    // a quick pacer give their signals closer together than a pulse lasts,
+    // so where a pulse ends between two commands is left open.
+    static bool signalledInOrder(const QByteArray &wire, const QList<QByteArray> &commands)
+    {
+        QString pattern = QStringLiteral("^");
+        for (const QByteArray &c : commands)
+            pattern += QString::fromLatin1(c) + QStringLiteral("(00)?");
+        pattern += QLatin1Char('$');
+        return wire.endsWith("00") && QRegularExpression(pattern).match(wire).hasMatch();
     }
     QStringList logLines() const
     {
@@ -73,6 +114,19 @@ private:
         form->KbMonTimer->start();
         form->KbMonTimer->installEventFilter(this);
         m_ticks = 0;
+    }
+    // Counts the poll's ticks from now on, at its own interval.
+    void countPollTicks()
+    {
+        form->KbMonTimer->installEventFilter(this);
+        m_ticks = 0;
+    }
+    // Waits until the poll has ticked n more times: what those ticks would
+    // change, they have had their chance to.
+    bool pollTicks(int n)
+    {
+        const int until = m_ticks + n;
+        return QTest::qWaitFor([&] { return m_ticks >= until; });
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -124,6 +178,7 @@ private:
         QVERIFY(form->LoadQuestionSet(QStringLiteral("question_board.csv"), 0));
         form->numQuestion->setValue(questions);
         form->BlinkSpeed->setValue(10);
+        form->game()->setPacer(&m_quick);
         form->InputName->setText(QStringLiteral("Eva"));
         form->InputAddress->setEditText(QStringLiteral("Škola"));
         form->InputEmail->setText(QStringLiteral("eva@x"));
@@ -148,7 +203,7 @@ private:
         if (!wasConnected)
             QVERIFY(sConnect(pty->stationPath()));
         sSend("!!");
-        QTRY_VERIFY(pty->received.endsWith("!!"));
+        TRY_VERIFY(pty->received.endsWith("!!"));
         pty->received.chop(2);
         if (!wasConnected)
             sDisconnect();
@@ -198,6 +253,8 @@ private slots:
     void pollTimerOffWhileRunning();
     void portSearch();
     void portSearchFindsNothing();
+    void connectDuringPortSearch_data();
+    void connectDuringPortSearch();
     void linkOutlivesWindow();
     void boardAnswersGame();
     void pressTakenOnArrival_data();
@@ -228,9 +285,8 @@ void TestTbFormBoard::cleanupTestCase()
 
 void TestTbFormBoard::init()
 {
-    pty = std::make_unique<PtyPair>();
-    if (!pty->ok())
-        QSKIP(qPrintable(pty->problem()));
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QSKIP("socat is not installed");
     form = makeForm();
     bAvrBrdReset();
 }
@@ -238,6 +294,7 @@ void TestTbFormBoard::init()
 void TestTbFormBoard::cleanup()
 {
     sDisconnect();
+    BoardLink::instance().setRetryInterval(StationRetryMsecs);
     form.reset();
     pty.reset();
     bAvrBrdReset();
@@ -333,21 +390,18 @@ void TestTbFormBoard::signal()
     soundBoxes[signal - 1]->setChecked(soundBox);
     if (connected)
         connectBoard();
+    // The pulse's length is secondSignalDoesNotLengthenPulse's.
+    form->SigTimer->setInterval(10);
     const QStringList logBefore = logLines();
     Sound::play(QString()); // silence, so that current() tells what the click played
 
-    const qint64 clicked = pty->now();
     buttons[signal - 1]->click();
     QVERIFY(form->SigTimer->isActive());
     QCOMPARE(Sound::current(), sound.isEmpty() ? QString() : QDir(m_dir.path()).filePath(sound));
-    QTRY_VERIFY(!form->SigTimer->isActive());
+    TRY_VERIFY(!form->SigTimer->isActive());
     QCOMPARE(logLines(), logBefore);
     settleWire();
     QCOMPARE(pty->received, wire);
-
-    if (wire.endsWith("00") && !pty->arrivals.isEmpty()) {
-        qInfo("pulse end arrived %lld ms after the click", pty->arrivals.last().ms - clicked);
-    }
 }
 
 void TestTbFormBoard::secondSignalDoesNotLengthenPulse()
@@ -365,7 +419,7 @@ void TestTbFormBoard::secondSignalDoesNotLengthenPulse()
     QVERIFY2(
         form->SigTimer->remainingTime() <= remaining - 20,
         qPrintable(QStringLiteral("%1 of %2").arg(form->SigTimer->remainingTime()).arg(remaining)));
-    QTRY_VERIFY(!form->SigTimer->isActive());
+    TRY_VERIFY(!form->SigTimer->isActive());
     settleWire();
     QCOMPARE(pty->received, QByteArray("442200"));
     for (const PtyPair::Arrival &a : pty->arrivals) {
@@ -377,7 +431,7 @@ void TestTbFormBoard::secondSignalDoesNotLengthenPulse()
     pty->received.clear();
     form->BtnSig1->click();
     form->BtnSig3->click();
-    QTRY_VERIFY(!form->SigTimer->isActive());
+    TRY_VERIFY(!form->SigTimer->isActive());
     settleWire();
     QCOMPARE(pty->received, QByteArray("113300"));
 }
@@ -403,7 +457,7 @@ void TestTbFormBoard::indicatorColour()
     form->Indicator->setBrushColor(Qt::black);
     sPlayer1 = quint8(value);
     form->IndikatorView = true;
-    QTRY_VERIFY(!form->IndikatorView);
+    TRY_VERIFY(!form->IndikatorView);
     QCOMPARE(form->Indicator->brushColor(), colour);
     QCOMPARE(int(sPlayer1), value);
 }
@@ -412,15 +466,16 @@ void TestTbFormBoard::boardReportTurnsIndicator()
 {
     connectBoard();
     QVERIFY(pty->send("A2"));
-    QTRY_COMPARE(sPlayer1, quint8(2));
-    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0x80, 0));
+    TRY_COMPARE(sPlayer1, quint8(2));
+    TRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0x80, 0));
     // The value stays for the game.
-    QTest::qWait(250);
+    countPollTicks();
+    QVERIFY(pollTicks(2));
     QCOMPARE(sPlayer1, quint8(2));
     QVERIFY(form->KbMonTimer->isActive());
 
     QVERIFY(pty->send("A8"));
-    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
+    TRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
     QCOMPARE(sPlayer1, quint8(4));
 }
 
@@ -431,14 +486,15 @@ void TestTbFormBoard::blockedButtonsKeepIndicator()
     form->Indicator->setBrushColor(Qt::black);
     form->IndikatorView = true;
     QVERIFY(pty->send("A4"));
-    QTRY_COMPARE(sPlayer1, quint8(3));
-    QTest::qWait(250);
+    TRY_COMPARE(sPlayer1, quint8(3));
+    countPollTicks();
+    QVERIFY(pollTicks(2));
     QCOMPARE(form->Indicator->brushColor(), QColor(Qt::black));
     QVERIFY(form->IndikatorView); // left set while blocked
 
     // Unblocked, the indicator catches up at the next tick.
     form->KbBlokCheck->setChecked(false);
-    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
+    TRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
     QVERIFY(!form->IndikatorView);
     QCOMPARE(sPlayer1, quint8(3));
 }
@@ -454,7 +510,7 @@ void TestTbFormBoard::indicatorReset()
              QList<int>({0, 0, 0, 0, 0, 0}));
     QCOMPARE(sPlayer, ' ');
     QVERIFY(form->IndikatorView);
-    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(form->Indicator->brushColor(), Silver);
     QVERIFY(!form->IndikatorView);
 }
 
@@ -503,13 +559,13 @@ void TestTbFormBoard::keyboardControlBlocksBoard()
     form->Indicator->setBrushColor(Qt::black);
     QVERIFY(pty->send("A1"));
     // The digit still makes the tick repaint, from the unchanged value.
-    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(form->Indicator->brushColor(), Silver);
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer, 'A');
 
     form->KeyboardCheck->setChecked(false);
     QVERIFY(pty->send("A1"));
-    QTRY_COMPARE(sPlayer1, quint8(1));
+    TRY_COMPARE(sPlayer1, quint8(1));
 }
 
 void TestTbFormBoard::keyEmulationClearsValues()
@@ -518,13 +574,13 @@ void TestTbFormBoard::keyEmulationClearsValues()
     form->EnumCheck->setChecked(true);
     form->Indicator->setBrushColor(Qt::black);
     QVERIFY(pty->send("C4"));
-    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(form->Indicator->brushColor(), Silver);
     QCOMPARE(sPlayer3, quint8(0));
 
     // Pressed and released in one read: nothing left, the indicator silver.
     form->Indicator->setBrushColor(Qt::black);
     QVERIFY(pty->send("A1A0"));
-    QTRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(form->Indicator->brushColor(), Silver);
     QCOMPARE(sPlayer1, quint8(0));
 
     // A key press from the keyboard control is emulated and cleared too.
@@ -532,7 +588,7 @@ void TestTbFormBoard::keyEmulationClearsValues()
     sPlayer1 = 4;
     sPlayer2 = 2;
     form->IndikatorView = true;
-    QTRY_VERIFY(!form->IndikatorView);
+    TRY_VERIFY(!form->IndikatorView);
     QCOMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer2, quint8(0));
@@ -608,6 +664,56 @@ void TestTbFormBoard::portSearchFindsNothing()
     QVERIFY(!cnt);
 }
 
+// "Pripojiť" clicked while the start-up search tries the ports (it lets
+// the window handle events between two tries): the link stays connected to
+// the port the operator chose, the button offers to disconnect, and the box
+// shows that port. A port the link holds by then counts as found.
+void TestTbFormBoard::connectDuringPortSearch_data()
+{
+    QTest::addColumn<bool>("candidate"); // the operator's port is one the search tries
+    QTest::newRow("a port of its own") << false;
+    QTest::newRow("a port the search tries later") << true;
+}
+
+void TestTbFormBoard::connectDuringPortSearch()
+{
+    QFETCH(bool, candidate);
+    PtyPair second;
+    PtyPair chosen;
+    QVERIFY(second.ok() && chosen.ok());
+    auto f = std::make_unique<TbForm>(1.0);
+    f->PortCandidates = {pty->stationPath(), second.stationPath()};
+    if (candidate)
+        f->PortCandidates << chosen.stationPath();
+    f->ComSelector->setEditText(chosen.stationPath());
+    int clicks = 0;
+    // Runs at the search's first turn of the event loop, after one try.
+    QTimer::singleShot(0, f.get(), [&] {
+        ++clicks;
+        f->BtnConnect->click();
+    });
+    f->InitTimerTimer();
+
+    QCOMPARE(clicks, 1);
+    QVERIFY(cnt);
+    QCOMPARE(sDev, chosen.stationPath());
+    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Odpojiť"));
+    QCOMPARE(f->ComSelector->currentText(), chosen.stationPath());
+    QStringList listed = {pty->stationPath(), second.stationPath()};
+    if (candidate)
+        listed << chosen.stationPath();
+    QCOMPARE(ComboEntries(f->ComSelector), listed);
+    QCOMPARE(f->StatusText->toPlainText(),
+             QStringLiteral("Nájdene %1 spojenia.").arg(listed.size()));
+
+    // The link works, and the button takes it down.
+    sSend("44");
+    TRY_COMPARE(chosen.received, QByteArray("44"));
+    f->BtnConnect->click();
+    QVERIFY(!cnt);
+    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Pripojiť"));
+}
+
 void TestTbFormBoard::linkOutlivesWindow()
 {
     form.reset();
@@ -656,7 +762,8 @@ void TestTbFormBoard::boardAnswersGame()
 
     QCOMPARE(answered, 3);
     QVERIFY(logLines().contains(QStringLiteral("Počet bodov: 2")));
-    QTRY_COMPARE(pty->received, QByteArray("44002200110022003300"));
+    TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "11", "22", "33"}),
+                pty->received.constData());
     QVERIFY(!form->SigTimer->isActive());
 }
 
@@ -697,9 +804,9 @@ void TestTbFormBoard::pressTakenOnArrival()
     for (const QByteArray &bytes : sends) {
         QVERIFY(pty->send(bytes));
         if (bytes == "A")
-            QTRY_COMPARE(sPlayer, 'A');
+            TRY_COMPARE(sPlayer, 'A');
     }
-    QTRY_VERIFY(sPlayer1 == latched && form->Indicator->brushColor() == indicator);
+    TRY_VERIFY(sPlayer1 == latched && form->Indicator->brushColor() == indicator);
     QCOMPARE(m_ticks, 0);
     QVERIFY(form->KbMonTimer->isActive());
     QVERIFY(!sHasInput());
@@ -711,7 +818,7 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
 {
     connectBoard();
     slowPoll();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     form->EnumCheck->setChecked(true);
     form->Indicator->setBrushColor(Qt::black);
@@ -728,7 +835,7 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
     form->KbMonTimerTimer();
     QVERIFY(arrived);
     QCOMPARE(form->Indicator->brushColor(), QColor(0xFF, 0, 0));
-    QTRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
+    TRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(m_ticks, 0);
 }
@@ -738,17 +845,17 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
 void TestTbFormBoard::arrivalWhilePollIsOff()
 {
     connectBoard();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     form->KbMonTimer->stop();
     QVERIFY(pty->send("A2"));
-    QTRY_COMPARE(port->bytesAvailable(), qint64(2));
+    TRY_COMPARE(port->bytesAvailable(), qint64(2));
     QCoreApplication::processEvents();
     QCOMPARE(sPlayer1, quint8(0));
     QVERIFY(!form->KbMonTimer->isActive());
 
     form->KbMonTimer->start();
-    QTRY_COMPARE(sPlayer1, quint8(2));
+    TRY_COMPARE(sPlayer1, quint8(2));
 }
 
 // A board floods the port with presses. The station takes them as they
@@ -757,7 +864,7 @@ void TestTbFormBoard::arrivalWhilePollIsOff()
 void TestTbFormBoard::floodKeepsMemoryFlat()
 {
     connectBoard();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     qint64 most = 0;
     QObject watch;
@@ -771,7 +878,7 @@ void TestTbFormBoard::floodKeepsMemoryFlat()
     constexpr qint64 Flood = 1 << 19;
     const qint64 sent = pty->flood("A1", Flood);
     QVERIFY(pty->send("B2"));
-    QTRY_COMPARE_WITH_TIMEOUT(sPlayer2, quint8(2), 60000);
+    TRY_COMPARE_WITH_TIMEOUT(sPlayer2, quint8(2), 60000);
     const long grown = residentKiB() - before;
     qInfo("the line took %lld bytes of %lld; the read queue held at most %lld bytes; "
           "resident memory grew by %ld KiB",
@@ -790,12 +897,12 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
 {
     prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
     connectBoard();
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     // The backlog: the port's queue full, the rest in the driver.
     form->KbMonTimer->stop();
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
-    QTRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
+    TRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
     form->KbMonTimer->start();
     form->KbMonTimer->installEventFilter(this);
     m_ticks = 0;
@@ -824,9 +931,9 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
     board.stop();
 
     QVERIFY(ticksWaited >= 3);
-    QCOMPARE(form->PersonTable->rowCount(), 1);
-    QCOMPARE(form->PersonTable->item(0, 1)->text(), QStringLiteral("1"));
-    QTRY_COMPARE(pty->received, QByteArray("440022003300"));
+    QCOMPARE(form->contestants()->rowCount(), 1);
+    QCOMPARE(form->contestants()->row(0).points, 1);
+    TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "33"}), pty->received.constData());
 }
 
 // The board's adapter is pulled out while a question waits, and plugged
@@ -840,7 +947,9 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
     connectBoard();
     pty->received.clear();
     const QList<QByteArray> answers = {"A2", "A4"};
-    constexpr qint64 IdleWait = 1300; // past the first try of the port
+    BoardLink::instance().setRetryInterval(FastRetryMsecs);
+    // Past several tries of the port.
+    const qint64 IdleWait = 6 * FastRetryMsecs;
 
     enum Stage
     {
@@ -920,7 +1029,8 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
     QVERIFY(logLines().contains(QStringLiteral("Počet bodov: 2")));
     QCOMPARE(logLines().filter(pty->stationPath()),
              QStringList({lostLine(), backLine(), lostLine(), backLine()}));
-    QTRY_COMPARE(pty->received, QByteArray("4400220022003300"));
+    TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "22", "33"}),
+                pty->received.constData());
     QVERIFY(cnt);
     QVERIFY(!form->Indicator->deviceLost());
 }
@@ -931,8 +1041,9 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
 {
     connectBoard();
     pty->unplug();
-    QTRY_VERIFY(form->Indicator->deviceLost());
-    QCOMPARE(logLines().last(), lostLine());
+    // The poll shows the loss at its next tick, the log line comes once the
+    // port is let go; either can be first.
+    TRY_VERIFY(form->Indicator->deviceLost() && logLines().last() == lostLine());
     QCOMPARE(form->BtnConnect->text(), QStringLiteral("Odpojiť"));
 
     form->BtnConnect->click();
@@ -941,7 +1052,8 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
     QVERIFY(hasPicture(form->BtnConnect, 147));
     QCOMPARE(logLines().last(), QStringLiteral("Odpojene."));
     QVERIFY(!form->Indicator->deviceLost());
-    QTest::qWait(250); // ticks of the poll
+    countPollTicks();
+    QVERIFY(pollTicks(2));
     QVERIFY(!form->Indicator->deviceLost());
 }
 

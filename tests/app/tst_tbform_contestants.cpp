@@ -4,6 +4,7 @@
 
 #include "app/messagebox.h"
 #include "questions/pquestion.h"
+#include "tests/trywait.h"
 #include "util/clock.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
+    QuickPacer m_quick; // the games' pacer: an empty game takes no time
     ManualClock m_clock;
     QStringList m_errors;
     QList<int> m_choices;           // answers to the close's question, in turn
@@ -98,8 +100,9 @@ private:
     // Answers the save dialog from inside its exec().
     void answerSaveDialog(const std::function<void(QFileDialog *)> &answer)
     {
+        form().MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         QTimer::singleShot(0, this, [this, answer] {
-            QTRY_VERIFY(form().MySaveDialog->isVisible());
+            TRY_VERIFY(form().MySaveDialog->isVisible());
             answer(form().MySaveDialog);
         });
     }
@@ -133,6 +136,7 @@ private:
     void startAnew()
     {
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
@@ -182,10 +186,10 @@ private Q_SLOTS:
         m_questions.clear();
         m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
-        form().MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         form().show();
     }
     void cleanup()
@@ -199,11 +203,17 @@ private Q_SLOTS:
     {
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         playEmptyGame({"Peter", "ZŠ", "", "3A"}, 999);
-        QCOMPARE(form().PersonTable->rowCount(), 2);
+        QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(0), (QStringList{"1", "0", "123", "Eva Malá", "2B", "Gymnázium", "eva"}));
         QCOMPARE(row(1), (QStringList{"2", "0", "9", "Peter", "3A", "ZŠ", ""}));
-        // The operator cannot edit the cells.
-        QVERIFY(!(form().PersonTable->item(0, 3)->flags() & Qt::ItemIsEditable));
+        // The table shows them, and the operator cannot edit the cells.
+        const QAbstractItemModel *shown = form().PersonTable->model();
+        QCOMPARE(shown->rowCount(), 2);
+        QCOMPARE(shown->index(1, 3).data().toString(), QString("Peter"));
+        QCOMPARE(shown->index(0, 2).data().toString(), QString("123"));
+        for (int c = 0; c < 7; ++c)
+            QVERIFY(!(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable));
+        QCOMPARE(form().PersonTable->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     // The dialog asks before it replaces a file; a "no" leaves the dialog
@@ -267,7 +277,7 @@ private Q_SLOTS:
         }
         if (existing && written != "list.csv")
             QCOMPARE(readAll(path), old);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     void cancelledDialogWritesNothing()
@@ -295,7 +305,7 @@ private Q_SLOTS:
                  qPrintable(m_errors.first()));
         QCOMPARE(log().filter("Zoznam súťažiacich"),
                  QStringList{"Zoznam súťažiacich sa nepodarilo uložiť: " + m_errors.first()});
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     // The session file sits among the lists under the same filter, and a
@@ -401,7 +411,7 @@ private Q_SLOTS:
         }
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         QVERIFY(closed);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(listFiles(), QStringList{FirstName});
         QCOMPARE(readAll(m_dir.filePath(FirstName)), Header + EvaRow);
         QVERIFY(!QFile::exists(m_dir.filePath(Session)));
@@ -472,7 +482,7 @@ private Q_SLOTS:
                                                 FirstName + "\": "),
                  qPrintable(m_questions.first()));
         QCOMPARE(m_errors, QStringList{});
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         // Each failed save in the status log with its reason, as the
         // question gave it, and the save that went through with its path.
         QStringList lines;
@@ -567,6 +577,7 @@ private Q_SLOTS:
 
         // The next run.
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);

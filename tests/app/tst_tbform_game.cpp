@@ -26,9 +26,13 @@
 #include <functional>
 #include <memory>
 
-// Whole games played through the window from the keyboard, at a blink step
-// of 10 ms. A driver timer runs inside the game's own waits: it answers each
-// question with the next scripted key and records what the window shows.
+// Whole games played through the window from the keyboard. A driver timer
+// runs inside the game's own waits, and looks in at every blink step: it
+// answers each question with the next scripted key and records what the
+// window shows. The games run on a quick pacer that handles the window's
+// events at every step without sleeping; one plays on the station's own
+// pacer at a blink step of 10 ms. What the game itself does, step by step,
+// is tst_gamesession's.
 class TestTbFormGame : public QObject
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ private:
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
     QTimer *m_driver = nullptr;
+    QuickPacer m_quick; // the game's pacer, unless a test plays on the station's
+    GamePacer *m_stationPacer = nullptr;
 
     QList<char> m_keys;     // answers, one per question wait
     QList<int> m_signals;   // signal buttons in the order clicked
@@ -259,6 +265,11 @@ private Q_SLOTS:
         m_driver->setInterval(2);
         connect(m_driver, &QTimer::timeout, this, &TestTbFormGame::tick);
         m_driver->start();
+        // The driver looks in at every blink step as well, as its ticks did
+        // when every step took the blink speed's 10 ms.
+        m_quick.onStep = [this] { tick(); };
+        m_stationPacer = form().game()->pacer();
+        form().game()->setPacer(&m_quick);
     }
     void cleanup()
     {
@@ -273,18 +284,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("points");
         QTest::addColumn<QList<int>>("signalOrder");
+        QTest::addColumn<bool>("stationPacer"); // the station's own blink steps, slept
         QTest::newRow("all correct") << "1234"
-                                     << "qwas" << 4 << QList<int>{4, 2, 2, 2, 2, 3};
+                                     << "qwas" << 4 << QList<int>{4, 2, 2, 2, 2, 3} << false;
         QTest::newRow("all wrong") << "11"
-                                   << "ws" << 0 << QList<int>{4, 1, 1, 3};
+                                   << "ws" << 0 << QList<int>{4, 1, 1, 3} << false;
         QTest::newRow("mixed") << "314"
-                               << "aqw" << 2 << QList<int>{4, 2, 2, 1, 3};
+                               << "aqw" << 2 << QList<int>{4, 2, 2, 1, 3} << false;
+        // The net under the rest: a game on the station's own pacer, its
+        // steps slept with the window's events handled in them.
+        QTest::newRow("mixed, the station's pacer") << "31"
+                                                    << "aw" << 1 << QList<int>{4, 2, 1, 3} << true;
         // A correct answer outside 1 to 4 can never be pressed.
         QTest::newRow("correct answer 7") << "7"
-                                          << "q" << 0 << QList<int>{4, 1, 3};
+                                          << "q" << 0 << QList<int>{4, 1, 3} << false;
         // Only the first player's keys answer.
         QTest::newRow("second player's keys") << "1"
-                                              << "o" << 0 << QList<int>{4};
+                                              << "o" << 0 << QList<int>{4} << false;
     }
     void playThrough()
     {
@@ -292,6 +308,9 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(int, points);
         QFETCH(QList<int>, signalOrder);
+        QFETCH(bool, stationPacer);
+        if (stationPacer)
+            form().game()->setPacer(m_stationPacer);
         loadSet("S", correct);
         form().numQuestion->setValue(correct.size());
         for (QChar k : keys)
@@ -310,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(m_signals, signalOrder);
         if (keys == "o") {
             QCOMPARE(m_patterns, QStringList{"LLLL"});
-            QCOMPARE(form().PersonTable->rowCount(), 0);
+            QCOMPARE(form().contestants()->rowCount(), 0);
             return;
         }
         QCOMPARE(m_patterns, expectedPatterns(correct, keys));
@@ -322,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
         QVERIFY(form().MyExit);
         QVERIFY(!form().GameTimer->isActive());
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList cells = row(0);
         QCOMPARE(cells.at(0), QString("1"));
         QCOMPARE(cells.at(1), QString::number(points));
@@ -417,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
         QCOMPARE(form().TextPanel->text(), QString("S 1"));
         QVERIFY(!form().MyExit);
-        QCOMPARE(form().PersonTable->rowCount(), 0);
+        QCOMPARE(form().contestants()->rowCount(), 0);
         QVERIFY(!log().last().startsWith("Čas"));
         // A stopped game leaves the clock running; the next game resets it.
         QVERIFY(form().GameTimer->isActive());
@@ -442,7 +461,7 @@ private Q_SLOTS:
         m_keys = {'q'};
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     void escInEndSignalPause()
@@ -456,7 +475,7 @@ private Q_SLOTS:
         };
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
         QVERIFY(form().MyExit);
     }
@@ -476,7 +495,7 @@ private Q_SLOTS:
         };
         play();
         QVERIFY(sent);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
         QVERIFY(!form().MyExit);
         QCOMPARE(log().at(log().size() - 2), QString("Počet bodov: 1"));
@@ -491,7 +510,7 @@ private Q_SLOTS:
         play();
         QCOMPARE(m_signals, (QList<int>{4, 3}));
         QCOMPARE(log(), (QStringList{"Nepridelené okruhy.", "Počet bodov: 0", "Čas: 0s"}));
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "0"}));
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
     }
@@ -504,7 +523,7 @@ private Q_SLOTS:
         form().InputEmail->clear();
         form().InputClass->setEditText(QString());
         play();
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(3), (QStringList{"", "", "", ""}));
     }
 
@@ -551,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(questionLines(),
                  (QStringList{"Otázka z okruhu S0, otázka č. 3", "Otázka z okruhu S5, otázka č. 3",
                               "Otázka z okruhu S0, otázka č. 1"}));
-        QCOMPARE(form().PersonTable->rowCount(), 2);
+        QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(1).at(0), QString("2"));
     }
 
@@ -627,7 +646,7 @@ private Q_SLOTS:
         m_keys = {'q', 'w'};
         play();
         QCOMPARE(m_signals, (QList<int>{4, 4, 2, 1, 3, 1, 3}));
-        QCOMPARE(form().PersonTable->rowCount(), 2);
+        QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "1"}));
         QCOMPARE(row(0).at(3), QString("Jan"));
         QCOMPARE(row(1).mid(0, 2), (QStringList{"2", "0"}));
@@ -649,7 +668,7 @@ private Q_SLOTS:
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
         QApplication::sendEvent(form().BtnStart, &repeat);
         QCOMPARE(games, 1);
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         // Another key on the button does nothing.
         QTest::keyClick(form().BtnStart, Qt::Key_X);
         QCOMPARE(games, 1);
@@ -666,7 +685,7 @@ private Q_SLOTS:
         form().numQuestion->setValue(1);
         m_keys = {'q'};
         play();
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
 
         bool closed = false;
         m_onWait = [&] {
@@ -679,7 +698,7 @@ private Q_SLOTS:
         play();
         QVERIFY(closed);
         QVERIFY(!form().isVisible());
-        QCOMPARE(form().PersonTable->rowCount(), 1);
+        QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList lists = QDir(m_dir.path()).entryList({"ZoznamZiakov_*.csv"});
         QCOMPARE(lists.size(), 1);
         QFile file(m_dir.filePath(lists.first()));

@@ -1,8 +1,8 @@
+#include "app/questiontablefiller.h"
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
-#include "questions/questiontablefiller.h"
 #include "tests/app/formtesting.h"
 
 #include <QDir>

@@ -25,6 +25,7 @@ class TestTbFormRegistration : public QObject
 
 private:
     std::unique_ptr<TbForm> m_form;
+    QuickPacer m_quick; // the games' pacer: an empty game takes no time
     // The games played here write their results into the working folder.
     OwnWorkingFolder m_folder;
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void init()
     {
         m_form = std::make_unique<TbForm>(1.0);
+        m_form->game()->setPacer(&m_quick);
         form().InitTimer->stop();
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
         form().show();
@@ -226,11 +228,10 @@ private Q_SLOTS:
         for (const QString &c : contacts)
             AddContestantWithContact(form(), c);
         // Only the contact column counts.
-        const int row = form().PersonTable->rowCount();
-        form().PersonTable->setRowCount(row + 1);
-        for (int c = 0; c < 6; ++c)
-            form().PersonTable->setItem(row, c, new QTableWidgetItem(typed));
-        form().PersonTable->setItem(row, 6, new QTableWidgetItem("elsewhere"));
+        ContestantRow other;
+        other.name = other.className = other.school = typed;
+        other.contact = "elsewhere";
+        form().contestants()->appendRow(other);
 
         focus(form().InputEmail);
         form().InputEmail->setText(typed);
@@ -284,7 +285,7 @@ private Q_SLOTS:
 
         QCOMPARE(form().DataEmpty->isVisible(), !starts);
         QCOMPARE(form().gmTime == 77, !starts);
-        QCOMPARE(form().PersonTable->rowCount(), starts ? 1 : 0);
+        QCOMPARE(form().contestants()->rowCount(), starts ? 1 : 0);
         // The duplicate warning neither blocks nor is reset by a start.
         QVERIFY(form().UserExists->isVisible());
     }
@@ -298,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(form().DataEmpty->isVisible());
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
         QCOMPARE(form().StatusText->toPlainText(), QString("keep"));
-        QCOMPARE(form().PersonTable->rowCount(), 0);
+        QCOMPARE(form().contestants()->rowCount(), 0);
     }
 };
 

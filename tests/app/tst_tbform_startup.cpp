@@ -14,6 +14,22 @@
 #include <QTimer>
 #include <QtTest>
 
+// Counts the ticks a timer delivers.
+class TickCounter : public QObject
+{
+public:
+    explicit TickCounter(QTimer *timer) { timer->installEventFilter(this); }
+    int ticks = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++ticks;
+        return false;
+    }
+};
+
 // The start-up sequence: one run at the first tick, the panel colours, the
 // port search's log, and the question files of the working folder.
 class TestTbFormStartup : public QObject
@@ -61,6 +77,7 @@ void TestTbFormStartup::runsOnceAtTheFirstTick()
                            m_dir.filePath(QStringLiteral("nothing-here-2"))};
     QCOMPARE(form.StatusText->toPlainText(), QStringLiteral("Status"));
     QCOMPARE(form.c1, QColor(Qt::black));
+    TickCounter initTicks(form.InitTimer);
 
     QTRY_VERIFY(!form.InitTimer->isActive());
     QCOMPARE(logLines(form), QStringList({QStringLiteral("Nájdene 0 spojenia.")}));
@@ -74,8 +91,12 @@ void TestTbFormStartup::runsOnceAtTheFirstTick()
     QCOMPARE(form.c4, QColor(0xAC, 0xC5, 0xFF));
     QCOMPARE(form.cBack, form.TextPanel->palette().color(QPalette::Window));
 
-    // A second tick never comes.
-    QTest::qWait(250);
+    QCOMPARE(initTicks.ticks, 1);
+    // A second tick never comes: the poll, started with it at the same
+    // interval, ticks twice more meanwhile.
+    TickCounter pollTicks(form.KbMonTimer);
+    QVERIFY(QTest::qWaitFor([&] { return pollTicks.ticks >= 2; }));
+    QCOMPARE(initTicks.ticks, 1);
     QCOMPARE(logLines(form).size(), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "app/tbform.h"
+#include "contestants/contestantsmodel.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -128,7 +129,7 @@ void TestTbFormWindow::inventory_data()
     row("LoadQuestionBtn", "QPushButton", "Načítať okruh otázok");
     row("SaveBtn", "QPushButton", "Uložiť zoznam súťažiacich");
     row("QuestionTable", "QTableWidget", "");
-    row("PersonTable", "QTableWidget", "");
+    row("PersonTable", "QTableView", "");
     row("TextPanel", "QLabel", "TextPanel");
     row("Panel1", "QFrame", "");
     row("Panel2", "QFrame", "");
@@ -214,10 +215,11 @@ void TestTbFormWindow::pages()
 void TestTbFormWindow::gridTitles()
 {
     auto form = makeForm();
-    auto titles = [](QTableWidget *grid) {
+    // What the grids' headers show.
+    auto titles = [](QTableView *grid) {
         QStringList t;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            t << grid->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+            t << grid->model()->headerData(c, Qt::Horizontal).toString();
         return t;
     };
     QCOMPARE(titles(form->QuestionTable),
@@ -229,7 +231,7 @@ void TestTbFormWindow::gridTitles()
                           QStringLiteral("Škola"), "eMail"}));
     // Only the title row at start.
     QCOMPARE(form->QuestionTable->rowCount(), 0);
-    QCOMPARE(form->PersonTable->rowCount(), 0);
+    QCOMPARE(form->contestants()->rowCount(), 0);
 
     const QList<QColor> colours = {QColor("#FF999B"), QColor("#73FF85"), QColor("#F7FF59"),
                                    QColor("#82AAFF")};
@@ -238,7 +240,14 @@ void TestTbFormWindow::gridTitles()
                  colours.at(c - 2));
     QVERIFY(form->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
     QVERIFY(!form->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
-    QVERIFY(!form->PersonTable->horizontalHeaderItem(2)->icon().isNull());
+    const QAbstractItemModel *persons = form->PersonTable->model();
+    for (int c = 0; c < 7; ++c) {
+        // A picture on every title but "No.", "Body" and "Čas" centred.
+        QCOMPARE(persons->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull(),
+                 c == 0);
+        QCOMPARE(persons->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(c <= 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    }
 
     const QList<int> widths = {40, 60, 60, 300, 64, -1, 300};
     for (int c = 0; c < 7; ++c) {
@@ -263,24 +272,28 @@ void TestTbFormWindow::titlesFit()
     QFETCH(double, scale);
     auto form = makeForm(scale);
     form->show();
-    for (QTableWidget *grid : {form->PersonTable, form->QuestionTable}) {
-        grid->setRowCount(1);
+    form->QuestionTable->setRowCount(1);
+    form->contestants()->appendRow(ContestantRow());
+    for (QTableView *grid : {static_cast<QTableView *>(form->PersonTable),
+                             static_cast<QTableView *>(form->QuestionTable)}) {
         QHeaderView *header = grid->horizontalHeader();
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem *title = grid->horizontalHeaderItem(c);
+        const QAbstractItemModel *model = grid->model();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString text = model->headerData(c, Qt::Horizontal).toString();
             QStyleOptionHeader option;
             option.initFrom(header);
             option.section = c;
-            option.text = title->text();
-            option.icon = title->icon();
-            option.textAlignment = Qt::Alignment(title->textAlignment());
+            option.text = text;
+            option.icon = model->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+            option.textAlignment =
+                Qt::Alignment(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
             const int needed =
                 header->style()
                     ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
                     .width();
             QVERIFY2(needed <= header->sectionSize(c),
                      qPrintable(QStringLiteral("%1 \"%2\": %3 pixels needed, %4 there")
-                                    .arg(grid->objectName(), title->text())
+                                    .arg(grid->objectName(), text)
                                     .arg(needed)
                                     .arg(header->sectionSize(c))));
 
@@ -309,7 +322,13 @@ void TestTbFormWindow::timersAndDialogs()
     }
     form.InitTimer->stop();
 
+    // The dialogs are made when first used, as children of the window.
+    QVERIFY(!form.MyOpenDialog.isMade() && !form.MySaveDialog.isMade());
+    QVERIFY(!form.findChild<QFileDialog *>());
     QCOMPARE(form.MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.findChild<QFileDialog *>(QStringLiteral("MyOpenDialog")),
+             form.MyOpenDialog.get());
+    QVERIFY(!form.MySaveDialog.isMade());
     QCOMPARE(form.MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
     QCOMPARE(form.MyOpenDialog->nameFilters().value(0), QStringLiteral("Tabuľka CSV (*.csv)"));
     QVERIFY(
@@ -438,7 +457,8 @@ void TestTbFormWindow::stretchColumn()
     QFETCH(int, expected);
 
     auto form = makeForm();
-    QTableWidget *grid = questions ? form->QuestionTable : form->PersonTable;
+    QTableView *grid = questions ? static_cast<QTableView *>(form->QuestionTable)
+                                 : static_cast<QTableView *>(form->PersonTable);
     const int column = questions ? 1 : 5;
     form->show();
     form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsPage : TbForm::ContestantsPage);

@@ -3,22 +3,47 @@
 // The station's end of the serial link, as tests look at it: the link's own
 // port object and what waits in the driver behind it.
 
+#include "board/boardlink.h"
+
 #include <QCoreApplication>
 #include <QSerialPort>
+#include <QTest>
+#include <QTimer>
 
 #include <sys/ioctl.h>
 
-// The link's own port object; nullptr before the link made one.
-inline QSerialPort *linkPort()
+// The port of the station's link.
+inline const QSerialPort *linkPort()
 {
-    const auto ports = QCoreApplication::instance()->findChildren<QSerialPort *>();
-    return ports.size() == 1 ? ports.first() : nullptr;
+    return &BoardLink::instance().port();
 }
 
 // Bytes in the driver's input queue that the port has not taken yet.
-inline int driverQueue(QSerialPort *port)
+inline int driverQueue(const QSerialPort *port)
 {
     int queued = -1;
     ::ioctl(int(port->handle()), FIONREAD, &queued);
     return queued;
+}
+
+// Runs the event loop round `turns` times without waiting for anything:
+// whatever was due by then (a port's notifiers, queued calls) has had as many
+// turns. A wait counted in what it waits for, not in milliseconds.
+inline void turnEventLoop(int turns)
+{
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Runs the event loop until a timer of intervalMsecs has ticked `ticks`
+// times: what a timer of that interval would have done by then, it has.
+inline bool countTicks(int intervalMsecs, int ticks)
+{
+    int ticked = 0;
+    QTimer timer;
+    timer.setInterval(intervalMsecs);
+    QObject::connect(&timer, &QTimer::timeout, [&ticked] { ++ticked; });
+    timer.start();
+    return QTest::qWaitFor([&ticked, ticks] { return ticked >= ticks; },
+                           10000 + ticks * intervalMsecs);
 }

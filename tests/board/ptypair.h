@@ -173,7 +173,7 @@ private:
         }
         QDeadlineTimer deadline(10000);
         while (!(QFileInfo::exists(board) && QFileInfo::exists(station)) && !deadline.hasExpired())
-            QTest::qWait(10);
+            QTest::qWait(1);
         if (!QFileInfo::exists(board) || !QFileInfo::exists(station)) {
             m_problem = QStringLiteral("socat made no pseudo terminals");
             return;

@@ -2,10 +2,12 @@
 
 #include "linkport.h"
 #include "ptypair.h"
+#include "tests/trywait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -16,6 +18,10 @@ class TestBserialLink : public QObject
     Q_OBJECT
 
 private:
+    // The device's return is looked for every second; tests look faster.
+    static constexpr int DefaultRetryMsecs = 1000;
+    static constexpr int FastRetryMsecs = 50;
+
     QStringList log;
     std::unique_ptr<PtyPair> pty;
 
@@ -28,7 +34,7 @@ private:
     // The port's and the driver's settings are the board's: 9600 baud, 8N1,
     // no flow control, and no error left behind by the modem lines that a
     // pseudo terminal lacks.
-    static void verifyBoardLine(QSerialPort *port)
+    static void verifyBoardLine(const QSerialPort *port)
     {
         QCOMPARE(port->openMode(), QIODevice::ReadWrite);
         QCOMPARE(port->baudRate(), 9600);
@@ -89,6 +95,7 @@ void TestBserialLink::init()
 void TestBserialLink::cleanup()
 {
     sDisconnect();
+    BoardLink::instance().setRetryInterval(DefaultRetryMsecs);
     pty.reset();
 }
 
@@ -97,7 +104,7 @@ void TestBserialLink::connectOpensWithBoardSettings()
     const QString name = pty->stationPath();
     QVERIFY(sConnect(name));
     QVERIFY(cnt);
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     QVERIFY(port->isOpen());
     QCOMPARE(log, QStringList{connectedLine(name, port->handle())});
@@ -137,7 +144,7 @@ void TestBserialLink::connectWhileConnected()
 
     // The new port works.
     sSend("44");
-    QTRY_COMPARE(pty->received, QByteArray("44"));
+    TRY_COMPARE(pty->received, QByteArray("44"));
 }
 
 void TestBserialLink::connectToMissingDevice_data()
@@ -206,7 +213,7 @@ void TestBserialLink::sendWritesExactBytes()
     QVERIFY(sConnect(pty->stationPath()));
     for (const QByteArray &command : commands)
         sSend(command);
-    QTRY_COMPARE(pty->received.size(), wire.size());
+    TRY_COMPARE(pty->received.size(), wire.size());
     QCOMPARE(pty->received, wire);
     QCOMPARE(log.size(), 1); // the connect line only
     QVERIFY(sRdBufP <= 255);
@@ -225,7 +232,7 @@ void TestBserialLink::sendWhenNotConnected()
     // Give anything that was sent time to show up, then check that nothing did.
     QVERIFY(sConnect(pty->stationPath()));
     sSend("00");
-    QTRY_COMPARE(pty->received, QByteArray("00"));
+    TRY_COMPARE(pty->received, QByteArray("00"));
 }
 
 void TestBserialLink::pollLatchesReport()
@@ -234,7 +241,7 @@ void TestBserialLink::pollLatchesReport()
     QVERIFY(sConnect(pty->stationPath()));
     QVERIFY(pty->send("A2"));
     bool got = false;
-    QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+    TRY_VERIFY(got || (got = bAvrBrdQuery()));
     QCOMPARE(sPlayer1, quint8(2));
     QCOMPARE(sPlayer, 'A');
     // Nothing more has come.
@@ -246,13 +253,13 @@ void TestBserialLink::pollLatchesReport()
 void TestBserialLink::pollTakesAtMost256Bytes()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     // The letter is the last byte of the first read, its digit the first
     // byte of the second.
     const QByteArray bytes = QByteArray(255, 'x') + "A1" + QByteArray(43, 'y');
     QCOMPARE(bytes.size(), 300);
     QVERIFY(pty->send(bytes));
-    QTRY_COMPARE(port->bytesAvailable(), qint64(300));
+    TRY_COMPARE(port->bytesAvailable(), qint64(300));
 
     QVERIFY(!bAvrBrdQuery());
     QCOMPARE(sRdBufP, 256);
@@ -273,11 +280,11 @@ void TestBserialLink::pollKeepsLetterAcrossReads()
 {
     QVERIFY(sConnect(pty->stationPath()));
     QVERIFY(pty->send("F"));
-    QTRY_COMPARE((bAvrBrdQuery(), sPlayer), 'F');
+    TRY_COMPARE((bAvrBrdQuery(), sPlayer), 'F');
     QCOMPARE(sPlayer6, quint8(0));
     QVERIFY(pty->send("8"));
     bool got = false;
-    QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+    TRY_VERIFY(got || (got = bAvrBrdQuery()));
     QCOMPARE(sPlayer6, quint8(4));
 }
 
@@ -300,12 +307,12 @@ void TestBserialLink::connectLeavesLatchedValues()
 void TestBserialLink::readQueueIsBounded()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     constexpr qint64 Offered = 8 << 20;
     const qint64 sent = pty->flood("A1B2", Offered);
     qInfo("the line took %lld bytes of the flood", sent);
     QVERIFY2(sent < Offered / 8, qPrintable(QString::number(sent)));
-    QTRY_COMPARE(port->bytesAvailable(), qint64(2048));
+    TRY_COMPARE(port->bytesAvailable(), qint64(2048));
 
     QByteArray got;
     for (QDeadlineTimer deadline(30000); got.size() < sent && !deadline.hasExpired();) {
@@ -327,15 +334,15 @@ void TestBserialLink::readQueueIsBounded()
 void TestBserialLink::sendWhileReadQueueIsFull()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
-    QTRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
+    TRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
     sSend("22");
     sSend("00");
     QVERIFY(cnt);
     QVERIFY(port->isOpen());
     QCOMPARE(log.size(), 1); // the connect line only
-    QTRY_COMPARE(pty->received, QByteArray("2200"));
+    TRY_COMPARE(pty->received, QByteArray("2200"));
     QCOMPARE(port->bytesAvailable() + driverQueue(port), qint64(3000));
 }
 
@@ -355,17 +362,15 @@ void TestBserialLink::resetDropsWhatCameBefore()
 {
     QFETCH(QByteArray, before);
     QVERIFY(sConnect(pty->stationPath()));
-    QSerialPort *port = linkPort();
-    int arrivals = 0;
-    QObject watch;
-    sOnArrival(&watch, [&arrivals] { ++arrivals; });
+    const QSerialPort *port = linkPort();
+    QSignalSpy arrivals(&BoardLink::instance(), &BoardLink::arrived);
 
     QVERIFY(pty->send(before));
     const qint64 inPort = qMin<qint64>(before.size(), 2048);
-    QTRY_VERIFY(port->bytesAvailable() == inPort &&
-                driverQueue(port) == int(before.size() - inPort));
+    TRY_VERIFY(port->bytesAvailable() == inPort &&
+               driverQueue(port) == int(before.size() - inPort));
     QVERIFY(sHasInput());
-    QVERIFY(arrivals > 0);
+    QVERIFY(arrivals.size() > 0);
 
     bAvrBrdReset();
     QCOMPARE(port->bytesAvailable(), qint64(0));
@@ -375,9 +380,9 @@ void TestBserialLink::resetDropsWhatCameBefore()
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer2, quint8(0));
 
-    arrivals = 0;
+    arrivals.clear();
     QVERIFY(pty->send("A4"));
-    QTRY_VERIFY(arrivals > 0);
+    QVERIFY(arrivals.wait());
     QVERIFY(sHasInput());
     QVERIFY(bAvrBrdQuery());
     QCOMPARE(sPlayer1, quint8(3));
@@ -387,9 +392,11 @@ void TestBserialLink::boardEndClosedWhileConnected()
 {
     QVERIFY(sConnect(pty->stationPath()));
     pty->closeBoardEnd();
+    // Whatever the closed end makes the port report has its turns of the
+    // event loop between the polls.
     for (int i = 0; i < 5; ++i) {
         QVERIFY(!bAvrBrdQuery());
-        QTest::qWait(20);
+        turnEventLoop(10);
     }
     sSend("11"); // goes nowhere, and returns
     QVERIFY(cnt);
@@ -408,37 +415,37 @@ void TestBserialLink::deviceGoneAndBack()
 {
     const QString name = pty->stationPath();
     QVERIFY(sConnect(name));
-    QSerialPort *port = linkPort();
+    const QSerialPort *port = linkPort();
     QVERIFY(port);
     const QString lost = QStringLiteral("Zariadenie na porte ") + name +
                          QStringLiteral(" je odpojené, čaká sa na jeho návrat.");
     const QString back = QStringLiteral("Zariadenie na porte ") + name +
                          QStringLiteral(" je späť, spojenie obnovené.");
 
+    BoardLink::instance().setRetryInterval(FastRetryMsecs);
     for (int round = 1; round <= 2; ++round) {
-        int errors = 0;
-        QObject watch;
-        connect(port, &QSerialPort::errorOccurred, &watch,
-                [&errors](QSerialPort::SerialPortError e) {
-                    if (e != QSerialPort::NoError)
-                        ++errors;
-                });
+        QSignalSpy errorSpy(port, &QSerialPort::errorOccurred);
         log.clear();
         pty->unplug();
-        QTRY_COMPARE(log, QStringList{lost});
+        TRY_COMPARE(log, QStringList{lost});
         QVERIFY(cnt);
         QVERIFY(sDeviceLost());
         QVERIFY(!port->isOpen());
         QCOMPARE(sPort, quint64(0));
         sSend("22");
         QVERIFY(!bAvrBrdQuery());
-        QTest::qWait(300); // time for a flood of errors to show, if there were one
+        // A vanished port that floods does so at every turn of the event
+        // loop: a hundred turns show it, if there were one.
+        turnEventLoop(100);
+        int errors = 0;
+        for (const QList<QVariant> &e : std::as_const(errorSpy))
+            errors += e.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError;
         qInfo("round %d: errors reported by the vanished port: %d", round, errors);
         QVERIFY2(errors < 10, qPrintable(QString::number(errors)));
         QCOMPARE(log, QStringList{lost});
 
         QVERIFY(pty->replug());
-        QTRY_COMPARE(log, QStringList({lost, back}));
+        TRY_COMPARE(log, QStringList({lost, back}));
         QVERIFY(cnt);
         QVERIFY(!sDeviceLost());
         QVERIFY(port->isOpen());
@@ -450,11 +457,11 @@ void TestBserialLink::deviceGoneAndBack()
 
         QVERIFY(pty->send("A4"));
         bool got = false;
-        QTRY_VERIFY(got || (got = bAvrBrdQuery()));
+        TRY_VERIFY(got || (got = bAvrBrdQuery()));
         QCOMPARE(sPlayer1, quint8(3));
         pty->received.clear();
         sSend("44");
-        QTRY_COMPARE(pty->received, QByteArray("44"));
+        TRY_COMPARE(pty->received, QByteArray("44"));
         bAvrBrdReset();
     }
 }
@@ -471,9 +478,10 @@ void TestBserialLink::noReturnAfterDisconnect_data()
 void TestBserialLink::noReturnAfterDisconnect()
 {
     QFETCH(bool, elsewhere);
+    BoardLink::instance().setRetryInterval(FastRetryMsecs);
     QVERIFY(sConnect(pty->stationPath()));
     pty->unplug();
-    QTRY_VERIFY(sDeviceLost() && !linkPort()->isOpen());
+    TRY_VERIFY(sDeviceLost() && !linkPort()->isOpen());
 
     PtyPair other;
     QVERIFY(other.ok());
@@ -486,7 +494,8 @@ void TestBserialLink::noReturnAfterDisconnect()
     log.clear();
 
     QVERIFY(pty->replug());
-    QTest::qWait(1200); // past the next try, had there been one
+    // Past three tries, had there been any.
+    QVERIFY(countTicks(BoardLink::instance().retryInterval(), 3));
     QVERIFY(log.isEmpty());
     QSerialPort probe;
     probe.setPortName(pty->stationPath());
@@ -497,7 +506,7 @@ void TestBserialLink::noReturnAfterDisconnect()
     if (elsewhere) {
         QCOMPARE(linkPort()->portName(), other.stationPath());
         sSend("11");
-        QTRY_COMPARE(other.received, QByteArray("11"));
+        TRY_COMPARE(other.received, QByteArray("11"));
     }
 }
 

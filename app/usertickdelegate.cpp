@@ -1,4 +1,4 @@
-#include "questions/usertickdelegate.h"
+#include "app/usertickdelegate.h"
 
 bool UserTickDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                    const QStyleOptionViewItem &option, const QModelIndex &index)

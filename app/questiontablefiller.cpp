@@ -1,4 +1,4 @@
-#include "questions/questiontablefiller.h"
+#include "app/questiontablefiller.h"
 
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"

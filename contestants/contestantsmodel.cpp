@@ -1,0 +1,132 @@
+#include "contestants/contestantsmodel.h"
+
+#include "contestants/csvwriter.h"
+
+QStringList ContestantsModel::titles()
+{
+    return {QStringLiteral("No."),    QStringLiteral("Body"),
+            QStringLiteral("Čas"),    QStringLiteral("Meno a priezvisko"),
+            QStringLiteral("Trieda"), QStringLiteral("Škola"),
+            QStringLiteral("eMail")};
+}
+
+int ContestantsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ContestantsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString ContestantsModel::text(const ContestantRow &row, int column)
+{
+    switch (column) {
+    case NumberColumn:
+        return QString::number(row.number);
+    case PointsColumn:
+        return QString::number(row.points);
+    case TimeColumn:
+        return QString::number(row.tenths);
+    case NameColumn:
+        return row.name;
+    case ClassColumn:
+        return row.className;
+    case SchoolColumn:
+        return row.school;
+    case ContactColumn:
+        return row.contact;
+    default:
+        return QString();
+    }
+}
+
+QVariant ContestantsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const ContestantRow &r = m_rows.at(index.row());
+    if (role == Qt::DisplayRole)
+        return text(r, index.column());
+    if (role == ValueRole) {
+        switch (index.column()) {
+        case NumberColumn:
+            return r.number;
+        case PointsColumn:
+            return r.points;
+        case TimeColumn:
+            return r.tenths;
+        default:
+            return text(r, index.column());
+        }
+    }
+    return QVariant();
+}
+
+QVariant ContestantsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (section < 0 || section >= (orientation == Qt::Vertical ? rowCount() : ColumnCount))
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return titles().at(section);
+}
+
+Qt::ItemFlags ContestantsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool ContestantsModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > m_rows.size())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+int ContestantsModel::appendRow(ContestantRow row)
+{
+    const int at = int(m_rows.size());
+    if (row.number == 0)
+        row.number = at + 1;
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.append(std::move(row));
+    endInsertRows();
+    return at;
+}
+
+bool ContestantsModel::containsContact(const QString &contact) const
+{
+    for (const ContestantRow &r : m_rows) {
+        if (r.contact == contact)
+            return true;
+    }
+    return false;
+}
+
+QList<QStringList> ContestantsModel::records() const
+{
+    QList<QStringList> all;
+    all.reserve(m_rows.size() + 1);
+    all.append(titles());
+    for (const ContestantRow &r : m_rows) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount; ++c)
+            cells.append(text(r, c));
+        all.append(cells);
+    }
+    return all;
+}
+
+QByteArray ContestantsModel::listBytes() const
+{
+    return CsvWriter::document(records());
+}

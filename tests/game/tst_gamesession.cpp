@@ -1,0 +1,624 @@
+#include "board/boardlink.h"
+#include "game/gamepacer.h"
+#include "game/gamesession.h"
+#include "questions/pcsv.h"
+#include "questions/pquestion.h"
+#include "util/clock.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A clock that stands still until the pacer moves it.
+class ManualClock : public Clock
+{
+public:
+    qint64 msecs = 1000;
+    qint64 monotonicMsecs() const override { return msecs; }
+    QDateTime localDateTime() const override
+    {
+        return QDateTime(QDate(2024, 5, 17), QTime(10, 30));
+    }
+};
+
+// The test's pacer: nothing sleeps and no event loop runs. Each blink step
+// moves the clock on and is written into the game's trace; the wait for an
+// answer asks the test's contestant, and moves the clock on as well.
+class ScriptedPacer : public GamePacer
+{
+public:
+    ManualClock clock;
+    int stepMsecs = 100;
+    int waitMsecs = 0; // per turn of the answer wait
+    QStringList *trace = nullptr;
+    std::function<void()> onWait;           // each turn of the answer wait
+    std::function<void(int steps)> onPause; // after each pause
+    GameSession *game = nullptr;
+    int waits = 0;
+
+    void waitForAnswer() override
+    {
+        clock.msecs += waitMsecs;
+        // A contestant that never answers would hold the test for good.
+        if (++waits > 1000) {
+            qWarning("the answer wait goes on and on: the game is stopped");
+            game->stop();
+            return;
+        }
+        if (onWait)
+            onWait();
+    }
+    void answerTaken() override
+    {
+        waits = 0;
+        if (trace)
+            trace->append(QStringLiteral("answer taken"));
+    }
+    void pause(int steps) override
+    {
+        if (trace)
+            trace->append(QStringLiteral("pause %1").arg(steps));
+        for (int n = 0; n <= steps; ++n)
+            clock.msecs += stepMsecs;
+        if (onPause)
+            onPause(steps);
+    }
+};
+
+// The lines of the question set "name", one question per correct answer.
+QByteArray setText(const QString &name, const QString &correct)
+{
+    QByteArray text = name.toUtf8() + "\r\n";
+    for (int k = 0; k < correct.size(); ++k)
+        text +=
+            QStringLiteral("%1 %2;A;B;C;D;%3\r\n").arg(name).arg(k + 1).arg(correct.at(k)).toUtf8();
+    return text;
+}
+
+} // namespace
+
+// The game without a window: what it does, step by step, as its signals
+// and its pauses say it, with a pacer that moves a clock instead of
+// sleeping.
+class TestGameSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    QuestionSets m_sets;
+    pCsv m_question;
+    std::unique_ptr<BoardLink> m_link;
+    std::unique_ptr<ScriptedPacer> m_pacer;
+    std::unique_ptr<GameSession> m_game;
+    QStringList m_trace;
+    QList<int> m_answers; // the contestant's buttons in turn; 0 stops the game
+    struct Row
+    {
+        int points;
+        qint64 tenths;
+    };
+    QList<Row> m_rows;
+
+    GameSession &game() { return *m_game; }
+
+    void loadSet(int slot, const QString &name, const QString &correct)
+    {
+        pQuestion &set = m_sets[slot];
+        set = pQuestion();
+        set.Loaded = true;
+        set.Checked = true;
+        set.Strings = QuestionLines(setText(name, correct));
+        set.Count = qint32(set.Strings.size());
+        set.Pointer = 1;
+        set.Name = name.toUtf8();
+    }
+
+    // What a game of these correct answers, answered with these buttons,
+    // shows and does: each question lit while it waits, the chosen panel
+    // blinking dark five times, the signal, the correct panel blinking lit
+    // against dark ones five times; at the end the result, all lit, the end
+    // signal and the pauses.
+    static QStringList expectedTrace(const QString &set, const QString &correct,
+                                     const QList<int> &answers)
+    {
+        QStringList t{"started", "signal Start", "view Game"};
+        int points = 0;
+        for (int q = 0; q < correct.size(); ++q) {
+            const int right = correct.at(q).digitValue();
+            const int chosen = answers.at(q);
+            t << QStringLiteral("log Otázka z okruhu %1, otázka č. %2").arg(set).arg(q + 1)
+              << QStringLiteral("question %1 %2: A B C D").arg(set).arg(q + 1) << "panels LLLL"
+              << "answer taken"
+              << "sound Click";
+            for (int i = 0; i < 5; ++i)
+                t << "panels " + GameSession::panels(chosen, false, false).toString() << "pause 2"
+                  << "panels LLLL"
+                  << "pause 2";
+            points += chosen == right;
+            t << (chosen == right ? "signal Correct" : "signal Wrong");
+            for (int i = 0; i < 5; ++i)
+                t << "panels " + GameSession::panels(right, true, false).toString() << "pause 2"
+                  << "panels DDDD"
+                  << "pause 2";
+        }
+        return t << QStringLiteral("result %1").arg(points) << "panels LLLL"
+                 << QStringLiteral("finished %1").arg(points) << "signal End"
+                 << "pause 20" << QStringLiteral("log Počet bodov: %1").arg(points)
+                 << QStringLiteral("log Čas: ") << "pause 4"
+                 << "pause 4"
+                 << "pause 4"
+                 << "pause 4"
+                 << "pause 4"
+                 << "view Registration";
+    }
+
+    // The trace without the time, which expectedTrace cannot know.
+    QStringList traceWithoutTime() const
+    {
+        QStringList t = m_trace;
+        for (QString &line : t) {
+            if (line.startsWith("log Čas: "))
+                line = "log Čas: ";
+        }
+        return t;
+    }
+    QStringList logLines() const
+    {
+        QStringList lines;
+        for (const QString &line : m_trace) {
+            if (line.startsWith("log "))
+                lines << line.mid(4);
+        }
+        return lines;
+    }
+    QStringList questionLines() const { return logLines().filter(QRegularExpression("^Otázka ")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_sets.fill(pQuestion());
+        m_question = pCsv();
+        m_link = std::make_unique<BoardLink>();
+        m_pacer = std::make_unique<ScriptedPacer>();
+        Clock::setInstance(&m_pacer->clock);
+        m_game = std::make_unique<GameSession>(*m_link, m_sets, m_question);
+        m_game->setPacer(m_pacer.get());
+        m_pacer->game = m_game.get();
+        m_pacer->trace = &m_trace;
+        m_trace.clear();
+        m_answers.clear();
+        m_rows.clear();
+        // The contestant answers each question with the next button.
+        m_pacer->onWait = [this] {
+            if (m_answers.isEmpty())
+                return;
+            const int button = m_answers.takeFirst();
+            if (button == 0)
+                game().stop();
+            else
+                m_link->setPlayer(1, quint8(button));
+        };
+
+        GameSession *g = m_game.get();
+        connect(g, &GameSession::started, this, [this] { m_trace << "started"; });
+        connect(g, &GameSession::signalRequested, this, [this](GameSession::Signal s) {
+            m_trace << QStringLiteral("signal ") +
+                           QMetaEnum::fromType<GameSession::Signal>().valueToKey(int(s));
+        });
+        connect(g, &GameSession::viewRequested, this, [this](GameSession::View v) {
+            m_trace << QStringLiteral("view ") +
+                           QMetaEnum::fromType<GameSession::View>().valueToKey(int(v));
+        });
+        connect(g, &GameSession::soundRequested, this, [this](GameSession::Sound s) {
+            m_trace << QStringLiteral("sound ") +
+                           QMetaEnum::fromType<GameSession::Sound>().valueToKey(int(s));
+        });
+        connect(g, &GameSession::questionShown, this,
+                [this](const QString &question, const QStringList &answers) {
+                    m_trace << "question " + question + ": " + answers.join(' ');
+                });
+        connect(g, &GameSession::panelsChanged, this,
+                [this](const PanelStates &p) { m_trace << "panels " + p.toString(); });
+        connect(g, &GameSession::resultShown, this,
+                [this](int points) { m_trace << QStringLiteral("result %1").arg(points); });
+        connect(g, &GameSession::finished, this, [this](int points, qint64 tenths) {
+            m_trace << QStringLiteral("finished %1").arg(points);
+            m_rows.append({points, tenths});
+        });
+        connect(g, &GameSession::logLine, this,
+                [this](const QString &l) { m_trace << "log " + l; });
+    }
+    void cleanup()
+    {
+        m_game.reset();
+        Clock::setInstance(nullptr);
+    }
+
+    // Whole games, step by step.
+    void playThrough_data()
+    {
+        QTest::addColumn<QString>("correct"); // the correct answer of each question
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("points");
+        QTest::newRow("all correct") << "1234" << QList<int>{1, 2, 3, 4} << 4;
+        QTest::newRow("all wrong") << "11" << QList<int>{2, 4} << 0;
+        QTest::newRow("mixed") << "314" << QList<int>{3, 1, 2} << 2;
+        // A correct answer outside 1 to 4 can never be pressed, and its
+        // flash shows all panels dark.
+        QTest::newRow("correct answer 7") << "7" << QList<int>{1} << 0;
+        QTest::newRow("correct answer empty") << " " << QList<int>{4} << 0;
+    }
+    void playThrough()
+    {
+        QFETCH(QString, correct);
+        QFETCH(QList<int>, answers);
+        QFETCH(int, points);
+        loadSet(0, "S", correct);
+        m_answers = answers;
+        m_pacer->waitMsecs = 250;
+        const qint64 start = m_pacer->clock.msecs;
+
+        game().play(correct.size());
+
+        QCOMPARE(traceWithoutTime(), expectedTrace("S", correct, answers));
+        // The time: the waits and the 60 steps of each question's flashes,
+        // up to the end signal; the pauses after it do not count.
+        const qint64 tenths = (correct.size() * (250 + 60 * 100)) / 100;
+        QCOMPARE(game().state().gmTime, tenths);
+        QCOMPARE(m_rows.size(), 1);
+        QCOMPARE(m_rows.first().points, points);
+        QCOMPARE(m_rows.first().tenths, tenths);
+        QCOMPARE(logLines().mid(logLines().size() - 2),
+                 (QStringList{GameSession::pointsText(points), GameSession::timeText(tenths)}));
+        QVERIFY(game().state().MyExit);
+        QVERIFY(!game().clockTimer()->isActive());
+        QCOMPARE(game().state().gmPointer, correct.size() + 1);
+        // Six pauses per flash pass ... and 21 + 5 x 5 steps at the end.
+        QCOMPARE(m_pacer->clock.msecs - start, correct.size() * (250 + 60 * 100) + (21 + 25) * 100);
+    }
+
+    // Only the first player's buttons answer: a press of the second
+    // player's latches for the key emulation, and the game waits on.
+    void secondPlayerDoesNotAnswer()
+    {
+        loadSet(0, "S", "1");
+        int turns = 0;
+        m_pacer->onWait = [&] {
+            if (++turns == 1)
+                m_link->setPlayer(2, 1);
+            else if (turns == 5)
+                game().stop();
+        };
+        game().play(1);
+        QCOMPARE(turns, 5);
+        QCOMPARE(m_rows.size(), 0);
+        QCOMPARE(m_trace.filter(QRegularExpression("^(panels|signal)")),
+                 (QStringList{"signal Start", "panels LLLL", "panels LLLL", "panels LLLL"}));
+    }
+
+    // The question and its answers as the file has them, markup included.
+    void showsQuestion()
+    {
+        pQuestion &set = m_sets[0];
+        set.Loaded = set.Checked = true;
+        set.Strings = QuestionLines("T\nKoľko je <b>2</b>?;jeden;dva;tri;štyri;2\n");
+        set.Count = 2;
+        set.Pointer = 1;
+        set.Name = "T";
+        QSignalSpy shown(m_game.get(), &GameSession::questionShown);
+        m_answers = {2};
+        game().play(1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().at(0).toString(), QString("Koľko je <b>2</b>?"));
+        QCOMPARE(shown.first().at(1).toStringList(), (QStringList{"jeden", "dva", "tri", "štyri"}));
+        QCOMPARE(m_rows.first().points, 1);
+    }
+
+    // The time is the clock's, in tenths, however many ticks came; the
+    // texts show whole seconds.
+    void gameTime_data()
+    {
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<qint64>("tenths");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("57.35 s") << qint64(57350) << qint64(573) << "Čas: 57s";
+        QTest::newRow("0.999 s") << qint64(999) << qint64(9) << "Čas: 0s";
+        QTest::newRow("12.3 s") << qint64(12300) << qint64(123) << "Čas: 12s";
+    }
+    void gameTime()
+    {
+        QFETCH(qint64, elapsed);
+        QFETCH(qint64, tenths);
+        QFETCH(QString, shown);
+        loadSet(0, "S", "1");
+        m_pacer->stepMsecs = 0;
+        m_pacer->waitMsecs = elapsed;
+        // A tick during the game changes nothing of the end.
+        m_pacer->onPause = [this](int) { game().tick(); };
+        m_answers = {1};
+        QSignalSpy result(m_game.get(), &GameSession::resultShown);
+        game().play(1);
+        QCOMPARE(game().state().gmTime, tenths);
+        QCOMPARE(result.first().at(1).toLongLong(), tenths);
+        QCOMPARE(m_rows.first().tenths, tenths);
+        QCOMPARE(logLines().last(), shown);
+        QCOMPARE(GameSession::timeText(tenths), shown);
+    }
+
+    // Stopped during the answer wait: the click still comes, one flash pass
+    // with all panels lit follows, and the game ends there without its row,
+    // the clock left running.
+    void stopInAnswerWait()
+    {
+        loadSet(0, "S", "12");
+        m_answers = {0};
+        game().play(2);
+        QCOMPARE(m_trace.mid(m_trace.indexOf("panels LLLL")),
+                 (QStringList{"panels LLLL", "answer taken", "sound Click", "panels LLLL",
+                              "pause 2", "panels LLLL", "pause 2"}));
+        QVERIFY(!m_trace.contains("signal End"));
+        QCOMPARE(m_rows.size(), 0);
+        QVERIFY(!game().state().MyExit);
+        QVERIFY(game().clockTimer()->isActive());
+        QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 1"});
+
+        // The next game starts its clock afresh.
+        m_pacer->stepMsecs = 0;
+        m_answers = {1};
+        game().play(1);
+        QCOMPARE(m_rows.size(), 1);
+        QCOMPARE(m_rows.first().tenths, 0);
+        QVERIFY(!game().clockTimer()->isActive());
+    }
+
+    // Stopped at each place the game looks: after a pass of either flash it
+    // ends at once; during the end-signal pause it is not looked at, and
+    // the game runs to its end; during the final pause the game ends there,
+    // its row already added.
+    void stopDuringPauses_data()
+    {
+        QTest::addColumn<int>("atPause"); // stop after this pause of the game, counted from 1
+        QTest::addColumn<int>("pauses");  // pauses the game makes in all
+        QTest::addColumn<bool>("row");
+        QTest::addColumn<bool>("backToRegistration");
+        QTest::addColumn<bool>("goesOn"); // MyExit afterwards
+        QTest::newRow("first pause of the chosen flash") << 1 << 2 << false << false << false;
+        QTest::newRow("last pause of the chosen flash") << 10 << 10 << false << false << false;
+        QTest::newRow("first pause of the correct flash") << 11 << 12 << false << false << false;
+        QTest::newRow("end-signal pause") << 21 << 26 << true << true << true;
+        QTest::newRow("first final pause") << 22 << 22 << true << false << false;
+        QTest::newRow("last final pause") << 26 << 26 << true << false << false;
+    }
+    void stopDuringPauses()
+    {
+        QFETCH(int, atPause);
+        QFETCH(int, pauses);
+        QFETCH(bool, row);
+        QFETCH(bool, backToRegistration);
+        QFETCH(bool, goesOn);
+        loadSet(0, "S", "1");
+        m_answers = {1};
+        int made = 0;
+        m_pacer->onPause = [&](int) {
+            if (++made == atPause)
+                game().stop();
+        };
+        game().play(1);
+        QCOMPARE(made, pauses);
+        QCOMPARE(m_rows.size(), row ? 1 : 0);
+        QCOMPARE(m_trace.last() == "view Registration", backToRegistration);
+        QCOMPARE(game().state().MyExit, goesOn);
+    }
+
+    // No set ticked: "Nepridelené okruhy.", then straight to the end with
+    // 0 points and a row.
+    void noTickedSet()
+    {
+        loadSet(0, "S", "1");
+        m_sets[0].Checked = false;
+        game().play(3);
+        QCOMPARE(m_trace,
+                 (QStringList{"started", "signal Start", "view Game", "log Nepridelené okruhy.",
+                              "result 0", "panels LLLL", "finished 0", "signal End", "pause 20",
+                              "log Počet bodov: 0", "log Čas: 0s", "pause 4", "pause 4", "pause 4",
+                              "pause 4", "pause 4", "view Registration"}));
+        QCOMPARE(m_rows.size(), 1);
+    }
+
+    // The search for a ticked set walks on from the last one asked, past
+    // slot 99 back to 0.
+    void setsInTurn_data()
+    {
+        QTest::addColumn<QList<int>>("ticked"); // slots with a set of three questions
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QStringList>("asked"); // slot:line, game after game
+        QTest::newRow("one set, game after game")
+            << QList<int>{0} << 2 << QStringList{"0:1 0:2", "0:3 0:1"};
+        QTest::newRow("entries 0 and 5")
+            << QList<int>{0, 5} << 4 << QStringList{"0:1 5:1 0:2 5:2", "0:3 5:3 0:1 5:1"};
+        QTest::newRow("the last slot alone")
+            << QList<int>{99} << 2 << QStringList{"99:1 99:2", "99:3 99:1"};
+        QTest::newRow("first and last")
+            << QList<int>{0, 99} << 3 << QStringList{"0:1 99:1 0:2", "0:3 99:2 0:1"};
+    }
+    void setsInTurn()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(int, questions);
+        QFETCH(QStringList, asked);
+        for (int slot = 0; slot < QuestionSlotCount; ++slot) {
+            loadSet(slot, QString::number(slot), "111");
+            m_sets[slot].Checked = ticked.contains(slot);
+        }
+        for (const QString &expected : asked) {
+            m_trace.clear();
+            m_answers = QList<int>(questions, 1);
+            game().play(questions);
+            QStringList got;
+            for (const QString &line : questionLines()) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression("^Otázka z okruhu (\\d+), otázka č. (\\d+)$").match(line);
+                got << m.captured(1) + ":" + m.captured(2);
+            }
+            QCOMPARE(got.join(' '), expected);
+        }
+        QCOMPARE(m_rows.size(), asked.size());
+        QCOMPARE(m_rows.last().points, questions);
+    }
+
+    // A game of one question asks one, whatever the set holds; a set of one
+    // question gives it to every question of a game.
+    void questionsPerGame_data()
+    {
+        QTest::addColumn<QString>("correct");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("one of three")
+            << "123" << 1 << QStringList{"Otázka z okruhu S, otázka č. 1"};
+        QTest::newRow("one line three times")
+            << "1" << 3 << QStringList(3, "Otázka z okruhu S, otázka č. 1");
+    }
+    void questionsPerGame()
+    {
+        QFETCH(QString, correct);
+        QFETCH(int, questions);
+        QFETCH(QStringList, asked);
+        loadSet(0, "S", correct);
+        m_answers = QList<int>(5, 1);
+        game().play(questions);
+        QCOMPARE(questionLines(), asked);
+        QCOMPARE(m_answers.size(), 5 - questions);
+        QCOMPARE(m_rows.first().points, questions == 1 ? 1 : 3);
+    }
+
+    // Unticking the only set takes effect at the next question: the game
+    // ends there with the points it has.
+    void untickingDuringGame()
+    {
+        loadSet(0, "S", "111");
+        m_answers = {1, 1, 1};
+        int correct = 0;
+        connect(m_game.get(), &GameSession::signalRequested, this, [&](GameSession::Signal s) {
+            if (s == GameSession::Signal::Correct && ++correct == 2)
+                m_sets[0].Checked = false;
+        });
+        game().play(3);
+        QCOMPARE(questionLines().size(), 2);
+        QVERIFY(logLines().contains("Nepridelené okruhy."));
+        QCOMPARE(m_rows.first().points, 2);
+    }
+
+    // A press during the chosen-answer flash does not change the answer; a
+    // press latched during the correct-answer flash does not answer the
+    // next question, which clears it when it is shown.
+    void pressesDuringFlashes()
+    {
+        loadSet(0, "S", "22");
+        int pausesMade = 0;
+        m_pacer->onPause = [&](int) {
+            ++pausesMade;
+            if (pausesMade == 3 || pausesMade == 15) // a flash of question 1
+                m_link->setPlayer(1, 2);
+        };
+        QList<int> seenAtWait;
+        m_pacer->onWait = [&] {
+            seenAtWait << m_link->player(1);
+            m_link->setPlayer(1, 1);
+        };
+        game().play(2);
+        QCOMPARE(seenAtWait, (QList<int>{0, 0}));
+        QCOMPARE(m_trace.filter("signal"),
+                 (QStringList{"signal Start", "signal Wrong", "signal Wrong", "signal End"}));
+        QCOMPARE(m_rows.first().points, 0);
+    }
+
+    // A second game started inside the first (from its answer wait) sets up
+    // the shared state afresh, runs to its end and adds its own row; the
+    // first then finishes the question it was on with the answer still
+    // latched and the question the second left, and ends with the clock
+    // the second left.
+    void nestedGame()
+    {
+        loadSet(0, "S", "1111");
+        m_pacer->waitMsecs = 100;
+        bool nested = false;
+        m_pacer->onWait = [&] {
+            if (nested) {
+                m_link->setPlayer(1, quint8(m_answers.isEmpty() ? 1 : m_answers.takeFirst()));
+                return;
+            }
+            nested = true;
+            m_answers = {1, 2};
+            game().play(2);
+        };
+        game().play(2);
+        QCOMPARE(m_trace.filter("signal"),
+                 (QStringList{"signal Start", "signal Start", "signal Correct", "signal Wrong",
+                              "signal End", "signal Wrong", "signal End"}));
+        QCOMPARE(m_rows.size(), 2);
+        QCOMPARE(m_rows.at(0).points, 1);
+        QCOMPARE(m_rows.at(1).points, 0);
+        QCOMPARE(m_rows.at(1).tenths, m_rows.at(0).tenths);
+        QCOMPARE(m_trace.filter("view"),
+                 (QStringList{"view Game", "view Game", "view Registration", "view Registration"}));
+        QCOMPARE(questionLines().size(), 3);
+    }
+
+    // The panels for each answer and mode, A to D.
+    void panels_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("negativ");
+        QTest::addColumn<bool>("blackOut");
+        QTest::addColumn<QString>("lit");
+        QTest::newRow("B dark, others lit") << 2 << false << false << "LDLL";
+        QTest::newRow("all lit") << 2 << false << true << "LLLL";
+        QTest::newRow("only D lit") << 4 << true << false << "DDDL";
+        QTest::newRow("all dark") << 4 << true << true << "DDDD";
+        QTest::newRow("A dark") << 1 << false << false << "DLLL";
+        QTest::newRow("no answer: all lit") << 0 << false << false << "LLLL";
+        QTest::newRow("answer 7: all dark") << 7 << true << false << "DDDD";
+        QTest::newRow("answer -1: all lit") << -1 << false << false << "LLLL";
+    }
+    void panels()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, negativ);
+        QFETCH(bool, blackOut);
+        QFETCH(QString, lit);
+        QCOMPARE(GameSession::panels(answer, negativ, blackOut).toString(), lit);
+    }
+
+    // A game of 100 questions, the most a game has, played in full.
+    void hundredQuestions()
+    {
+        QString correct;
+        for (int k = 0; k < 100; ++k)
+            correct += QChar('1' + k % 4);
+        loadSet(0, "S", correct);
+        m_pacer->onWait = [this] {
+            const int asked = m_question.p1.mid(2).toInt();
+            m_link->setPlayer(1, quint8(asked % 3 == 0 ? 1 : m_question.i6));
+        };
+        QElapsedTimer took;
+        took.start();
+        game().play(100);
+        qInfo("a game of 100 questions took %lld ms", took.elapsed());
+        QCOMPARE(questionLines().size(), 100);
+        QCOMPARE(questionLines().last(), QString("Otázka z okruhu S, otázka č. 100"));
+        // Every third question answered with button 1, right only when 1
+        // is the answer: of the 33 questions 3, 6, ..., 99, those with
+        // answer 1 are 9, 21, ..., 93, eight of them.
+        QCOMPARE(m_rows.first().points, 67 + 8);
+        QCOMPARE(m_rows.first().tenths, 100 * 60);
+        QCOMPARE(m_trace.filter("pause").size(), 100 * 20 + 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameSession)
+#include "tst_gamesession.moc"
