@@ -19,10 +19,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>

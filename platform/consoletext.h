@@ -8,7 +8,8 @@
 // it was started from, or into a message box when there is none.
 namespace ConsoleText {
 
-enum class Kind {
+enum class Kind
+{
     Output, // asked for: standard output
     Error,  // a mistake: standard error
 };

@@ -50,9 +50,9 @@ void show(const QString &text, Kind kind)
     // may already be back, as the console does not wait for a program with
     // a window.
     if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
-        HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       0, nullptr);
+        HANDLE console =
+            ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         const bool done = usable(console) && write(console, text);
         if (usable(console))
             ::CloseHandle(console);

@@ -45,3 +45,12 @@ add_test(NAME wineprefix
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/prefix.sh" "${BZUK_WINE}" "${BZUK_WINE_PREFIX}"
         "${BZUK_WINE_PORTS}")
 set_tests_properties(wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+
+# The installer, installed, started from its Start menu entry and removed.
+if(TARGET wininstaller)
+    add_test(NAME wininstaller
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/installer.sh" "${BZUK_WINE_RUN}"
+            "${BZUK_WINDOWS_INSTALLER}")
+    set_tests_properties(wininstaller PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK display
+        LABELS display TIMEOUT 300)
+endif()
