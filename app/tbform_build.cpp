@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -140,26 +139,6 @@ public:
         if (metric == PM_HeaderMargin)
             return m_padding;
         return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-
-    // The width of what a title shows: padding, picture, padding, text,
-    // padding. The Windows styles keep room for a sort arrow besides, which
-    // these grids never show.
-    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                           const QWidget *widget) const override
-    {
-        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
-        const auto *title = qstyleoption_cast<const QStyleOptionHeader *>(option);
-        if (type == CT_HeaderSection && title) {
-            const int margin = pixelMetric(PM_HeaderMargin, option, widget);
-            int width = margin;
-            if (!title->icon.isNull())
-                width += pixelMetric(PM_SmallIconSize, option, widget) + margin;
-            if (!title->text.isNull())
-                width += title->fontMetrics.size(0, title->text).width() + margin;
-            result.setWidth(width);
-        }
-        return result;
     }
 
 private:
@@ -348,7 +327,7 @@ void TbForm::buildControls()
         // the column.
         g->horizontalHeader()->setHighlightSections(false);
         // The window's face and size: Windows gives headers a font of their
-        // own (the system's 9 points), which would not fit the columns.
+        // own (the system's 9 points).
         g->horizontalHeader()->setFont(font());
         return g;
     };
