@@ -2,10 +2,10 @@
 
 #include "app/qtslovak.h"
 #include "app/workingfolder.h"
+#include "platform/consoletext.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -112,22 +112,32 @@ int CommandLine::answerOnTerminal(int argc, char **argv)
     QtSlovak::install();
     CommandLine line;
     line.parse(QCoreApplication::arguments());
-    if (line.helpAsked())
-        line.m_parser.showHelp(EXIT_SUCCESS);
-    line.m_parser.showVersion();
+    line.answer();
+    return EXIT_SUCCESS;
+}
+
+void CommandLine::answer() const
+{
+    if (helpAsked())
+        ConsoleText::show(helpText(), ConsoleText::Kind::Output);
+    else
+        ConsoleText::show(QCoreApplication::applicationName() + QLatin1Char(' ') +
+                              QCoreApplication::applicationVersion() + QLatin1Char('\n'),
+                          ConsoleText::Kind::Output);
 }
 
 QString CommandLine::folderOf(const QCoreApplication &app)
 {
     CommandLine line;
     if (!line.parse(app.arguments())) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(line.errorText()));
+        ConsoleText::show(QCoreApplication::applicationName() + QStringLiteral(": ") +
+                              line.errorText() + QLatin1Char('\n'),
+                          ConsoleText::Kind::Error);
         std::exit(EXIT_FAILURE);
     }
-    if (line.helpAsked())
-        line.m_parser.showHelp(EXIT_SUCCESS);
-    if (line.versionAsked())
-        line.m_parser.showVersion();
+    if (line.helpAsked() || line.versionAsked()) {
+        line.answer();
+        std::exit(EXIT_SUCCESS);
+    }
     return line.folder();
 }

@@ -28,7 +28,9 @@ public:
     QString helpText() const;
 
     // Whether the command line only asks for the help or the version. Those
-    // are answered on the terminal before a window, or a display, is needed.
+    // are answered on the terminal (on Windows the console the program was
+    // started from, or a message box) before a window, or a display, is
+    // needed.
     static bool asksForTextOnly(int argc, char **argv);
     // Prints the help or the version for such a command line; returns the
     // program's exit code.
@@ -40,6 +42,9 @@ public:
     static QString folderOf(const QCoreApplication &app);
 
 private:
+    // Shows the help or the version, whichever was asked for.
+    void answer() const;
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;

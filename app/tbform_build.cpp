@@ -328,6 +328,9 @@ void TbForm::buildControls()
         // A selected cell would set its column's title in bold, wider than
         // the column.
         g->horizontalHeader()->setHighlightSections(false);
+        // The window's face and size: Windows gives headers a font of their
+        // own (the system's 9 points).
+        g->horizontalHeader()->setFont(font());
     };
     auto grid = [this, styleGrid](QWidget *parent, const char *name) {
         auto *g = named(new QTableWidget(parent), name);

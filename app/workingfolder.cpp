@@ -28,8 +28,9 @@ QString shown(const QString &path)
 QString makeFolder(const QString &folder)
 {
     std::error_code error;
-    std::filesystem::create_directories(
-        std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    // The system's own form of the name: wide characters on Windows, where
+    // the 8-bit form would lose every letter outside the ANSI code page.
+    std::filesystem::create_directories(QFileInfo(folder).filesystemFilePath(), error);
     if (!error && QFileInfo(folder).isDir())
         return QString();
     const QString reason = error ? QString::fromLocal8Bit(error.message().c_str())

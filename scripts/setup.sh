@@ -9,11 +9,18 @@
 #                                 (build/share/bzukii/)
 #   scripts/setup.sh package      installs what is missing and builds the
 #                                 Debian package build-package/bzukii_*.deb
+#   scripts/setup.sh windows      installs what is missing, unpacks the Qt
+#                                 kit for Windows and cross-builds the station
+#                                 (Release, build-windows/): its folder, the
+#                                 zip and the installer
 #   scripts/setup.sh test         installs what is missing, builds (Debug,
-#                                 build-test/) and runs every test
+#                                 build-test/) and runs every test, then the
+#                                 Windows build's tests under Wine
 #   scripts/setup.sh test --sanitize
-#                                 the same with AddressSanitizer, LeakSanitizer
-#                                 and UBSan (build-asan/)
+#                                 the Linux tests with AddressSanitizer,
+#                                 LeakSanitizer and UBSan (build-asan/)
+#   scripts/setup.sh test --windows
+#                                 only the Windows build and its Wine tests
 #
 # Runs as root; as another user it calls apt-get through sudo. A second run
 # installs nothing and rebuilds only what changed.
@@ -38,10 +45,18 @@ packages=(
     dpkg-dev file lintian appstream desktop-file-utils
 )
 
+# The Windows build: Debian's MinGW-w64 (posix threads, as the Qt kit was
+# built), Wine to run its tests, NSIS for the installer, and xz for the kit.
+# The kit is Qt for Windows, cross-built from Qt's sources (shared/winkit).
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    wine wine64 nsis xz-utils
+)
+
 say() { echo "setup: $*"; }
 
 usage() {
-    echo "usage: scripts/setup.sh run | build | package | test [--sanitize]" >&2
+    echo "usage: scripts/setup.sh run | build | package | windows | test [--sanitize | --windows]" >&2
     exit 2
 }
 
@@ -137,8 +152,85 @@ package_station() {
     say "install it with: apt install ./${deb#"$root"/}"
 }
 
+# The Qt kit for Windows: $BZUK_WINKIT (its folder or the archive itself),
+# else the shared folder beside the repository, else the workplace's.
+find_winkit() {
+    local place
+    for place in "${BZUK_WINKIT:-}" "$root/../shared/winkit" /work/shared/winkit; do
+        [ -n "$place" ] || continue
+        if [ -f "$place" ]; then
+            echo "$place"
+            return 0
+        fi
+        if [ -f "$place/qt-6.8.0-win64-mingw.tar.xz" ]; then
+            echo "$place/qt-6.8.0-win64-mingw.tar.xz"
+            return 0
+        fi
+        if [ -n "${BZUK_WINKIT:-}" ] && [ "$place" = "$BZUK_WINKIT" ]; then
+            break
+        fi
+    done
+    say "no Qt kit for Windows (qt-6.8.0-win64-mingw.tar.xz) in \$BZUK_WINKIT, $root/../shared/winkit or /work/shared/winkit" >&2
+    exit 1
+}
+
+# Unpacks the kit into the user's cache, once per archive, and prints where.
+unpack_winkit() {
+    local archive cache key dir tmp
+    archive=$(find_winkit)
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}/bzukii
+    key=$(sha256sum "$archive" | cut -c1-16)
+    dir=$cache/winkit-$key
+    if [ ! -f "$dir/.unpacked" ]; then
+        say "unpacking $archive into $dir" >&2
+        mkdir -p "$cache"
+        rm -rf "$dir"
+        tmp=$(mktemp -d "$cache/.unpack-XXXXXX")
+        tar -C "$tmp" -xJf "$archive"
+        mv "$tmp/qt6-win" "$dir"
+        rmdir "$tmp"
+        touch "$dir/.unpacked"
+    fi
+    echo "$dir"
+}
+
+build_windows() {
+    local dir=$root/build-windows kit
+    install_packages "${packages[@]}" "${windows_packages[@]}"
+    kit=$(unpack_winkit)
+    # A tree configured with another kit starts afresh.
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^QT_HOST_PATH:[A-Z]*=$kit/host\$" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir"
+    fi
+    # Qt's own Slovak texts come from Debian's translations: the kit has none.
+    configure "$dir" Release \
+        "-DCMAKE_TOOLCHAIN_FILE=$kit/mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
+        "-DQT_HOST_PATH=$kit/host" \
+        -DBZUK_QT_TRANSLATIONS=/usr/share/qt6/translations
+    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --target winzip wininstaller
+    say "built $dir/bzukii.exe"
+    say "zip: $(echo "$dir"/bzukii-*-win64.zip)"
+    say "installer: $(echo "$dir"/bzukii-*-win64-setup.exe)"
+}
+
+# Wine draws the windows of the Windows tests on an X server.
+run_windows_tests() {
+    build_windows
+    cd "$root/build-windows"
+    if have_display; then
+        ctest --output-on-failure --parallel "$(nproc)"
+    else
+        xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)"
+    fi
+}
+
 run_tests() {
     local dir=$root/build-test options=()
+    if [ "${1:-}" = --windows ]; then
+        run_windows_tests
+        return
+    fi
     if [ "${1:-}" = --sanitize ]; then
         dir=$root/build-asan
         options=(-DBZUK_SANITIZE=ON)
@@ -153,11 +245,17 @@ run_tests() {
     configure "$dir" Debug "${options[@]}"
     cmake --build "$dir" --parallel "$(nproc)"
 
-    cd "$dir"
-    if have_display; then
-        ctest --output-on-failure --parallel "$(nproc)"
-    else
-        xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)"
+    (
+        cd "$dir"
+        if have_display; then
+            ctest --output-on-failure --parallel "$(nproc)"
+        else
+            xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)"
+        fi
+    )
+    # The plain test run goes on with the Windows build.
+    if [ -z "${1:-}" ]; then
+        run_windows_tests
     fi
 }
 
@@ -173,6 +271,10 @@ build)
 package)
     [ $# -eq 1 ] || usage
     package_station
+    ;;
+windows)
+    [ $# -eq 1 ] || usage
+    build_windows
     ;;
 test)
     [ $# -le 2 ] || usage

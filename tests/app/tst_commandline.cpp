@@ -164,8 +164,10 @@ void TestCommandLine::theProgramAnswers()
     program.start(QStringLiteral(BZUKII_PATH), arguments);
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    // UTF-8 on every system: the 8-bit code page of Windows lacks letters of
+    // the Slovak texts.
+    const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
     if (out.isEmpty())
         QCOMPARE(stdOut, QString());
     else

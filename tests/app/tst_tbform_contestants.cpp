@@ -290,6 +290,9 @@ private Q_SLOTS:
 
     void saveFailureIsReported()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows does not remove a folder that the file dialog is showing");
+#endif
         playEmptyGame({"a", "b", "c", "d"}, 0);
         QVERIFY(QDir(m_dir.path()).mkdir("gone"));
         const QString path = m_dir.filePath("gone/list.csv");
@@ -451,6 +454,9 @@ private Q_SLOTS:
         QVERIFY(QDir(elsewhere.path()).mkdir("gone"));
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         // Even root cannot create files in a folder that no longer exists.
+#ifdef Q_OS_WIN
+        QSKIP("Windows does not remove the current folder of a running program");
+#endif
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 
         m_choices = choices;
@@ -537,6 +543,9 @@ private Q_SLOTS:
             file.write("old");
         }
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
+#ifdef Q_OS_WIN
+        QSKIP("Windows does not remove the current folder of a running program");
+#endif
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 
         m_choices = {SaveElsewhere, KeepOpen};
@@ -666,6 +675,9 @@ private Q_SLOTS:
     void sessionFileFailureIsReported()
     {
         playEmptyGame({"a", "b", "c", "d"}, 0);
+#ifdef Q_OS_WIN
+        QSKIP("Windows does not remove the current folder of a running program");
+#endif
         QVERIFY(QDir(m_dir.path()).removeRecursively());
         playEmptyGame({"e", "f", "g", "h"}, 0);
         const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Unable to "

@@ -73,6 +73,7 @@ private slots:
     void init();
     void cleanup();
 
+    void firstStartCopiesTheSamples_data();
     void firstStartCopiesTheSamples();
     void nothingIsOverwritten_data();
     void nothingIsOverwritten();
@@ -107,10 +108,21 @@ void TestWorkingFolder::cleanup()
     QDir::setCurrent(m_oldCurrent);
 }
 
+void TestWorkingFolder::firstStartCopiesTheSamples_data()
+{
+    QTest::addColumn<QString>("path");
+    // Two levels are missing, as the documents folder of a new user can be.
+    QTest::newRow("two levels missing") << "first/Documents/Bzuk";
+    // Letters that no ANSI code page of Windows holds all of: a teacher's
+    // name, and the documents folder of another language.
+    QTest::newRow("letters of every script")
+        << QStringLiteral("Učiteľ Ťažký/Документы Ω 文書/Bzuk");
+}
+
 void TestWorkingFolder::firstStartCopiesTheSamples()
 {
-    // Two levels are missing, as the documents folder of a new user can be.
-    const QString folder = m_scratch.filePath(QStringLiteral("first/Documents/Bzuk"));
+    QFETCH(QString, path);
+    const QString folder = m_scratch.filePath(path);
     const WorkingFolder::Outcome outcome = WorkingFolder::enter(folder, m_samples);
 
     QCOMPARE(outcome.problems, QStringList());
@@ -234,9 +246,11 @@ void TestWorkingFolder::failuresAreReportedAndTheStationGoesOn_data()
                                     << "Priečinok <folder> sa nepodarilo vytvoriť: " << false;
     QTest::newRow("a file in the way") << "file in the way"
                                        << "Priečinok <folder> sa nepodarilo vytvoriť: " << false;
+#ifdef Q_OS_UNIX // Windows enters a folder whatever its read-only flag says
     QTest::newRow("a folder that cannot be entered")
         << "no entry"
         << "Do priečinka <folder> sa nedá prejsť." << false;
+#endif
     QTest::newRow("read-only folder")
         << "read-only folder"
         << "Súbor click.wav sa nepodarilo skopírovať do priečinka <folder>: " << true;

@@ -110,9 +110,11 @@ private slots:
                 << "full disk" << 65536 << 16384 << earlier << true;
             QTest::addRow("disk with too little room, %s", e)
                 << "full disk" << 65536 << 200000 << earlier << false;
+#ifdef Q_OS_UNIX // a limit of the process's own (RLIMIT_FSIZE)
             for (const int size : {55, 8192, 8193, 16384, 16385})
                 QTest::addRow("file size limit 8192, %d bytes, %s", size, e)
                     << "file size limit" << 8192 << size << earlier << (size <= 8192);
+#endif
             QTest::addRow("read-only folder, %s", e)
                 << "read-only folder" << 0 << 389 << earlier << false;
         }

@@ -291,9 +291,12 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--run-session") == 0) {
         QCoreApplication app(argc, argv);
+        // The arguments as the system gave them: argv has the ANSI code
+        // page's letters only on Windows.
+        const QStringList arguments = QCoreApplication::arguments();
         SessionJournal journal;
-        journal.begin(QDir(QString::fromLocal8Bit(argv[2])));
-        const QString error = journal.write(QByteArray(argv[3]));
+        journal.begin(QDir(arguments.at(2)));
+        const QString error = journal.write(arguments.at(3).toUtf8());
         std::printf("%s\n", error.isEmpty() ? "written" : qPrintable(error));
         std::fflush(stdout);
         QThread::sleep(600);

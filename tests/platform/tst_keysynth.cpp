@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QWindow>
 
-// Synthesised letter keys, as a real X server delivers them to the window
-// that has the focus.
+// Synthesised letter keys, as the window system (an X server, Windows)
+// delivers them to the window that has the focus.
 class TestKeySynth : public QObject
 {
     Q_OBJECT
@@ -29,8 +29,9 @@ private:
 
 void TestKeySynth::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run under xvfb-run)");
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("windows"))
+        QSKIP("needs an X server (run under xvfb-run) or Windows");
     owner = std::make_unique<QLineEdit>();
     edit = owner.get();
     edit->show();

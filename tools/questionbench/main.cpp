@@ -25,8 +25,10 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <psapi.h>
+// psapi.h needs the types of windows.h first.
 #include <qt_windows.h>
+
+#include <psapi.h>
 #else
 #include <sys/resource.h>
 #endif

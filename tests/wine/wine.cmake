@@ -1,0 +1,56 @@
+# The tests of a Windows build made on Linux run under Wine, in one prefix
+# for all of them, made once by the test wineprefix (a fixture every test
+# requires). CMAKE_CROSSCOMPILING_EMULATOR, if given, is used instead.
+
+find_program(BZUK_WINE NAMES wine64 HINTS /usr/lib/wine REQUIRED)
+
+# The MinGW runtime's DLLs, and where they are.
+set(BZUK_MINGW_RUNTIME)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    cmake_path(NORMAL_PATH path)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "The MinGW runtime's ${dll} is not where the compiler says: ${path}")
+    endif()
+    list(APPEND BZUK_MINGW_RUNTIME "${path}")
+endforeach()
+
+# A folder of this machine as Wine names it: on drive Z:, Wine's root.
+function(bzuk_wine_path out path)
+    string(REPLACE "/" "\\" windows "${path}")
+    set(${out} "Z:${windows}" PARENT_SCOPE)
+endfunction()
+
+set(wine_dirs "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
+foreach(dll IN LISTS BZUK_MINGW_RUNTIME)
+    cmake_path(GET dll PARENT_PATH dir)
+    list(APPEND wine_dirs "${dir}")
+endforeach()
+list(REMOVE_DUPLICATES wine_dirs)
+set(BZUK_WINE_PATH)
+foreach(dir IN LISTS wine_dirs)
+    bzuk_wine_path(windows "${dir}")
+    list(APPEND BZUK_WINE_PATH "${windows}")
+endforeach()
+bzuk_wine_path(BZUK_WINE_PLUGINS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+set(BZUK_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine/prefix")
+set(BZUK_WINE_PORTS "${PROJECT_BINARY_DIR}/wine/ports")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/run.sh.in" "${PROJECT_BINARY_DIR}/wine/run" @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+    WORLD_EXECUTE)
+set(BZUK_WINE_RUN "${PROJECT_BINARY_DIR}/wine/run")
+
+add_test(NAME wineprefix
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/prefix.sh" "${BZUK_WINE}" "${BZUK_WINE_PREFIX}"
+        "${BZUK_WINE_PORTS}")
+set_tests_properties(wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+
+# The installer, installed, started from its Start menu entry and removed.
+if(TARGET wininstaller)
+    add_test(NAME wininstaller
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/installer.sh" "${BZUK_WINE_RUN}"
+            "${BZUK_WINDOWS_INSTALLER}")
+    set_tests_properties(wininstaller PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK display
+        LABELS display TIMEOUT 300)
+endif()
