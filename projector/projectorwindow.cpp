@@ -106,7 +106,11 @@ void ProjectorWindow::showOn(QScreen *screen)
     }
     windowHandle()->setScreen(screen);
     setGeometry(area);
-    showFullScreen();
+    // Full screen without showFullScreen(), which would activate the window
+    // and take the keys from the operator's.
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   Qt::WindowFullScreen);
+    show();
     // A desktop without a window manager on that screen takes no full-screen
     // request: the place alone makes it cover the screen.
     setGeometry(area);
