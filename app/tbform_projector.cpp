@@ -41,7 +41,7 @@ void TbForm::buildProjectorControls()
     ProjectorBtn->setIconSize(QSize(px(16), px(16)));
     ProjectorBtn->setToolTip(
         QStringLiteral("Hra pre divákov na druhej obrazovke (projektore), bez stránok obsluhy"));
-    m_anchors->place(ProjectorBtn, QRect(756, -8, 130, 34));
+    m_anchors->place(ProjectorBtn, QRect(772, -8, 114, 34));
     ProjectorMenu = new QMenu(ProjectorBtn);
     ProjectorMenu->setObjectName(QStringLiteral("ProjectorMenu"));
     ProjectorBtn->setMenu(ProjectorMenu);

@@ -59,7 +59,7 @@ void TbForm::buildSetupControls()
     DefaultsBtn->setIcon(Icons->icon(ResetPicture));
     DefaultsBtn->setIconSize(QSize(px(16), px(16)));
     DefaultsBtn->setToolTip(QStringLiteral("Všetky nastavenia ako pri prvom spustení stanice"));
-    m_anchors->place(DefaultsBtn, QRect(600, -8, 150, 34));
+    m_anchors->place(DefaultsBtn, QRect(596, -8, 174, 34));
     connect(DefaultsBtn, &QPushButton::clicked, this, [this] { DefaultsBtnClick(DefaultsBtn); });
 
     m_setupSaveTimer = new QTimer(this);
@@ -180,9 +180,11 @@ void TbForm::ApplySetup(const StationSetup &setup)
         CloseProjector();
         return;
     }
+    // Among the screens other than the window's: some systems give every
+    // screen the same name.
     QScreen *target = nullptr;
-    for (QScreen *s : QGuiApplication::screens()) {
-        if (s->name() == setup.projectorScreen)
+    for (QScreen *s : ProjectorScreens()) {
+        if (!target && s->name() == setup.projectorScreen)
             target = s;
     }
     if (!target)
