@@ -9,6 +9,7 @@
 #include "board/bserial.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 #include "tests/e2e/privatexserver.h"
 #include "tests/e2e/xuser.h"
@@ -178,6 +179,15 @@ void TestProjectorScreens::landsOnTheSecondScreen()
 
     form().CloseProjector();
     QTRY_VERIFY(viewableOn(m_display, 1).isEmpty());
+
+    // Remembered by its name, it comes back on the second screen, though
+    // Xvfb may give both screens one name.
+    StationSetup setup = form().CurrentSetup();
+    setup.projectorOn = true;
+    setup.projectorScreen = projectorScreen()->name();
+    form().ApplySetup(setup);
+    QVERIFY(form().projector());
+    QTRY_COMPARE(viewableOn(m_display, 1), QList<unsigned long>{form().projector()->winId()});
 }
 
 // A game answered on the keyboard (keys to the operator's window through the

@@ -2,6 +2,7 @@
 #include "board/bserial.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 #include "tests/projector/offscreenscreens.h"
 
@@ -390,6 +391,46 @@ private slots:
         QTRY_VERIFY(!form().ProjectorBtn->isHidden());
         QVERIFY(pickInMenu("ProjectorScreen2"));
         QVERIFY(form().projector());
+    }
+
+    void comesBackOnItsScreen_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("on its screen") << true << ProjectorName << true
+                                       << "Projektor je zapnutý na obrazovke 2 (Projektor, "
+                                          "1024 × 768).";
+        QTest::newRow("its screen gone")
+            << true << "HDMI-9" << false
+            << "Obrazovka projektora HDMI-9 nie je pripojená; projektor je vypnutý.";
+        // The window's own screen (which has no name here) is never taken.
+        QTest::newRow("the window's screen")
+            << true << QString() << false
+            << "Obrazovka projektora  nie je pripojená; projektor je vypnutý.";
+        QTest::newRow("off") << false << ProjectorName << false << QString();
+    }
+
+    // A remembered projector opens again on the screen of that name, when
+    // it is there and is not the window's own.
+    void comesBackOnItsScreen()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, screen);
+        QFETCH(bool, opens);
+        QFETCH(QString, logged);
+        StationSetup setup = form().CurrentSetup();
+        setup.projectorOn = on;
+        setup.projectorScreen = screen;
+        form().ApplySetup(setup);
+        QCOMPARE(form().projector() != nullptr, opens);
+        if (opens)
+            QCOMPARE(form().projector()->targetScreen(), projectorScreen());
+        if (!logged.isEmpty())
+            QVERIFY2(form().StatusText->toPlainText().endsWith(logged),
+                     qPrintable(form().StatusText->toPlainText()));
+        QCOMPARE(form().CurrentSetup().projectorOn, opens);
     }
 
     // With one screen the station is as it always was: no projector button,
