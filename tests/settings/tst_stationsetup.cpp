@@ -1,5 +1,6 @@
 #include "settings/stationsetup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 Q_DECLARE_METATYPE(StationSetup)
 using Edit = std::function<void(QSettings &)>;
@@ -58,16 +60,36 @@ private slots:
         QVERIFY(!QFile::exists(file()));
     }
 
+    void savedAndLoaded_data()
+    {
+        QTest::addColumn<bool>("native");
+        QTest::newRow("settings file") << false;
+        // The system's own store (the registry on Windows), under a name of
+        // the test's own; on Linux a file in the test's folder.
+        QTest::newRow("system's store") << true;
+    }
+
     // Every value comes back as it was saved, also to the next run's store.
     void savedAndLoaded()
     {
+        QFETCH(bool, native);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        const QString application =
+            QStringLiteral("tst_stationsetup-%1").arg(QCoreApplication::applicationPid());
+        const auto open = [&] {
+            return native ? std::make_unique<SetupStore>(std::make_unique<QSettings>(
+                                QSettings::NativeFormat, QSettings::UserScope,
+                                QStringLiteral("BzukTest"), application))
+                          : SetupStore::inFile(file());
+        };
         const StationSetup setup = changed();
         {
-            auto store = SetupStore::inFile(file());
+            auto store = open();
+            QVERIFY(!store->hasSetup());
             QCOMPARE(store->save(setup), QString());
             QVERIFY(store->hasSetup());
         }
-        auto next = SetupStore::inFile(file());
+        auto next = open();
         QVERIFY(next->hasSetup());
         const StationSetup loaded = next->load();
         QCOMPARE(loaded.port, setup.port);
@@ -85,7 +107,13 @@ private slots:
 
         QCOMPARE(next->clear(), QString());
         QVERIFY(!next->hasSetup());
-        QCOMPARE(SetupStore::inFile(file())->load(), StationSetup::defaults());
+        QCOMPARE(open()->load(), StationSetup::defaults());
+#ifdef Q_OS_WIN
+        if (native) // the test's own key goes as well
+            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\BzukTest"),
+                      QSettings::NativeFormat)
+                .remove(application);
+#endif
     }
 
     // One-entry and empty lists, which the text format stores apart.
