@@ -148,9 +148,11 @@ private Q_SLOTS:
             QCOMPARE(f.ComSelector->currentText(), QStringLiteral("ttyUSB7"));
             QCOMPARE(f.ComSelector->currentIndex(), 1);
         });
+        // Inside the offscreen platform's 800 x 600 screen, where newer Qt
+        // moves a restored window that would stand out of it.
         QTest::newRow("window's place and size")
-            << FormStep([](TbForm &f) { f.setGeometry(40, 50, 1000, 640); })
-            << FormStep([](TbForm &f) { QCOMPARE(f.geometry(), QRect(40, 50, 1000, 640)); });
+            << FormStep([](TbForm &f) { f.setGeometry(20, 30, 760, 520); })
+            << FormStep([](TbForm &f) { QCOMPARE(f.geometry(), QRect(20, 30, 760, 520)); });
         QTest::newRow("schools and classes") << FormStep([](TbForm &f) {
             for (const char *school : {"ZŠ Mierová", "", "Gymnázium Ľ. Štúra"}) {
                 f.InputAddress->setEditText(QString::fromUtf8(school));
