@@ -108,12 +108,6 @@ private slots:
         QCOMPARE(next->clear(), QString());
         QVERIFY(!next->hasSetup());
         QCOMPARE(open()->load(), StationSetup::defaults());
-#ifdef Q_OS_WIN
-        if (native) // the test's own key goes as well
-            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\BzukTest"),
-                      QSettings::NativeFormat)
-                .remove(application);
-#endif
     }
 
     // One-entry and empty lists, which the text format stores apart.
