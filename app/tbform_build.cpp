@@ -301,6 +301,8 @@ void TbForm::buildControls()
 
     QuestionCheckList = named(new QListWidget(GroupBox2), "QuestionCheckList");
     place(QuestionCheckList, 8, 0, 176, 288, Anchors::Edges(E::Left) | E::Top | E::Bottom);
+    // The mark of a set with mistakes, no taller than its line.
+    QuestionCheckList->setIconSize(QSize(px(16), px(16)));
     EditQuestionSetBtn =
         button(GroupBox2, "EditQuestionSetBtn", QStringLiteral("Upraviť okruh…"), 187);
     place(EditQuestionSetBtn, 8, 292, 176, 32, Anchors::Edges(E::Left) | E::Bottom);

@@ -112,9 +112,13 @@ int correctAnswer(const QString &field)
 bool question(const QStringList &fields, QuestionEntry &entry, QString &reason)
 {
     if (fields.size() < 6) {
-        reason = QStringLiteral("má %1 stĺpcov, otázka potrebuje 6: otázku, 4 odpovede a "
-                                "správnu odpoveď")
-                     .arg(fields.size());
+        const qsizetype n = fields.size();
+        const QString columns = n == 1             ? QStringLiteral("1 stĺpec")
+                                : n >= 2 && n <= 4 ? QStringLiteral("%1 stĺpce").arg(n)
+                                                   : QStringLiteral("%1 stĺpcov").arg(n);
+        reason = QStringLiteral("má %1, otázka potrebuje 6: otázku, 4 odpovede a správnu "
+                                "odpoveď")
+                     .arg(columns);
         return false;
     }
     QStringList missing;

@@ -176,11 +176,15 @@ void TestQuestionImport::spreadsheet_data()
                                                  << QStringList{"2:q|a|b|c|d|2"} << QStringList();
     QTest::newRow("refused rows")
         << QByteArray(
-               "N\nq;a;b;c;d;5\nq;a;;c;d;1\nq;a;b;c;d\n;a;b;c;d;1\nq;a;b;c;d;E\nok;a;b;c;d;3\n")
+               "N\nq;a;b;c;d;5\nq;a;;c;d;1\nq;a;b;c;d\n;a;b;c;d;1\nq;a;b;c;d;E\nok;a;b;c;d;3\n"
+               "q;a;b;c\n")
         << ";" << QStringList{"7:ok|a|b|c|d|3"}
-        << QStringList{"2:správna odpoveď „5“ nie je 1 až 4 ani A až D", "3:chýba odpoveď 2",
-                       "4:má 5 stĺpcov", "5:chýba otázka",
-                       "6:správna odpoveď „E“ nie je 1 až 4 ani A až D"};
+        << QStringList{"2:správna odpoveď „5“ nie je 1 až 4 ani A až D",
+                       "3:chýba odpoveď 2",
+                       "4:má 5 stĺpcov",
+                       "5:chýba otázka",
+                       "6:správna odpoveď „E“ nie je 1 až 4 ani A až D",
+                       "8:má 4 stĺpce,"};
     QTest::newRow("unclosed quote")
         << QByteArray("N\nq;a;b;c;d;1\n\"q;a;b;c;d;1\nr;a;b;c;d;2\n") << ";"
         << QStringList{"2:q|a|b|c|d|1"} << QStringList{"3:úvodzovky otvorené na tomto riadku"};
