@@ -166,6 +166,23 @@ int runSets(const QStringList &args)
         ClearQuestionArray();
     }
 
+    // The worst a game meets: a set ticked by hand whose 4 MiB hold not one
+    // line that can be played, short lines without separators. A game looks
+    // at every line once for each question before it gives the set up.
+    {
+        QByteArray bytes = "Okruh\n";
+        bytes.reserve(size);
+        while (bytes.size() + 2 <= size)
+            bytes += "x\n";
+        const QuestionLines lines(bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const QuestionCheck::Report report = QuestionCheck::checkSet(lines);
+        std::printf("station format, %lld lines, none playable: check (and a game's look at the "
+                    "set for one question) %.3f s\n",
+                    static_cast<long long>(report.questions), seconds(timer));
+    }
+
     struct Form
     {
         const char *name;
