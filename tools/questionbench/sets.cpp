@@ -1,6 +1,7 @@
 #include "tools/questionbench/sets.h"
 
 #include "app/tbform.h"
+#include "questioneditor/importpreviewdialog.h"
 #include "questionimport/questionimport.h"
 #include "questions/pquestion.h"
 #include "questions/questioncheck.h"
@@ -215,6 +216,12 @@ int runSets(const QStringList &args)
                     f.name, static_cast<long long>(read.questions.size()),
                     static_cast<long long>(read.refused.size()), automatic, known, write,
                     double(written.size()) / (1024 * 1024));
+        // What the operator waits for: the preview made and filled.
+        timer.restart();
+        {
+            ImportPreviewDialog preview(QLatin1String(f.fileName), f.bytes, QDir(dir.path()));
+        }
+        std::printf("  the import's preview of it, made and filled: %.3f s\n", seconds(timer));
     }
     return 0;
 }
