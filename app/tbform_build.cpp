@@ -296,7 +296,8 @@ void TbForm::buildControls()
     StatusText = named(new QPlainTextEdit(GroupBox1), "StatusText");
     StatusText->setLineWrapMode(QPlainTextEdit::NoWrap);
     StatusText->setPlainText(QStringLiteral("Status"));
-    place(StatusText, 585, 0, 556, 175, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
+    // Below the buttons of the remembered set-up and the projector.
+    place(StatusText, 585, 34, 556, 141, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
     QuestionCheckList = named(new QListWidget(GroupBox2), "QuestionCheckList");
     place(QuestionCheckList, 8, 0, 176, 288, Anchors::Edges(E::Left) | E::Top | E::Bottom);

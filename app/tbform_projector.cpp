@@ -33,15 +33,15 @@ QString describeScreen(const QScreen *screen)
 
 void TbForm::buildProjectorControls()
 {
-    // Beside "Pôvodné nastavenia", in the row of the question sets' buttons;
-    // there only while a second screen is there.
-    ProjectorBtn = new QPushButton(QStringLiteral("Projektor"), GroupBox2);
+    // Beside "Pôvodné nastavenia", above the status log; there only while a
+    // second screen is there.
+    ProjectorBtn = new QPushButton(QStringLiteral("Projektor"), GroupBox1);
     ProjectorBtn->setObjectName(QStringLiteral("ProjectorBtn"));
     ProjectorBtn->setIcon(Icons->icon(GamePicture));
     ProjectorBtn->setIconSize(QSize(px(16), px(16)));
     ProjectorBtn->setToolTip(
         QStringLiteral("Hra pre divákov na druhej obrazovke (projektore), bez stránok obsluhy"));
-    m_anchors->place(ProjectorBtn, QRect(772, -8, 114, 34));
+    m_anchors->place(ProjectorBtn, QRect(765, 0, 124, 30));
     ProjectorMenu = new QMenu(ProjectorBtn);
     ProjectorMenu->setObjectName(QStringLiteral("ProjectorMenu"));
     ProjectorBtn->setMenu(ProjectorMenu);

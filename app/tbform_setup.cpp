@@ -54,12 +54,13 @@ void setEntries(QComboBox *box, const QStringList &entries)
 
 void TbForm::buildSetupControls()
 {
-    DefaultsBtn = new QPushButton(QStringLiteral("Pôvodné nastavenia"), GroupBox2);
+    // Above the status log, in the group of the station's own settings.
+    DefaultsBtn = new QPushButton(QStringLiteral("Pôvodné nastavenia"), GroupBox1);
     DefaultsBtn->setObjectName(QStringLiteral("DefaultsBtn"));
     DefaultsBtn->setIcon(Icons->icon(ResetPicture));
     DefaultsBtn->setIconSize(QSize(px(16), px(16)));
     DefaultsBtn->setToolTip(QStringLiteral("Všetky nastavenia ako pri prvom spustení stanice"));
-    m_anchors->place(DefaultsBtn, QRect(596, -8, 174, 34));
+    m_anchors->place(DefaultsBtn, QRect(585, 0, 176, 30));
     connect(DefaultsBtn, &QPushButton::clicked, this, [this] { DefaultsBtnClick(DefaultsBtn); });
 
     m_setupSaveTimer = new QTimer(this);
