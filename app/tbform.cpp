@@ -9,6 +9,7 @@
 #include "game/gamesession.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "settings/stationsetup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,6 +37,8 @@ TbForm::TbForm(double scale, QWidget *parent)
     m_game->setPacer(m_pacer.get());
     buildControls();
     buildSessionWarning();
+    buildSetupControls();
+    buildProjectorControls();
     connectHandlers();
 }
 

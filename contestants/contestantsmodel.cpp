@@ -103,6 +103,16 @@ int ContestantsModel::appendRow(ContestantRow row)
     return at;
 }
 
+void ContestantsModel::appendRows(const QList<ContestantRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    m_rows.append(rows);
+    endInsertRows();
+}
+
 bool ContestantsModel::containsContact(const QString &contact) const
 {
     for (const ContestantRow &r : m_rows) {

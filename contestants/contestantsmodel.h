@@ -69,6 +69,9 @@ public:
     // Adds row at the bottom and returns its index. A number of 0 becomes
     // the row's place counted from 1, the number a finished game gets.
     int appendRow(ContestantRow row);
+    // Adds rows at the bottom in one step, their numbers as they are (a
+    // continued day's rows keep those of its list).
+    void appendRows(const QList<ContestantRow> &rows);
     // Whether some row has exactly this contact (nothing trimmed, case
     // counts).
     bool containsContact(const QString &contact) const;

@@ -64,6 +64,7 @@ private:
     QStringList m_errors;
     QList<int> m_choices;           // answers to the close's question, in turn
     QStringList m_questions;        // what the close asked
+    QStringList m_dayQuestions;     // whether a kept day goes on: always no here
     QStringList m_replaceQuestions; // what the save dialog asked
 
     TbForm &form() { return *m_form; }
@@ -159,6 +160,10 @@ private Q_SLOTS:
             [this](const QString &, const QString &text) { m_errors.append(text); });
         MessageBox::setChoiceHandler(
             [this](const QString &, const QString &text, const QStringList &buttons) {
+                if (buttons == QStringList{"Áno", "Nie"}) {
+                    m_dayQuestions.append(text);
+                    return 1;
+                }
                 m_questions.append(text);
                 if (buttons !=
                     QStringList{"Uložiť inam…", "Nechať okno otvorené", "Zavrieť bez uloženia"})
@@ -184,6 +189,7 @@ private Q_SLOTS:
         m_errors.clear();
         m_choices.clear();
         m_questions.clear();
+        m_dayQuestions.clear();
         m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setPacer(&m_quick);
@@ -606,6 +612,11 @@ private Q_SLOTS:
         QVERIFY(form().StatusText->toPlainText().contains(
             "Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore " +
             names.first() + "."));
+        // The operator was asked whether that day goes on; no, so the table
+        // starts empty.
+        QCOMPARE(m_dayQuestions.size(), 1);
+        QVERIFY(m_dayQuestions.first().contains(names.first() + "\n(počet súťažiacich: 1)"));
+        QCOMPARE(form().contestants()->rowCount(), 0);
         m_form.reset();
         QVERIFY(QDir::setCurrent(m_dir.path()));
     }
