@@ -289,6 +289,14 @@ bool BoardLink::query()
     if (!m_state.connected || m_gone || !m_port.isOpen())
         return false;
 
+    // Have the port take from the driver what fits into its queue. It reads
+    // by itself when the driver reports an arrival, but on Windows a read
+    // of less than Qt's own chunk never starts one, so the report alone
+    // keeps bytes coming: after a full queue, or where the report never
+    // comes (Wine's ports on a pseudo terminal), the board's bytes would
+    // wait in the driver for good. A read under way makes this a no-op.
+    if (m_port.bytesAvailable() < ReadQueueBytes)
+        m_port.setReadBufferSize(ReadQueueBytes);
     // Pull in what the driver holds, without waiting; a time-out here only
     // means that nothing new has come.
     m_port.waitForReadyRead(0);

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -270,9 +271,11 @@ void TestTbFormWindow::titlesFit_data()
 void TestTbFormWindow::titlesFit()
 {
 #ifdef Q_OS_WIN
-    // Under Wine the Windows style asks 6 to 8 pixels more for "No." than
-    // its 40 design pixels; whether real Windows does is not known yet.
-    QSKIP("the Windows style's title widths are not settled");
+    // Qt's offscreen platform has no fonts on Windows: every letter is an
+    // empty box a whole em wide. tst_tbform_window_titles measures them on
+    // the system's own platform.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("no fonts on the offscreen platform here (see tst_tbform_window_titles)");
 #endif
     QFETCH(double, scale);
     auto form = makeForm(scale);

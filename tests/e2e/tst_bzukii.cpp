@@ -1,18 +1,24 @@
 // The built station, driven from outside as an operator and a contestant
-// would: real clicks and key presses on the X server, a buzzer board on a
-// pseudo terminal, the screen read as pixels and the status log read through
-// the clipboard. At the end the list file written at close is checked byte
-// for byte, and the board's commands one by one.
+// would: real clicks and key presses on the X server (on Windows through the
+// system's input), a buzzer board on a pseudo terminal (on Windows behind a
+// COM port), the screen read as pixels and the status log read through the
+// clipboard. At the end the list file written at close is checked byte for
+// byte, and the board's commands one by one: the same game and the same
+// bytes on every system.
 
 #include "app/tbform.h"
 #include "questions/questionfile.h"
+#ifdef Q_OS_WIN
+#include "tests/board/compair.h"
+#include "tests/e2e/winuser.h"
+#else
 #include "tests/board/ptypair.h"
 #include "tests/e2e/privatexserver.h"
 #include "tests/e2e/xuser.h"
+#endif
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -23,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QTabBar>
@@ -38,6 +45,16 @@
 #endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+using DeskUser = WinUser;
+using Board = ComPair;
+#else
+using DeskUser = XUser;
+using Board = PtyPair;
+#endif
+// A top-level window as the desk user names it.
+using WindowId = quintptr;
 
 constexpr int WaitMs = 30000;
 
@@ -111,13 +128,23 @@ private:
         m_twin->BackPageControl->setCurrentIndex(page);
         QCoreApplication::processEvents();
     }
-    // Replaces the text of a field as a person does: click, select all, type.
-    // The click goes left of the middle, clear of a box's arrows.
+    // Replaces the text of a field as a person does: selects all of it,
+    // types. The clicks go left of the middle, clear of a box's arrows.
     void fill(QWidget *field, const QString &text)
     {
-        m_user->click(at(field, QPoint(field->width() / 4, field->height() / 2)));
-        m_user->key("a", true);
+        m_user->selectAllIn(at(field, QPoint(field->width() / 4, field->height() / 2)));
         m_user->type(text);
+    }
+
+    // The registration page is back: the result's screen and every flash of
+    // the game are over.
+    bool showsRegistration()
+    {
+        for (int k = 0; k < 4; ++k) {
+            if (m_user->pixel(m_panelPoints[k]) != m_registrationColours[k])
+                return false;
+        }
+        return true;
     }
 
     // All four answer panels in their own colours: a question waits for its
@@ -134,16 +161,15 @@ private:
     // The status log as the operator copies it out of the window.
     QStringList copyStatusLog()
     {
-        QClipboard *clipboard = QGuiApplication::clipboard();
         const QString marker = QStringLiteral("(nothing copied yet)");
-        clipboard->setText(marker);
+        m_user->setClipboardText(marker);
         m_user->click(at(m_twin->StatusText));
         m_user->key("a", true);
         m_user->key("c", true);
         QString text;
         waitUntil(
             [&] {
-                text = clipboard->text();
+                text = m_user->clipboardText();
                 return text != marker;
             },
             5000);
@@ -175,8 +201,9 @@ private:
 
     // Starts the station in folder and waits for its window; lays the twin
     // out at its size. Returns the window, 0 on failure.
-    unsigned long startStation(const QString &folder);
-    // Where the answer panels are on the screen, and their own colours.
+    WindowId startStation(const QString &folder);
+    // Where the answer panels are on the screen, their own colours, and the
+    // registration page's colours there.
     void findPanels();
 
     QTemporaryDir m_work;
@@ -184,12 +211,13 @@ private:
     // that a test's set-up does not come back in the next one.
     std::unique_ptr<QTemporaryDir> m_settingsHome;
     QProcess m_station;
-    std::unique_ptr<XUser> m_user;
-    std::unique_ptr<PtyPair> m_board;
+    std::unique_ptr<DeskUser> m_user;
+    std::unique_ptr<Board> m_board;
     std::unique_ptr<TbForm> m_twin;
     QRect m_window;
     QPoint m_panelPoints[4];
     QRgb m_panelColours[4] = {};
+    QRgb m_registrationColours[4] = {};
     qsizetype m_boardSeen = 0;
 
 private Q_SLOTS:
@@ -247,9 +275,9 @@ QList<QuestionSet> TestBzukii::writeQuestionFiles()
 
 void TestBzukii::initTestCase()
 {
-    m_user = std::make_unique<XUser>();
+    m_user = std::make_unique<DeskUser>();
     QVERIFY2(m_user->problem().isEmpty(), qPrintable(m_user->problem()));
-    m_board = std::make_unique<PtyPair>();
+    m_board = std::make_unique<Board>();
     QVERIFY2(m_board->ok(), qPrintable(m_board->problem()));
     QVERIFY(m_work.isValid());
 
@@ -298,13 +326,12 @@ qint64 TestBzukii::playGame(const QList<Question> &asked, const QList<bool> &rig
     const qint64 took = m_board->now() - started;
     if (!boardGets("00"))
         return -1;
-    // Back on the registration page.
-    if (!waitUntil([this] { return !allPanelsLit(); }))
+    if (!waitUntil([this] { return showsRegistration(); }))
         return -1;
     return took;
 }
 
-unsigned long TestBzukii::startStation(const QString &folder)
+WindowId TestBzukii::startStation(const QString &folder)
 {
     m_station.setWorkingDirectory(folder);
     m_station.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -323,7 +350,7 @@ unsigned long TestBzukii::startStation(const QString &folder)
     if (!m_station.waitForStarted())
         return 0;
 
-    unsigned long window = 0;
+    WindowId window = 0;
     if (!waitUntil([&] {
             window = m_user->findWindow(m_station.processId(), QStringLiteral("Bzuk 2"));
             return window != 0;
@@ -357,6 +384,17 @@ void TestBzukii::findPanels()
         m_panelPoints[k] = at(panels[k], QPoint(6, 6));
         m_panelColours[k] = panels[k]->palette().color(QPalette::Window).rgb();
     }
+
+    // What the registration page shows at those points: no panel, dark or
+    // lit, looks like it.
+    const QRgb dark = m_twin->TextPanel->palette().color(QPalette::Window).rgb();
+    m_twin->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    const QImage registration = m_twin->grab().toImage();
+    for (int k = 0; k < 4; ++k) {
+        m_registrationColours[k] = registration.pixel(panels[k]->mapTo(m_twin.get(), QPoint(6, 6)));
+        QVERIFY(m_registrationColours[k] != m_panelColours[k]);
+        QVERIFY(m_registrationColours[k] != dark);
+    }
 }
 
 void TestBzukii::aDayAtTheStation()
@@ -364,7 +402,7 @@ void TestBzukii::aDayAtTheStation()
     const QList<QuestionSet> sets = writeQuestionFiles();
     QCOMPARE(sets.size(), 2);
 
-    const unsigned long window = startStation(m_work.path());
+    const WindowId window = startStation(m_work.path());
     QVERIFY(window != 0);
 
     // Start-up: the ports found, then one line per question file in the
@@ -445,10 +483,8 @@ void TestBzukii::aDayAtTheStation()
     fill(m_twin->InputName, QStringLiteral("Eva Nováková"));
     m_user->key("Return");
     m_user->key("Return");
-    m_user->key("a", true);
-    m_user->type(QStringLiteral("eva.novakova@skola.sk\n"));
-    m_user->key("a", true);
-    m_user->type(QStringLiteral("8.B\n"));
+    fill(m_twin->InputEmail, QStringLiteral("eva.novakova@skola.sk\n"));
+    fill(m_twin->InputClass, QStringLiteral("8.B\n"));
     m_user->key("space");
     const QList<bool> secondRight = {false, true, false, true};
     const qint64 secondMs = playGame(order.mid(4, 4), secondRight, [this](int button) {
@@ -489,9 +525,16 @@ void TestBzukii::aDayAtTheStation()
         tenths << it.next().captured(1).toLongLong();
     QCOMPARE(tenths.size(), 2);
     const qint64 wallMs[] = {firstMs, secondMs};
+    // Allowance: the serial relay on both signals and the cut to tenths. A
+    // COM port under Wine adds the Wine server's round trips to each signal,
+    // a few hundred milliseconds on a busy machine.
+#ifdef Q_OS_WIN
+    constexpr qint64 allowanceMs = 1000;
+#else
+    constexpr qint64 allowanceMs = 400;
+#endif
     for (int g = 0; g < 2; ++g) {
-        // Allowance: the serial relay on both signals and the cut to tenths.
-        QVERIFY2(qAbs(tenths.at(g) * 100 - wallMs[g]) <= 400,
+        QVERIFY2(qAbs(tenths.at(g) * 100 - wallMs[g]) <= allowanceMs,
                  qPrintable(QStringLiteral("game %1: %2 tenths, %3 ms on the wall")
                                 .arg(g + 1)
                                 .arg(tenths.at(g))
@@ -523,7 +566,7 @@ void TestBzukii::killedAndStartedAgain()
         QVERIFY(set.open(QIODevice::WriteOnly));
         set.write("Krátka sada\nPrvá otázka?;a;b;c;d;1\nDruhá otázka?;a;b;c;d;3\n");
     }
-    unsigned long window = startStation(day.path());
+    WindowId window = startStation(day.path());
     QVERIFY(window != 0);
     findPanels();
 
@@ -555,7 +598,7 @@ void TestBzukii::killedAndStartedAgain()
         // The row is on the disk as soon as the result is shown; then the
         // station goes back to the registration page.
         QVERIFY(waitUntil([&] { return sessionLines() == 2 + c; }));
-        QVERIFY(waitUntil([this] { return !allPanelsLit(); }));
+        QVERIFY(waitUntil([this] { return showsRegistration(); }));
     }
 
     m_station.kill();
@@ -632,9 +675,13 @@ void TestBzukii::killedAndStartedAgain()
     }
 }
 
+#ifdef Q_OS_WIN
+QTEST_MAIN(TestBzukii)
+#else
 int main(int argc, char *argv[])
 {
     return execOnPrivateXServer<TestBzukii>(PrivateXServer::Kind::Bare, argc, argv);
 }
+#endif
 
 #include "tst_bzukii.moc"

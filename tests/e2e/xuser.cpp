@@ -1,5 +1,7 @@
 #include "tests/e2e/xuser.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <X11/XKBlib.h>
@@ -148,6 +150,12 @@ void XUser::altKey(const char *name)
     pressKeysym(XStringToKeysym(name), "Alt_L");
 }
 
+void XUser::selectAllIn(QPoint screen)
+{
+    click(screen);
+    key("a", true);
+}
+
 void XUser::type(const QString &text)
 {
     for (const QChar c : text)
@@ -248,6 +256,16 @@ QRgb XUser::pixel(QPoint screen) const
         qRgb(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
     XDestroyImage(image);
     return rgb;
+}
+
+QString XUser::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void XUser::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 unsigned long XUser::activeWindow() const

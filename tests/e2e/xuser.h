@@ -37,6 +37,9 @@ public:
     void key(const char *name, bool ctrl = false);
     // One key with Alt held, as for the window manager's own bindings.
     void altKey(const char *name);
+    // Selects all text of the field at that place: a click into it, then
+    // Ctrl+A.
+    void selectAllIn(QPoint screen);
     // Types text as keys; letters missing from the keyboard map are put on
     // spare keys, as input methods do, which keep them until the end.
     void type(const QString &text);
@@ -45,6 +48,10 @@ public:
     void askToClose(unsigned long window);
 
     QRgb pixel(QPoint screen) const;
+
+    // The text on the clipboard, and text put there.
+    QString clipboardText() const;
+    void setClipboardText(const QString &text);
 
     // What the window manager says: the window that has the focus, the
     // names of the atoms in a window's atom-list property (_NET_WM_STATE,

@@ -60,6 +60,8 @@ if(TARGET wininstaller)
     add_test(NAME wininstaller
         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/installer.sh" "${BZUK_WINE_RUN}"
             "${BZUK_WINDOWS_INSTALLER}")
-    set_tests_properties(wininstaller PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK display
-        LABELS display TIMEOUT 300)
+    # The installed station searches COM1 to COM20 at start: not while a
+    # test has boards on them.
+    set_tests_properties(wininstaller PROPERTIES FIXTURES_REQUIRED wine
+        RESOURCE_LOCK "display;wineports" LABELS display TIMEOUT 300)
 endif()
