@@ -8,6 +8,7 @@
 
 #include "app/tbform.h"
 #include "questions/questionfile.h"
+#include "settings/stationsetup.h"
 #ifdef Q_OS_WIN
 #include "tests/board/compair.h"
 #include "tests/e2e/winuser.h"
@@ -208,8 +209,11 @@ private:
 
     QTemporaryDir m_work;
     // The station's own settings, apart from the user's: one per test, so
-    // that a test's set-up does not come back in the next one.
+    // that a test's set-up does not come back in the next one. Windows keeps
+    // them in the registry, which the tests' prefix shares: there the store
+    // is emptied before each test and after the last.
     std::unique_ptr<QTemporaryDir> m_settingsHome;
+    static void clearWindowsStore();
     QProcess m_station;
     std::unique_ptr<DeskUser> m_user;
     std::unique_ptr<Board> m_board;
@@ -223,7 +227,11 @@ private:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init() { m_settingsHome.reset(); }
+    void init()
+    {
+        m_settingsHome.reset();
+        clearWindowsStore();
+    }
     void aDayAtTheStation();
     void killedAndStartedAgain();
 };
@@ -293,6 +301,15 @@ void TestBzukii::cleanupTestCase()
         m_station.kill();
         m_station.waitForFinished();
     }
+    clearWindowsStore();
+}
+
+void TestBzukii::clearWindowsStore()
+{
+#ifdef Q_OS_WIN
+    const QString failed = SetupStore::forUser()->clear();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+#endif
 }
 
 qint64 TestBzukii::playGame(const QList<Question> &asked, const QList<bool> &rightly,
@@ -624,7 +641,7 @@ void TestBzukii::killedAndStartedAgain()
     QVERIFY(window != 0);
     // The start-up asks whether that day goes on: yes, the box's first
     // button, which Enter presses.
-    unsigned long question = 0;
+    WindowId question = 0;
     QVERIFY(waitUntil([&] {
         question = m_user->findWindow(m_station.processId(), QStringLiteral("BzukII"));
         return question != 0;
