@@ -96,7 +96,8 @@ int ContestantsModel::appendRow(ContestantRow row)
 {
     const int at = int(m_rows.size());
     if (row.number == 0)
-        row.number = at + 1;
+        row.number = m_lastNumber + 1;
+    m_lastNumber = qMax(m_lastNumber, row.number);
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(std::move(row));
     endInsertRows();
