@@ -36,6 +36,8 @@ TbForm::TbForm(double scale, QWidget *parent)
     m_game->setPacer(m_pacer.get());
     buildControls();
     buildSessionWarning();
+    buildRowRemoval();
+    buildRankingPage();
     connectHandlers();
 }
 
@@ -66,6 +68,7 @@ void TbForm::connectHandlers()
     connectGameHandlers();
     connectContestantHandlers();
     connectBoardHandlers();
+    connectRankingHandlers();
 }
 
 bool TbForm::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,9 @@ class EventLoopPacer;
 class GameSession;
 class IconImageList;
 class IndicatorShape;
+class RankingAnnouncement;
+class RankingModel;
+class RankingPanel;
 class SessionJournal;
 
 // The station's one window. It holds every control under its design name and
@@ -49,6 +52,7 @@ class SessionJournal;
 //   tbform_contestants.cpp   the contestants table and its files
 //   tbform_journal.cpp       the session file's news and faults on screen
 //   tbform_board.cpp         the board poll, the signals, the link's buttons
+//   tbform_ranking.cpp       the ranking page: announcement, print, export
 class TbForm : public QMainWindow
 {
     Q_OBJECT
@@ -72,7 +76,8 @@ public:
         ToolsPage = 0,
         ContestantsPage = 1,
         GamePage = 2,
-        RegistrationPage = 3
+        RegistrationPage = 3,
+        RankingPage = 4
     };
 
     // ---- window (resize, full screen, close)
@@ -107,6 +112,16 @@ public:
 
     // ---- contestants
     void SaveBtnClick(QObject *Sender = nullptr);
+    // Removes the rows selected in PersonTable once the operator confirms.
+    void BtnRemoveRowsClick(QObject *Sender = nullptr);
+
+    // ---- ranking
+    void BtnAnnounceClick(QObject *Sender = nullptr);
+    void BtnPrintClick(QObject *Sender = nullptr);
+    void BtnSavePdfClick(QObject *Sender = nullptr);
+    void BtnSaveRankingClick(QObject *Sender = nullptr);
+    // The announcement on its screen, while it is shown.
+    RankingAnnouncement *announcement() const;
 
     // ---- board
     void BtnConnectClick(QObject *Sender = nullptr);
@@ -128,6 +143,9 @@ public:
     // The game that BtnStart plays; its pacer is the window's Delay and
     // answer wait, and tests may give it another.
     GameSession *game() const { return m_game; }
+    // "Zariadenie je odpojené — hra čaká", over the game page while the
+    // game waits for its lost board.
+    static QString BoardWaitText();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -148,6 +166,9 @@ private:
     void connectGameHandlers();
     void connectContestantHandlers();
     void connectBoardHandlers();
+    void connectRankingHandlers();
+    void buildRowRemoval();
+    void buildRankingPage();
     bool filterWindowEvent(QObject *watched, QEvent *event);
     bool filterRegistrationEvent(QObject *watched, QEvent *event);
     bool filterGameEvent(QObject *watched, QEvent *event);
@@ -163,6 +184,7 @@ private:
     void Delay(int ds);
     void ShowPanels(const struct PanelStates &panels);
     void GiveGameSignal(int signal);
+    void FitBoardWaitPanel();
     std::unique_ptr<EventLoopPacer> m_pacer; // Delay, on the blink steps
     // Adds a finished game's row and puts the whole table on the disk.
     void AppendContestantRow(int points, qint64 tenths);
@@ -177,6 +199,13 @@ private:
     // the next free one.
     QString SaveContestantList(const QString &fileName, const QByteArray &bytes,
                                bool keepExisting = false);
+    // Why a save must not go to fileName (the session file of this
+    // station, which the close removes), or an empty text.
+    QString SessionFileClash(const QString &fileName) const;
+    bool m_removingRows = false; // several ranges go, the session file once
+    // ---- ranking: the saves through a dialog, logged and reported
+    QString SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
+    QPointer<RankingAnnouncement> m_announcement;
     // The running list of the session (see SessionJournal): begun by the
     // start-up sequence, written after every game, finished by the close.
     void BeginJournal();
@@ -252,6 +281,9 @@ public:
     QTableWidget *QuestionTable = nullptr;
 
     QTableView *PersonTable = nullptr; // a view of contestants()
+    QPushButton *BtnRemoveRows = nullptr;
+
+    RankingPanel *RankingTabSheet = nullptr; // the ranking page
 
     QLabel *TextPanel = nullptr;
     QFrame *Panel1 = nullptr;
@@ -261,6 +293,8 @@ public:
     QLabel *AnswerPanelB = nullptr;
     QLabel *AnswerPanelC = nullptr;
     QLabel *AnswerPanelD = nullptr;
+    // Over the game page while the game waits for its lost board.
+    QLabel *BoardWaitPanel = nullptr;
 
     QFrame *Panel4 = nullptr;
     QLabel *Label3 = nullptr;
@@ -284,6 +318,8 @@ public:
     // Made when first used.
     Deferred<QFileDialog> MyOpenDialog;
     Deferred<QFileDialog> MySaveDialog;
+    Deferred<QFileDialog> RankingSaveDialog; // the ranking for spreadsheets
+    Deferred<QFileDialog> PdfSaveDialog;
 
     // ---- game state: the game session's own, by reference
     bool &MyExit;
