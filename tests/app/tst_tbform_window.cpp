@@ -197,12 +197,15 @@ void TestTbFormWindow::pages()
     auto form = makeForm();
     QTabWidget *pages = form->BackPageControl;
     QCOMPARE(pages->tabPosition(), QTabWidget::East);
-    QCOMPARE(pages->count(), 4);
+    // The design's four pages, then the ranking's.
+    QCOMPARE(pages->count(), 5);
     const QStringList captions = {QStringLiteral("Nástroje"), QStringLiteral("Súťažiaci"),
-                                  QStringLiteral("Hra"), QStringLiteral("Registrácia")};
+                                  QStringLiteral("Hra"), QStringLiteral("Registrácia"),
+                                  QStringLiteral("Poradie")};
     const QStringList names = {QStringLiteral("SetingsTabSheet"), QStringLiteral("NamesTabSheet"),
-                               QStringLiteral("GameTabSheet"), QStringLiteral("NameTabSheet")};
-    for (int i = 0; i < 4; ++i) {
+                               QStringLiteral("GameTabSheet"), QStringLiteral("NameTabSheet"),
+                               QStringLiteral("RankingTabSheet")};
+    for (int i = 0; i < pages->count(); ++i) {
         QCOMPARE(pages->tabText(i), captions.at(i));
         QCOMPARE(pages->widget(i)->objectName(), names.at(i));
         QVERIFY(!pages->tabIcon(i).isNull());
