@@ -23,20 +23,34 @@ const QColor NewestBand(0x1C, 0x3A, 0x7A);
 const QColor Medals[3] = {QColor(0xFF, 0xC8, 0x2E), QColor(0xD8, 0xDE, 0xE9),
                           QColor(0xE0, 0x9A, 0x5A)};
 
+// A column of the announcement. The short ones (place, class, points,
+// time) are as wide as their widest text, up to a share of the width; the
+// name and the school share what is left.
 struct Column
 {
     int modelColumn;
-    qreal share;
+    qreal share; // the most a short column takes; a long one's part of the rest
     bool right;
+    bool fitsText;
 };
 constexpr std::array<Column, 6> Columns = {{
-    {RankingModel::PlaceColumn, 0.10, true},
-    {RankingModel::NameColumn, 0.31, false},
-    {RankingModel::SchoolColumn, 0.28, false},
-    {RankingModel::ClassColumn, 0.10, false},
-    {RankingModel::PointsColumn, 0.08, true},
-    {RankingModel::TimeColumn, 0.13, true},
+    {RankingModel::PlaceColumn, 0.12, true, true},
+    {RankingModel::NameColumn, 0.53, false, false},
+    {RankingModel::SchoolColumn, 0.47, false, false},
+    {RankingModel::ClassColumn, 0.15, false, true},
+    {RankingModel::PointsColumn, 0.10, true, true},
+    {RankingModel::TimeColumn, 0.18, true, true},
 }};
+
+// The text in a font no larger than font that fits width, down to a part
+// of its size; what still does not fit is cut short.
+QString fitted(QFont &font, const QString &text, int width, int smallestPercent)
+{
+    const int smallest = qMax(1, font.pixelSize() * smallestPercent / 100);
+    while (font.pixelSize() > smallest && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(qMax(smallest, font.pixelSize() * 9 / 10));
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
 
 // The most rows on a screen, and the fewest a screen is divided into, so
 // that a single winner does not fill it with letters a metre high.
@@ -233,70 +247,45 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
     QString title = QStringLiteral("Poradie");
     if (m_ranking && !m_ranking->filterCaption().isEmpty())
         title += QStringLiteral(" – ") + PlainText::oneLine(m_ranking->filterCaption());
-    const QFont titleFont = sans(titleBand * 55 / 100, true);
+    QFont titleFont = sans(titleBand * 55 / 100, true);
+    title = fitted(titleFont, title, inner, 60);
     painter.setFont(titleFont);
     painter.setPen(Ink);
-    painter.drawText(QRect(margin, 0, inner, titleBand), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, inner));
+    painter.drawText(QRect(margin, 0, inner, titleBand), Qt::AlignLeft | Qt::AlignVCenter, title);
 
     const int n = totalRows();
     if (m_revealed == 0) {
         // Before the first step: what is coming, and how to go on.
-        const QFont big = sans(h / 12, true);
+        QFont big = sans(h / 12, true);
+        const QString lead = fitted(big,
+                                    n == 0 ? QStringLiteral("Zatiaľ nie sú žiadne výsledky")
+                                           : QStringLiteral("Vyhlásenie výsledkov"),
+                                    inner, 40);
         painter.setFont(big);
-        const QString lead = n == 0 ? QStringLiteral("Zatiaľ nie sú žiadne výsledky")
-                                    : QStringLiteral("Vyhlásenie výsledkov");
         painter.drawText(QRect(margin, titleBand, inner, h / 2 - titleBand),
-                         Qt::AlignHCenter | Qt::AlignBottom,
-                         QFontMetrics(big).elidedText(lead, Qt::ElideRight, inner));
+                         Qt::AlignHCenter | Qt::AlignBottom, lead);
         if (n > 0) {
-            const QFont count = sans(h / 20);
+            QFont count = sans(h / 20);
+            const QString contestants = fitted(count,
+                                               n == 1  ? QStringLiteral("1 súťažiaci")
+                                               : n < 5 ? QStringLiteral("%1 súťažiaci").arg(n)
+                                                       : QStringLiteral("%1 súťažiacich").arg(n),
+                                               inner, 40);
             painter.setFont(count);
             painter.setPen(Dim);
-            const QString contestants = n == 1  ? QStringLiteral("1 súťažiaci")
-                                        : n < 5 ? QStringLiteral("%1 súťažiaci").arg(n)
-                                                : QStringLiteral("%1 súťažiacich").arg(n);
             painter.drawText(QRect(margin, h / 2 + h / 30, inner, h / 10),
                              Qt::AlignHCenter | Qt::AlignTop, contestants);
-            painter.setFont(sans(footBand * 6 / 10));
+            QFont foot = sans(footBand * 6 / 10);
+            const QString keys = fitted(foot,
+                                        QStringLiteral("Ďalšie miesto: medzerník alebo klik · "
+                                                       "späť: Backspace · koniec: Esc"),
+                                        inner, 50);
+            painter.setFont(foot);
             painter.drawText(QRect(margin, h - footBand * 2, inner, footBand),
-                             Qt::AlignHCenter | Qt::AlignVCenter,
-                             QStringLiteral("Ďalšie miesto: medzerník alebo klik · späť: "
-                                            "Backspace · koniec: Esc"));
+                             Qt::AlignHCenter | Qt::AlignVCenter, keys);
         }
         return;
     }
-
-    // The columns' titles, small.
-    QList<int> lefts, widths;
-    int x = margin;
-    for (const Column &c : Columns) {
-        lefts << x;
-        widths << int(c.share * inner);
-        x += int(c.share * inner);
-    }
-    const int gap = qMax(2, inner / 80);
-    // A text wider than its column is set smaller, down to two thirds of
-    // the row's type, and only then cut short.
-    auto drawCell = [&](int c, const QRect &band, const QString &text) {
-        const QRect cell(lefts.at(c), band.top(), widths.at(c) - gap, band.height());
-        const QFont rowType = painter.font();
-        QFont font = rowType;
-        const int smallest = qMax(1, rowType.pixelSize() * 2 / 3);
-        while (font.pixelSize() > smallest &&
-               QFontMetrics(font).horizontalAdvance(text) > cell.width())
-            font.setPixelSize(qMax(smallest, font.pixelSize() * 9 / 10));
-        painter.setFont(font);
-        const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width());
-        painter.drawText(
-            cell, (Columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
-        painter.setFont(rowType);
-    };
-    painter.setFont(sans(headBand * 55 / 100));
-    painter.setPen(Dim);
-    const QRect headRect(margin, titleBand, inner, headBand);
-    for (int c = 0; c < int(Columns.size()); ++c)
-        drawCell(c, headRect, RankingModel::titles().at(Columns[c].modelColumn));
 
     const int top = titleBand + headBand;
     const int rowHeight = (h - top - footBand) / rowsPerScreen();
@@ -305,6 +294,55 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
     const int rowType = qMin(rowHeight * 48 / 100, inner / 30);
     const QFont rowFont = sans(rowType);
     const QFont newestFont = sans(rowType, true);
+    const QFont headFont = sans(headBand * 55 / 100);
+    const int gap = qMax(2, inner / 80);
+
+    // The short columns as wide as their title and every text of the
+    // ranking (not only those shown, so that no column moves as the places
+    // come), the long ones share the rest.
+    QList<int> widths;
+    int rest = inner;
+    const QFontMetrics headMetrics(headFont), rowMetrics(newestFont);
+    for (const Column &c : Columns) {
+        int width = 0;
+        if (c.fitsText) {
+            width = headMetrics.horizontalAdvance(RankingModel::titles().at(c.modelColumn));
+            for (int row = 0; row < n; ++row)
+                width = qMax(
+                    width, rowMetrics.horizontalAdvance(cellText(*m_ranking, row, c.modelColumn)));
+            width = qMin(width + gap, int(c.share * inner));
+            rest -= width;
+        }
+        widths << width;
+    }
+    QList<int> lefts;
+    int x = margin;
+    for (int c = 0; c < int(Columns.size()); ++c) {
+        if (!Columns[c].fitsText)
+            widths[c] = int(Columns[c].share * qMax(0, rest));
+        lefts << x;
+        x += widths.at(c);
+    }
+    // A text wider than its column is set smaller, down to two thirds of
+    // the row's type, and only then cut short.
+    auto drawCell = [&](int c, const QRect &band, const QString &text) {
+        const QRect cell(lefts.at(c), band.top(), qMax(1, widths.at(c) - gap), band.height());
+        const QFont rowType = painter.font();
+        QFont font = rowType;
+        const QString shown = fitted(font, text, cell.width(), 66);
+        painter.setFont(font);
+        painter.drawText(
+            cell, (Columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+        painter.setFont(rowType);
+    };
+
+    // The columns' titles, small.
+    painter.setFont(headFont);
+    painter.setPen(Dim);
+    const QRect headRect(margin, titleBand, inner, headBand);
+    for (int c = 0; c < int(Columns.size()); ++c)
+        drawCell(c, headRect, RankingModel::titles().at(Columns[c].modelColumn));
+
     const int first = firstShownRow();
     const int newestEnd = placeEnd(first);
     for (int i = 0; i < shownRowCount(); ++i) {

@@ -103,23 +103,31 @@ RankingPanel::RankingPanel(ContestantsModel *contestants, QWidget *parent)
 
     m_announce = named(new QPushButton(QStringLiteral("Vyhlásiť na projektore")), "BtnAnnounce");
     m_screen = named(new QComboBox, "ScreenSelector");
-    m_screen->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A screen's name can be long ("\\.\DISPLAY1"): the box shows enough
+    // of it, its list all of it.
+    m_screen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_screen->setMinimumContentsLength(16);
     m_print = named(new QPushButton(QStringLiteral("Tlačiť…")), "BtnPrint");
     m_pdf = named(new QPushButton(QStringLiteral("Uložiť PDF…")), "BtnSavePdf");
     m_export = named(new QPushButton(QStringLiteral("Uložiť poradie…")), "BtnSaveRanking");
-    auto *actions = new QHBoxLayout;
-    actions->addWidget(m_announce);
-    actions->addWidget(new QLabel(QStringLiteral("na obrazovke")));
-    actions->addWidget(m_screen);
-    actions->addStretch(1);
-    actions->addWidget(m_print);
-    actions->addWidget(m_pdf);
-    actions->addWidget(m_export);
+    // Two rows, so that the page needs no more width than the game page
+    // does, whatever the system's font.
+    auto *announce = new QHBoxLayout;
+    announce->addWidget(m_announce);
+    announce->addWidget(new QLabel(QStringLiteral("na obrazovke")));
+    announce->addWidget(m_screen);
+    announce->addStretch(1);
+    auto *files = new QHBoxLayout;
+    files->addWidget(m_print);
+    files->addWidget(m_pdf);
+    files->addWidget(m_export);
+    files->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_view, 1);
-    layout->addLayout(actions);
+    layout->addLayout(announce);
+    layout->addLayout(files);
 
     connect(m_announce, &QPushButton::clicked, this, &RankingPanel::announceRequested);
     connect(m_print, &QPushButton::clicked, this, &RankingPanel::printRequested);

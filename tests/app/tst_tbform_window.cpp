@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
+#include "rankingview/rankingpanel.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -210,6 +211,10 @@ void TestTbFormWindow::pages()
         QCOMPARE(pages->widget(i)->objectName(), names.at(i));
         QVERIFY(!pages->tabIcon(i).isNull());
     }
+    // The ranking's page needs no more width than the design's pages have:
+    // the window keeps its design size.
+    QVERIFY2(form->RankingTabSheet->minimumSizeHint().width() <= 1145,
+             qPrintable(QString::number(form->RankingTabSheet->minimumSizeHint().width())));
     QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(pages->tabBar()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->windowTitle(), QStringLiteral("Bzuk 2"));
