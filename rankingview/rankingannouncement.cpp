@@ -4,6 +4,7 @@
 #include "ranking/rankingmodel.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScreen>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -47,7 +49,7 @@ constexpr std::array<Column, 6> Columns = {{
 QString fitted(QFont &font, const QString &text, int width, int smallestPercent)
 {
     const int smallest = qMax(1, font.pixelSize() * smallestPercent / 100);
-    while (font.pixelSize() > smallest && QFontMetrics(font).horizontalAdvance(text) > width)
+    while (font.pixelSize() > smallest && QFontMetricsF(font).horizontalAdvance(text) > width)
         font.setPixelSize(qMax(smallest, font.pixelSize() * 9 / 10));
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
@@ -302,15 +304,17 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
     // come), the long ones share the rest.
     QList<int> widths;
     int rest = inner;
-    const QFontMetrics headMetrics(headFont), rowMetrics(newestFont);
+    // Measured in fractions of a pixel and rounded up, since that is how
+    // the texts are cut short.
+    const QFontMetricsF headMetrics(headFont), rowMetrics(newestFont);
     for (const Column &c : Columns) {
         int width = 0;
         if (c.fitsText) {
-            width = headMetrics.horizontalAdvance(RankingModel::titles().at(c.modelColumn));
+            qreal widest = headMetrics.horizontalAdvance(RankingModel::titles().at(c.modelColumn));
             for (int row = 0; row < n; ++row)
-                width = qMax(
-                    width, rowMetrics.horizontalAdvance(cellText(*m_ranking, row, c.modelColumn)));
-            width = qMin(width + gap, int(c.share * inner));
+                widest = qMax(
+                    widest, rowMetrics.horizontalAdvance(cellText(*m_ranking, row, c.modelColumn)));
+            width = qMin(int(std::ceil(widest)) + 1 + gap, int(c.share * inner));
             rest -= width;
         }
         widths << width;

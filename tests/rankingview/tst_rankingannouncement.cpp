@@ -141,7 +141,7 @@ private Q_SLOTS:
     }
 
     // At every step, and with everything shown: no contact in what is
-    // painted, though names, schools, classes, points and times are.
+    // painted, though names, schools, classes, points and times are, whole.
     void neverAContact()
     {
         fillTable({person("Ada", 5, 421), person("Bea", 4, 100), person("Cyril", 4, 100)});
@@ -152,6 +152,9 @@ private Q_SLOTS:
             for (const QString &text : texts)
                 QVERIFY2(!text.contains(QLatin1Char('@')) && !text.contains("skola.sk"),
                          qPrintable(text));
+            // Short texts on a screen of this size are never cut short.
+            for (const QString &text : texts)
+                QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(texts.join(" | ")));
             shown().revealNext();
         }
         for (const char *expected : {"Ada", "Gymnázium", "2B", "5", "42,1 s", "1.", "2."})
