@@ -30,6 +30,10 @@ const std::pair<int, const char *> drawnPictures[] = {
     {172, "wrong"},      // wrong answer signal
     {173, "correct"},    // correct answer signal
     {185, "open"},       // load a question set
+    {186, "import"},     // import questions
+    {187, "edit"},       // edit a question set
+    {188, "new"},        // a new question set
+    {189, "warning"},    // a question set with mistakes
 };
 
 // Larger renderings join each icon so that scaled screens get sharp pictures.

@@ -2,6 +2,7 @@
 
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "questions/questioncheck.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -92,7 +93,15 @@ void QuestionTableFiller::fillRows(int first, int last)
         if (m_table->item(row, 0))
             continue;
         const int line = row + 1;
-        LoadCSV(rec, m_set->Strings.at(line));
+        const QByteArray bytes = m_set->Strings.at(line);
+        LoadCSV(rec, bytes);
+        // A line the game skips, or one that looks wrong, stands out, with
+        // the reason on the row.
+        const QuestionCheck::Verdict verdict = QuestionCheck::checkQuestionLine(bytes);
+        const bool marked = !verdict.reason.isEmpty();
+        const QColor mark = verdict.state == QuestionCheck::LineState::Unplayable
+                                ? QColor(0xFF, 0xD0, 0xD0)
+                                : QColor(0xFF, 0xF0, 0xB0);
         const QString texts[7] = {QString::number(line), shown(rec.p1), shown(rec.p2),
                                   shown(rec.p3),         shown(rec.p4), shown(rec.p5),
                                   shown(rec.p6)};
@@ -101,6 +110,10 @@ void QuestionTableFiller::fillRows(int first, int last)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (column == 0)
                 item->setTextAlignment(Qt::AlignCenter);
+            if (marked) {
+                item->setBackground(mark);
+                item->setToolTip(verdict.reason);
+            }
             m_table->setItem(row, column, item);
         }
     }

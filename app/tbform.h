@@ -46,7 +46,7 @@ class SessionJournal;
 //   tbform_build.cpp         the controls, their places, captions and defaults
 //   tbform_window.cpp        resize, full screen, close
 //   tbform_startup.cpp       the start-up sequence
-//   tbform_questions.cpp     question sets and the question table
+//   tbform_questions.cpp     question sets, the question table, imports, the editor
 //   tbform_registration.cpp  the registration page
 //   tbform_game.cpp          the start button, the keys, the game's display
 //   tbform_contestants.cpp   the contestants table and its files
@@ -94,6 +94,10 @@ public:
     void LoadQuestionBtnClick(QObject *Sender = nullptr);
     void QuestionCheckListClick(QObject *Sender = nullptr);
     void QuestionCheckListClickCheck(QObject *Sender = nullptr);
+    // Question sets a teacher makes: an import, the editor, a new set.
+    void ImportQuestionBtnClick(QObject *Sender = nullptr);
+    void EditQuestionSetBtnClick(QObject *Sender = nullptr);
+    void NewQuestionSetBtnClick(QObject *Sender = nullptr);
 
     // ---- registration
     void InputNameKeyPress(QObject *Sender, QChar &Key);
@@ -177,6 +181,15 @@ private:
     void LoadCSV(struct pCsv &rec, QByteArray MyText);
     void ScanQuestionFiles();
     int LowestFreeSlot() const;
+    // The check of a set just read: its lines in the log, its tick, and its
+    // entry, which shows how many questions can be played.
+    void ShowQuestionCheck(int slot);
+    // A set's file written anew (the editor): every slot that holds it
+    // reads it again, or it is loaded as a new set.
+    void QuestionSetSaved(const QString &path);
+    void ReloadQuestionSet(int slot);
+    void OpenQuestionEditor(const QString &name, const QList<struct QuestionEntry> &questions,
+                            const QString &folder, const QString &base);
 
     // ---- game: the session's, as the window's helpers
     bool NextQuestion();
@@ -277,6 +290,9 @@ public:
     QLabel *Label1 = nullptr;
     QSpinBox *numQuestion = nullptr;
     QPushButton *LoadQuestionBtn = nullptr;
+    QPushButton *ImportQuestionBtn = nullptr;
+    QPushButton *EditQuestionSetBtn = nullptr;
+    QPushButton *NewQuestionSetBtn = nullptr;
     QPushButton *SaveBtn = nullptr;
     QTableWidget *QuestionTable = nullptr;
 
@@ -318,6 +334,7 @@ public:
     // Made when first used.
     Deferred<QFileDialog> MyOpenDialog;
     Deferred<QFileDialog> MySaveDialog;
+    Deferred<QFileDialog> MyImportDialog;
     Deferred<QFileDialog> RankingSaveDialog; // the ranking for spreadsheets
     Deferred<QFileDialog> PdfSaveDialog;
 

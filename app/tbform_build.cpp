@@ -300,7 +300,15 @@ void TbForm::buildControls()
     place(StatusText, 585, 0, 556, 175, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
     QuestionCheckList = named(new QListWidget(GroupBox2), "QuestionCheckList");
-    place(QuestionCheckList, 8, 0, 176, 360, Anchors::Edges(E::Left) | E::Top | E::Bottom);
+    place(QuestionCheckList, 8, 0, 176, 288, Anchors::Edges(E::Left) | E::Top | E::Bottom);
+    // The mark of a set with mistakes, no taller than its line.
+    QuestionCheckList->setIconSize(QSize(px(16), px(16)));
+    EditQuestionSetBtn =
+        button(GroupBox2, "EditQuestionSetBtn", QStringLiteral("Upraviť okruh…"), 187);
+    place(EditQuestionSetBtn, 8, 292, 176, 32, Anchors::Edges(E::Left) | E::Bottom);
+    NewQuestionSetBtn =
+        button(GroupBox2, "NewQuestionSetBtn", QStringLiteral("Nový okruh otázok"), 188);
+    place(NewQuestionSetBtn, 8, 328, 176, 32, Anchors::Edges(E::Left) | E::Bottom);
     Label1 = label(GroupBox2, "Label1", QStringLiteral("Počet otázok"));
     place(Label1, 192, 0, 85, 20);
     numQuestion = named(new QSpinBox(GroupBox2), "numQuestion");
@@ -311,6 +319,9 @@ void TbForm::buildControls()
     LoadQuestionBtn =
         button(GroupBox2, "LoadQuestionBtn", QStringLiteral("Načítať okruh otázok"), 185);
     place(LoadQuestionBtn, 360, -8, 232, 34);
+    ImportQuestionBtn =
+        button(GroupBox2, "ImportQuestionBtn", QStringLiteral("Importovať otázky…"), 186);
+    place(ImportQuestionBtn, 600, -8, 210, 34);
     SaveBtn = button(GroupBox2, "SaveBtn", QStringLiteral("Uložiť zoznam súťažiacich"), 49);
     place(SaveBtn, 888, -10, 246, 34, Anchors::Edges(E::Top) | E::Right);
 
@@ -550,6 +561,14 @@ void TbForm::buildControls()
         d->setFileMode(QFileDialog::ExistingFile);
         d->setDefaultSuffix(QStringLiteral("csv"));
         d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
+        return d;
+    });
+    MyImportDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MyImportDialog");
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setNameFilters(NameFiltersFrom(
+            QStringLiteral("Otázky: tabuľka, Aiken, GIFT|*.csv *.txt *.gift|Všetky súbory|*.*")));
         return d;
     });
     MySaveDialog = Deferred<QFileDialog>([this] {

@@ -1,10 +1,16 @@
 #include "app/tbform.h"
 
+#include "app/iconimagelist.h"
 #include "app/questiontablefiller.h"
 #include "app/usertickdelegate.h"
+#include "questioneditor/importpreviewdialog.h"
+#include "questioneditor/questioneditordialog.h"
+#include "questionimport/questionimport.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "questions/questioncheck.h"
 #include "questions/questionfile.h"
+#include "questions/questionsetfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +61,12 @@ void TbForm::connectQuestionHandlers()
             [this] { QuestionCheckListClick(QuestionCheckList); });
     connect(LoadQuestionBtn, &QPushButton::clicked, this,
             [this] { LoadQuestionBtnClick(LoadQuestionBtn); });
+    connect(ImportQuestionBtn, &QPushButton::clicked, this,
+            [this] { ImportQuestionBtnClick(ImportQuestionBtn); });
+    connect(EditQuestionSetBtn, &QPushButton::clicked, this,
+            [this] { EditQuestionSetBtnClick(EditQuestionSetBtn); });
+    connect(NewQuestionSetBtn, &QPushButton::clicked, this,
+            [this] { NewQuestionSetBtnClick(NewQuestionSetBtn); });
 }
 
 void TbForm::LoadCSV(pCsv &rec, QByteArray MyText)
@@ -128,7 +140,52 @@ bool TbForm::LoadQuestionSet(const QString &fileName, int slot)
     entry->setCheckState(Qt::Checked);
     QuestionCheckList->addItem(entry);
     set.Tag = QuestionCheckList->row(entry);
+    ShowQuestionCheck(slot);
     return true;
+}
+
+// A set with a question that cannot be played, or that looks like a
+// spreadsheet saved with other settings, is loaded but not ticked: the
+// operator reads why in the log, fixes the file, or ticks it anyway (the game
+// then skips what it cannot play). Its entry says how many questions play.
+void TbForm::ShowQuestionCheck(int slot)
+{
+    pQuestion &set = QuestionArray[slot];
+    QListWidgetItem *entry = QuestionCheckList->item(slot);
+    const QuestionCheck::Report report = QuestionCheck::checkSet(set.Strings);
+    const QString name = QString::fromUtf8(set.Name);
+    if (report.tickable()) {
+        entry->setText(name);
+        entry->setIcon(QIcon());
+        entry->setToolTip(QString());
+        entry->setCheckState(Qt::Checked);
+        return;
+    }
+    QStringList lines;
+    for (const QuestionCheck::Problem &problem : report.problems)
+        lines << QuestionCheck::problemLine(set.FileName, problem);
+    if (report.problemCount > report.problems.size())
+        lines << QStringLiteral("Súbor %1: ďalšie chyby (%2) sú vyznačené v tabuľke otázok.")
+                     .arg(set.FileName)
+                     .arg(report.problemCount - report.problems.size());
+    lines << QStringLiteral("Okruh \"%1\" nie je zaškrtnutý: hrať sa dá %2 z %3 otázok. Opravte "
+                            "súbor a načítajte ho znova, alebo okruh zaškrtnite, ak ho chcete "
+                            "použiť aj tak.")
+                 .arg(name)
+                 .arg(report.playable)
+                 .arg(report.questions);
+    if (report.fromSpreadsheet)
+        lines << QStringLiteral("Súbor %1 je asi tabuľka uložená s inými nastaveniami (čiarky, "
+                                "kódovanie Windows-1250, úvodzovky, hlavička): tlačidlo "
+                                "„Importovať otázky…“ ho prevedie do formátu stanice.")
+                     .arg(set.FileName);
+    for (const QString &line : lines)
+        Log(line);
+    entry->setText(
+        QStringLiteral("%1 (%2 z %3)").arg(name).arg(report.playable).arg(report.questions));
+    entry->setIcon(Icons->icon(189));
+    entry->setToolTip(lines.join(QLatin1Char('\n')));
+    entry->setCheckState(Qt::Unchecked);
 }
 
 void TbForm::LoadQuestionBtnClick(QObject *)
@@ -199,4 +256,143 @@ void TbForm::ScanQuestionFiles()
         if (!self)
             return;
     }
+}
+
+void TbForm::ImportQuestionBtnClick(QObject *)
+{
+    if (LowestFreeSlot() < 0) {
+        Log(QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + tableFullReason());
+        return;
+    }
+    const QPointer<TbForm> self(this);
+    if (MyImportDialog->exec() != QDialog::Accepted || !self)
+        return;
+    const QString path = MyImportDialog->selectedFiles().value(0);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    QByteArray bytes;
+    QString error;
+    if (!QuestionImport::readFile(path, bytes, error)) {
+        Log(QStringLiteral("Súbor %1 sa nepodarilo importovať: %2").arg(shown, error));
+        return;
+    }
+    // Made on the heap: the window that owns it may go while it is open.
+    const QPointer<ImportPreviewDialog> preview =
+        new ImportPreviewDialog(path, bytes, QDir::current(), this);
+    const bool accepted = preview->exec() == QDialog::Accepted;
+    if (!self || !preview)
+        return;
+    const QString saved = preview->savedFileName();
+    const qsizetype imported = preview->result().questions.size();
+    const qsizetype refused = preview->result().refused.size();
+    delete preview;
+    if (!accepted)
+        return;
+    Log(QStringLiteral("Import zo súboru %1: do súboru %2 sa uložilo otázok: %3, odmietnutých: %4.")
+            .arg(shown, saved)
+            .arg(imported)
+            .arg(refused));
+    LoadQuestionSet(saved, LowestFreeSlot());
+}
+
+void TbForm::EditQuestionSetBtnClick(QObject *)
+{
+    const int k = QuestionCheckList->currentRow();
+    if (k < 0 || k >= QuestionSlotCount || !QuestionArray[k].Loaded) {
+        Log(QStringLiteral("Vyberte v zozname okruh otázok, ktorý chcete upraviť."));
+        return;
+    }
+    const pQuestion &set = QuestionArray[k];
+    QString name;
+    QList<QuestionEntry> questions;
+    QuestionSetFile::fromLines(set.Strings, name, questions);
+    // A question_*.csv is saved where it is; another file becomes a
+    // question_*.csv of the working folder, which the next start loads.
+    const QFileInfo file(set.FileName);
+    const QString fileName = file.fileName();
+    if (fileName.startsWith(QLatin1String("question_"), Qt::CaseInsensitive) &&
+        fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) && fileName.size() > 13)
+        OpenQuestionEditor(name, questions, file.absolutePath(), fileName.mid(9).chopped(4));
+    else
+        OpenQuestionEditor(
+            name, questions, QDir::currentPath(),
+            QuestionSetFile::freeFileName(QDir::current(), QuestionSetFile::baseName(name))
+                .mid(9)
+                .chopped(4));
+}
+
+// The template: the title line and one example question, which the teacher
+// overwrites.
+void TbForm::NewQuestionSetBtnClick(QObject *)
+{
+    const QString name = QStringLiteral("Nový okruh");
+    QuestionEntry example;
+    example.text = QStringLiteral("Koľko nôh má pavúk?");
+    example.answers = {QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10"),
+                       QStringLiteral("12")};
+    example.correct = 2;
+    OpenQuestionEditor(
+        name, {example}, QDir::currentPath(),
+        QuestionSetFile::freeFileName(QDir::current(), QuestionSetFile::baseName(name))
+            .mid(9)
+            .chopped(4));
+}
+
+void TbForm::OpenQuestionEditor(const QString &name, const QList<QuestionEntry> &questions,
+                                const QString &folder, const QString &base)
+{
+    // Made on the heap: the window that owns it may go while it is open.
+    const QPointer<QuestionEditorDialog> editor = new QuestionEditorDialog(this);
+    editor->setSet(name, questions, QDir(folder), base);
+    connect(editor, &QuestionEditorDialog::saved, this, &TbForm::QuestionSetSaved);
+    editor->exec();
+    delete editor;
+}
+
+void TbForm::QuestionSetSaved(const QString &path)
+{
+    const QFileInfo saved(path);
+    bool held = false;
+    for (int slot = 0; slot < QuestionCheckList->count() && slot < QuestionSlotCount; ++slot) {
+        if (QuestionArray[slot].Loaded && QFileInfo(QuestionArray[slot].FileName) == saved) {
+            ReloadQuestionSet(slot);
+            held = true;
+        }
+    }
+    if (held)
+        return;
+    // Named as the start-up scan names the working folder's files.
+    const QString fileName = saved.absolutePath() == QDir::current().absolutePath()
+                                 ? saved.fileName()
+                                 : QDir::toNativeSeparators(saved.absoluteFilePath());
+    LoadQuestionSet(fileName, LowestFreeSlot());
+}
+
+// The slot keeps its entry and its place; its lines, name and position are
+// the file's as it is now. A file that cannot be read leaves the set as it
+// was.
+void TbForm::ReloadQuestionSet(int slot)
+{
+    pQuestion &set = QuestionArray[slot];
+    QuestionLines lines;
+    QString error;
+    if (QuestionFile::read(set.FileName, lines, error) != QuestionFile::ReadResult::Read ||
+        lines.size() < 2) {
+        Log(QStringLiteral("Súbor %1 sa nepodarilo znova načítať%2; okruh zostáva, ako bol.")
+                .arg(set.FileName, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        return;
+    }
+    set.Count = qint32(lines.size());
+    set.Strings = std::move(lines);
+    set.Pointer = 1;
+    pCsv title;
+    LoadCSV(title, set.Strings.at(0));
+    set.Name = title.p1;
+    Log(QStringLiteral("Načítanie otázok \"") + QString::fromUtf8(set.Name) +
+        QStringLiteral("\" zo súboru ") + set.FileName);
+    ShowQuestionCheck(slot);
+    // The table may show the old lines of this set.
+    if (QuestionCheckList->currentRow() == slot)
+        QuestionCheckListClick(QuestionCheckList);
 }

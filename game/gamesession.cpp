@@ -3,6 +3,7 @@
 #include "board/boardlink.h"
 #include "game/gamepacer.h"
 #include "questions/pcsv.h"
+#include "questions/questioncheck.h"
 #include "util/clock.h"
 
 #include <optional>
@@ -213,31 +214,75 @@ bool GameSession::nextQuestion()
     if (s.gmPointer > s.gmCount)
         return false;
 
+    // Sets found ticked but without a line that can be played, in this call.
+    std::array<bool, QuestionSlotCount> nothingToPlay = {};
+    QString line;
     int wraps = 0;
-    while (!m_sets[s.gmUnit].Checked) {
-        ++s.gmUnit;
-        if (s.gmUnit > QuestionSlotCount - 1) {
-            s.gmUnit = 0;
-            ++wraps;
+    for (;;) {
+        while (!m_sets[s.gmUnit].Checked || nothingToPlay[s.gmUnit]) {
+            ++s.gmUnit;
+            if (s.gmUnit > QuestionSlotCount - 1) {
+                s.gmUnit = 0;
+                ++wraps;
+            }
+            if (wraps > 3) {
+                Q_EMIT logLine(QStringLiteral("Nepridelené okruhy."));
+                return false;
+            }
         }
-        if (wraps > 3) {
-            Q_EMIT logLine(QStringLiteral("Nepridelené okruhy."));
-            return false;
-        }
+        if (drawFrom(m_sets[s.gmUnit], line))
+            break;
+        nothingToPlay[s.gmUnit] = true;
     }
-
-    pQuestion &set = m_sets[s.gmUnit];
-    const qint32 k = set.Pointer;
-    // A set always has its title line and a question line; an inconsistent
-    // one gives an empty question rather than a crash.
-    LoadCSV(m_question, set.Strings.at(k));
-    const QString line = QStringLiteral("Otázka z okruhu ") + QString::fromUtf8(set.Name) +
-                         QStringLiteral(", otázka č. ") + QString::number(k);
-    set.Pointer = k + 1 < set.Count ? k + 1 : 1;
 
     ++s.gmUnit;
     if (s.gmUnit > QuestionSlotCount - 1)
         s.gmUnit = 0;
     Q_EMIT logLine(line);
     return true;
+}
+
+// The set's next line that can be played, into the question record, and the
+// set's cursor past it; asked gets its status line. Blank lines are passed
+// over quietly, a line that cannot be played (no correct answer 1 to 4,
+// answers missing) with a line in the log: asked, it would count every
+// answer wrong. False, with the cursor where it was, when the set has no
+// such line at all.
+bool GameSession::drawFrom(pQuestion &set, QString &asked)
+{
+    const QString name = QString::fromUtf8(set.Name);
+    qint32 k = set.Pointer;
+    int skipped = 0;
+    // One round of the set at most.
+    for (qint32 tries = 1; tries < set.Count; ++tries) {
+        // A set always has its title line and a question line; an
+        // inconsistent one gives an empty question rather than a crash.
+        const QByteArray line = set.Strings.at(k);
+        const QuestionCheck::Verdict verdict = QuestionCheck::checkQuestionLine(line);
+        if (verdict.state == QuestionCheck::LineState::Playable) {
+            logSkippedBeyond(name, skipped);
+            LoadCSV(m_question, line);
+            set.Pointer = k + 1 < set.Count ? k + 1 : 1;
+            asked = QStringLiteral("Otázka z okruhu ") + name + QStringLiteral(", otázka č. ") +
+                    QString::number(k);
+            return true;
+        }
+        if (verdict.state == QuestionCheck::LineState::Unplayable && ++skipped <= MaxSkipLines)
+            Q_EMIT logLine(QStringLiteral("Otázka č. %1 z okruhu %2 sa preskakuje: %3")
+                               .arg(k)
+                               .arg(name, verdict.reason));
+        k = k + 1 < set.Count ? k + 1 : 1;
+    }
+    logSkippedBeyond(name, skipped);
+    Q_EMIT logLine(QStringLiteral("Okruh %1 nemá otázku, ktorú by sa dalo hrať.").arg(name));
+    return false;
+}
+
+void GameSession::logSkippedBeyond(const QString &name, int skipped)
+{
+    if (skipped > MaxSkipLines)
+        Q_EMIT logLine(QStringLiteral("Z okruhu %1 sa preskočili ďalšie otázky, ktoré sa nedajú "
+                                      "hrať: %2")
+                           .arg(name)
+                           .arg(skipped - MaxSkipLines));
 }

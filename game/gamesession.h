@@ -98,7 +98,8 @@ public:
 
     // Draws the next question from the ticked sets, the next set after the
     // last one asked, into the question record; false when the game has
-    // had its questions or no set is ticked.
+    // had its questions or no ticked set has a line that can be played.
+    // Lines that cannot be played are skipped, and the log says so.
     bool nextQuestion();
     // The game's time, in whole tenths since the set-up, from the clock:
     // ticks can come late or merge, the clock does not. Time while the game
@@ -148,6 +149,10 @@ Q_SIGNALS:
 
 private:
     void showPanels(int answer, bool negativ, bool blackOut);
+    bool drawFrom(pQuestion &set, QString &asked);
+    void logSkippedBeyond(const QString &name, int skipped);
+    // Lines skipped for one question that the log names one by one.
+    static constexpr int MaxSkipLines = 5;
 
     BoardLink &m_link;
     QuestionSets &m_sets;

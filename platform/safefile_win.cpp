@@ -19,9 +19,13 @@ std::wstring native(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+// The system's text without its closing full stop: callers end the sentence.
 QString reason(DWORD error)
 {
-    return qt_error_string(int(error));
+    QString text = qt_error_string(int(error)).trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 Status statusOf(DWORD error)
@@ -127,8 +131,12 @@ Status createNew(QFile &file, const QString &path, QString &error)
 
 Status openOwn(QFile &file, const QString &path, QIODevice::OpenMode mode, QString &error)
 {
+    // A file opened for reading lets a second handle write, so that FileSync
+    // can flush it: Windows flushes only through a handle that may write.
+    const DWORD share =
+        (mode & QIODevice::WriteOnly) ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
     const HANDLE handle =
-        ::CreateFileW(native(path).c_str(), accessOf(mode), FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        ::CreateFileW(native(path).c_str(), accessOf(mode), share, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD e = ::GetLastError();

@@ -130,7 +130,12 @@ inline void VerifyQuestionSlots(const TbForm &form)
         if (k < n) {
             QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
             QCOMPARE(set.Tag, k);
-            QCOMPARE(form.QuestionCheckList->item(k)->text(), QString::fromUtf8(set.Name));
+            // A set with mistakes shows how many of its questions play.
+            const QString text = form.QuestionCheckList->item(k)->text();
+            const QString name = QString::fromUtf8(set.Name);
+            QVERIFY2(text == name || (text.startsWith(name + QStringLiteral(" (")) &&
+                                      text.endsWith(QLatin1Char(')'))),
+                     qPrintable(text));
             QCOMPARE(set.Checked, form.QuestionCheckList->item(k)->checkState() == Qt::Checked);
             QVERIFY(set.Count >= 2 && set.Count == set.Strings.size());
             QVERIFY(set.Pointer >= 1 && set.Pointer <= set.Count - 1);

@@ -299,17 +299,22 @@ private Q_SLOTS:
 
     void saveFailureIsReported()
     {
-#ifdef Q_OS_WIN
-        QSKIP("Windows does not remove a folder that the file dialog is showing");
-#endif
         playEmptyGame({"a", "b", "c", "d"}, 0);
         QVERIFY(QDir(m_dir.path()).mkdir("gone"));
         const QString path = m_dir.filePath("gone/list.csv");
         answerSaveDialog([&](QFileDialog *dialog) {
             dialog->setDirectory(m_dir.filePath("gone"));
             dialog->selectFile("list.csv");
+            // The folder goes away while the dialog is open (a stick pulled
+            // out). The dialog watches the folder it shows, and Windows
+            // removes no watched folder: it turns away first, and the name
+            // is typed with its folder.
+            dialog->setDirectory(m_dir.path());
             QVERIFY(QDir(m_dir.filePath("gone")).removeRecursively());
+            dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();
+            if (dialog->isVisible())
+                dialog->reject();
         });
         form().SaveBtnClick(form().SaveBtn);
         QCOMPARE(m_errors.size(), 1);
@@ -586,7 +591,8 @@ private Q_SLOTS:
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         // Even root cannot create files in a folder that no longer exists.
 #ifdef Q_OS_WIN
-        QSKIP("Windows does not remove the current folder of a running program");
+        QSKIP("Windows removes no running program's current folder; Wine cannot take it away "
+              "otherwise (no junctions, no substituted drives)");
 #endif
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 
@@ -675,7 +681,8 @@ private Q_SLOTS:
         }
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
 #ifdef Q_OS_WIN
-        QSKIP("Windows does not remove the current folder of a running program");
+        QSKIP("Windows removes no running program's current folder; Wine cannot take it away "
+              "otherwise (no junctions, no substituted drives)");
 #endif
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 
@@ -806,10 +813,16 @@ private Q_SLOTS:
     void sessionFileFailureIsReported()
     {
         playEmptyGame({"a", "b", "c", "d"}, 0);
+        // Even root can create no file in a folder that is gone. Windows
+        // removes no running program's current folder; there the session
+        // file is held open as a spreadsheet holds what it shows, and no
+        // rename replaces a file open without leave to delete it.
+        QFile held(m_dir.filePath(Session));
 #ifdef Q_OS_WIN
-        QSKIP("Windows does not remove the current folder of a running program");
-#endif
+        QVERIFY(held.open(QIODevice::ReadOnly));
+#else
         QVERIFY(QDir(m_dir.path()).removeRecursively());
+#endif
         playEmptyGame({"e", "f", "g", "h"}, 0);
         const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Unable to "
                                 "create file \"" +
@@ -821,7 +834,11 @@ private Q_SLOTS:
         log = form().StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
 
+#ifdef Q_OS_WIN
+        held.close();
+#else
         QVERIFY(QDir().mkpath(m_dir.path()));
+#endif
         playEmptyGame({"m", "n", "o", "p"}, 0);
         log = form().StatusText->toPlainText().split('\n');
         QVERIFY2(log.contains("Priebežný zoznam súťažiacich je znova uložený v súbore " +

@@ -295,9 +295,6 @@ private Q_SLOTS:
         // steps slept with the window's events handled in them.
         QTest::newRow("mixed, the station's pacer") << "31"
                                                     << "aw" << 1 << QList<int>{4, 2, 1, 3} << true;
-        // A correct answer outside 1 to 4 can never be pressed.
-        QTest::newRow("correct answer 7") << "7"
-                                          << "q" << 0 << QList<int>{4, 1, 3} << false;
         // Only the first player's keys answer.
         QTest::newRow("second player's keys") << "1"
                                               << "o" << 0 << QList<int>{4} << false;
@@ -351,6 +348,28 @@ private Q_SLOTS:
         QCOMPARE(lines.at(lines.size() - 2), pointsText);
         QCOMPARE(lines.last(), form().AnswerPanelD->text());
         QCOMPARE(lines.last(), "Čas: " + QString::number(cells.at(2).toLongLong() / 10) + "s");
+    }
+
+    // A line whose correct answer is outside 1 to 4 could never be answered
+    // rightly: its set loads unticked, and ticked anyway, its game passes the
+    // line over, says so, and asks the next.
+    void unplayableLineSkipped()
+    {
+        loadSet("S", "71");
+        QCOMPARE(form().QuestionCheckList->item(0)->checkState(), Qt::Unchecked);
+        form().QuestionCheckList->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(QuestionArray[0].Checked);
+        form().numQuestion->setValue(1);
+        m_keys.append('q');
+
+        play();
+
+        QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
+        QCOMPARE(m_patterns, expectedPatterns("1", "q"));
+        QCOMPARE(form().TextPanel->text(), QStringLiteral("Počet bodov: 1"));
+        QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 2"});
+        QVERIFY(log().contains(QStringLiteral("Otázka č. 1 z okruhu S sa preskakuje: správna "
+                                              "odpoveď 7 neexistuje, má byť 1 až 4")));
     }
 
     // The question and its answers as the file has them, markup included.

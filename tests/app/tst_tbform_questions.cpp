@@ -1,21 +1,30 @@
+#include "app/messagebox.h"
 #include "app/questiontablefiller.h"
 #include "app/tbform.h"
+#include "questioneditor/importpreviewdialog.h"
+#include "questioneditor/questioneditordialog.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
+#include "questions/questionsetmodel.h"
 #include "tests/app/formtesting.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,12 +57,14 @@ private:
         const QString text = m_form->StatusText->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
-    // Answers the next open dialog from inside its own event loop.
-    void answerDialog(const std::function<void(QFileDialog *)> &answer)
+    // Answers the next open dialog (the import's with forImport) from
+    // inside its own event loop.
+    void answerDialog(const std::function<void(QFileDialog *)> &answer, bool forImport = false)
     {
-        QTimer::singleShot(0, this, [this, answer] {
-            QTRY_VERIFY(m_form->MyOpenDialog->isVisible());
-            answer(m_form->MyOpenDialog);
+        QTimer::singleShot(0, this, [this, answer, forImport] {
+            QFileDialog *dialog = forImport ? m_form->MyImportDialog : m_form->MyOpenDialog;
+            QTRY_VERIFY(dialog->isVisible());
+            answer(dialog);
         });
     }
     // As the operator does it: once the dialog is active, the name typed
@@ -88,9 +99,61 @@ private:
         return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
     }
 
+    // Runs act on the modal dialog of that type and name once it shows,
+    // from inside its own event loop; the dialog is closed after act if it
+    // is still open, so that a failed check cannot leave it waiting. The
+    // look does not wait: it may come while another dialog is closing.
+    template <typename T> void whenShown(const char *name, std::function<void(T *)> act)
+    {
+        auto *timer = new QTimer(this);
+        m_timers.append(timer);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [this, timer, name, act] {
+            const QPointer<T> dialog = m_form->findChild<T *>(QLatin1String(name));
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            act(dialog);
+            if (dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        timer->start();
+    }
+    // Answers every question box with the button of that caption and keeps
+    // the texts asked.
+    void answerChoices(const QString &caption)
+    {
+        MessageBox::setChoiceHandler(
+            [this, caption](const QString &, const QString &text, const QStringList &buttons) {
+                m_asked << text;
+                return int(buttons.indexOf(caption));
+            });
+        MessageBox::setHandler([this](const QString &, const QString &text) {
+            m_asked << QStringLiteral("!") + text;
+        });
+    }
+    // Typed key by key; letters outside ASCII as keys that carry them.
+    static void typeText(QWidget *widget, const QString &text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(widget, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
+    QStringList m_asked;
+    QList<QPointer<QTimer>> m_timers;
 
 private Q_SLOTS:
     void initTestCase()
@@ -112,6 +175,11 @@ private Q_SLOTS:
     {
         m_form.reset();
         ClearQuestionArray();
+        MessageBox::setHandler(nullptr);
+        MessageBox::setChoiceHandler(nullptr);
+        m_asked.clear();
+        qDeleteAll(m_timers);
+        m_timers.clear();
     }
 
     void loadSet_data();
@@ -131,6 +199,15 @@ private Q_SLOTS:
     void scanDuringDialog();
     void fullTable();
     void slotThatIsNotTheNextFree();
+    void mistakesShownAndNotTicked_data();
+    void mistakesShownAndNotTicked();
+    void validSetsReadAsBefore_data();
+    void validSetsReadAsBefore();
+    void importSpreadsheetExport();
+    void importNeverReplaces();
+    void editLoadedSet();
+    void editorAsksBeforeReplacing();
+    void newSetFromTemplate();
 };
 
 void TestTbFormQuestions::loadSet_data()
@@ -139,24 +216,28 @@ void TestTbFormQuestions::loadSet_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("ticked"); // no mistake found in it
 
     QTest::newRow("two lines") << QByteArray("Zvieratá;x;y\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\n")
-                               << true << QByteArray("Zvieratá") << 2;
+                               << true << QByteArray("Zvieratá") << 2 << true;
     QTest::newRow("title without semicolon")
-        << QByteArray("Môj okruh\nq;a;b;c;d;1") << true << QByteArray("Môj okruh") << 2;
-    QTest::newRow("empty name") << QByteArray(";x\nq;a;b;c;d;1\n") << true << QByteArray() << 2;
-    QTest::newRow("empty lines are questions")
-        << QByteArray("N\n\n\n") << true << QByteArray("N") << 3;
+        << QByteArray("Môj okruh\nq;a;b;c;d;1") << true << QByteArray("Môj okruh") << 2 << true;
+    QTest::newRow("empty name") << QByteArray(";x\nq;a;b;c;d;1\n") << true << QByteArray() << 2
+                                << true;
+    // Loaded as always; a set with a mistake is only not ticked.
+    QTest::newRow("empty lines are no questions")
+        << QByteArray("N\n\n\n") << true << QByteArray("N") << 3 << false;
     QTest::newRow("UTF-16 with mark") << QByteArray("\xFF\xFE\x4E\x00\x3E\x01\x0A\x00\x71\x00", 10)
-                                      << true << QByteArray("Nľ") << 2;
-    QTest::newRow("invalid UTF-8 name kept")
-        << QByteArray("N\xE1zov\xFF;x\nq;a;b;c;d;1\n") << true << QByteArray("N\xE1zov\xFF") << 2;
+                                      << true << QByteArray("Nľ") << 2 << false;
+    QTest::newRow("invalid UTF-8 name kept") << QByteArray("N\xE1zov\xFF;x\nq;a;b;c;d;1\n") << true
+                                             << QByteArray("N\xE1zov\xFF") << 2 << false;
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\r\x80\xFF\n\xC0", 8) << true
-                            << QByteArray("\x00\x01\x02", 3) << 3;
-    QTest::newRow("title only") << QByteArray("Názov;x\r\n") << false << QByteArray() << 0;
-    QTest::newRow("title only without break") << QByteArray("Názov") << false << QByteArray() << 0;
-    QTest::newRow("empty file") << QByteArray() << false << QByteArray() << 0;
-    QTest::newRow("one line break") << QByteArray("\r\n") << false << QByteArray() << 0;
+                            << QByteArray("\x00\x01\x02", 3) << 3 << false;
+    QTest::newRow("title only") << QByteArray("Názov;x\r\n") << false << QByteArray() << 0 << false;
+    QTest::newRow("title only without break")
+        << QByteArray("Názov") << false << QByteArray() << 0 << false;
+    QTest::newRow("empty file") << QByteArray() << false << QByteArray() << 0 << false;
+    QTest::newRow("one line break") << QByteArray("\r\n") << false << QByteArray() << 0 << false;
 }
 
 void TestTbFormQuestions::loadSet()
@@ -165,22 +246,27 @@ void TestTbFormQuestions::loadSet()
     QFETCH(bool, accepted);
     QFETCH(QByteArray, name);
     QFETCH(int, count);
+    QFETCH(bool, ticked);
 
     const QString file = write(QStringLiteral("question_ä.csv"), bytes);
     QCOMPARE(m_form->LoadQuestionSet(file, 0), accepted);
 
     const pQuestion &set = QuestionArray[0];
     if (accepted) {
-        QCOMPARE(log(),
-                 QStringList{QStringLiteral("Načítanie otázok \"") + QString::fromUtf8(name) +
-                             QStringLiteral("\" zo súboru ") + file});
+        const QString loaded = QStringLiteral("Načítanie otázok \"") + QString::fromUtf8(name) +
+                               QStringLiteral("\" zo súboru ") + file;
+        if (ticked)
+            QCOMPARE(log(), QStringList{loaded});
+        else
+            QCOMPARE(log().first(), loaded);
         QCOMPARE(m_form->QuestionCheckList->count(), 1);
-        QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(),
+                 ticked ? Qt::Checked : Qt::Unchecked);
         QCOMPARE(set.Name, name);
         QCOMPARE(set.FileName, file);
         QCOMPARE(set.Count, count);
         QCOMPARE(set.Pointer, 1);
-        QVERIFY(set.Checked);
+        QCOMPARE(set.Checked, ticked);
     } else {
         QCOMPARE(log(),
                  QStringList{QStringLiteral("Súbor ") + file + QStringLiteral(" bude ignorovaný")});
@@ -363,7 +449,7 @@ void TestTbFormQuestions::questionTable()
     m_form->QuestionCheckList->setCurrentRow(-1);
     m_form->QuestionCheckListClick(m_form->QuestionCheckList);
     QCOMPARE(table->rowCount(), 2);
-    QVERIFY(log().size() == 3);
+    QCOMPARE(log().filter(QStringLiteral("Načítanie otázok")).size(), 3);
 }
 
 void TestTbFormQuestions::longSetFilledAsItScrolls()
@@ -502,8 +588,7 @@ void TestTbFormQuestions::oversizedFileAndManyEmptyLines()
              qPrintable(log().join(QLatin1Char('\n'))));
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
     VerifyQuestionSlots(*m_form);
-    const int empty =
-        m_form->QuestionCheckList->item(0)->text() == QStringLiteral("Prázdne") ? 0 : 1;
+    const int empty = QuestionArray[0].Name == "Prázdne" ? 0 : 1;
     const int other = 1 - empty;
     QCOMPARE(QuestionArray[empty].Count, emptyLines + 1);
 
@@ -603,6 +688,11 @@ void TestTbFormQuestions::fullTable()
     m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
     QVERIFY(!m_form->MyOpenDialog->isVisible());
     QCOMPARE(log().last(), QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + full);
+    // So does the import, before any file is chosen or written.
+    m_form->StatusText->clear();
+    m_form->ImportQuestionBtnClick(m_form->ImportQuestionBtn);
+    QVERIFY(!m_form->MyImportDialog.isMade());
+    QCOMPARE(log(), QStringList{QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + full});
 
     // The start-up scan refuses each further file by name and stops at none.
     write("question_more.csv", "Ďalší\nq;a;b;c;d;1\n");
@@ -625,6 +715,369 @@ void TestTbFormQuestions::slotThatIsNotTheNextFree()
     QVERIFY(!m_form->LoadQuestionSet(file, 0));
     QVERIFY(!m_form->LoadQuestionSet(file, -1));
     QCOMPARE(m_form->QuestionCheckList->count(), 1);
+    VerifyQuestionSlots(*m_form);
+}
+
+// Each mistake a spreadsheet export makes: the set loads as always, its line
+// is in the log with the file and the line number, the set is not ticked,
+// its entry shows how many questions can be played, and the question table
+// marks the line.
+void TestTbFormQuestions::mistakesShownAndNotTicked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line"); // a line of the log
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("markedRow"); // a row of the question table marked; -1 none
+
+    const QString f = QStringLiteral("Súbor question_m.csv, ");
+    QTest::newRow("commas") << QByteArray("Príroda,,,,,\r\nKoľko nôh má pavúk?,6,8,10,12,2\r\n")
+                            << f + "riadok 2 (otázka č. 1): polia sú oddelené čiarkami, nie "
+                                   "bodkočiarkami"
+                            << "Príroda,,,,, (0 z 1)" << 0;
+    QTest::newRow("Windows-1250") << QByteArray(
+                                         "Pr\xEDroda\nKo\xBEko n\xF4h?;6;8;10;12;2\nq;a;b;c;d;1\n")
+                                  << f + "riadok 2 (otázka č. 1): text nie je v kódovaní UTF-8, "
+                                         "písmená s diakritikou by sa zobrazili ako „�“"
+                                  << QStringLiteral("Pr\uFFFDroda (1 z 2)") << 0;
+    QTest::newRow("number missing") << QByteArray("N\nq;a;b;c;d\nq;a;b;c;d;1\n")
+                                    << f + "riadok 2 (otázka č. 1): chýba číslo správnej odpovede"
+                                    << "N (1 z 2)" << 0;
+    QTest::newRow("number 5") << QByteArray("N\nq;a;b;c;d;1\nq;a;b;c;d;5\n")
+                              << f + "riadok 3 (otázka č. 2): správna odpoveď 5 neexistuje, má "
+                                     "byť 1 až 4"
+                              << "N (1 z 2)" << 1;
+    QTest::newRow("letter B") << QByteArray("N\nq;a;b;c;d;B\n")
+                              << f + "riadok 2 (otázka č. 1): správna odpoveď je písmeno „B“, má "
+                                     "byť číslo 1 až 4 (A = 1, B = 2, C = 3, D = 4)"
+                              << "N (0 z 1)" << 0;
+    QTest::newRow("column missing") << QByteArray("N\nq;a;b;c;2\n")
+                                    << f + "riadok 2 (otázka č. 1): má len 5 polí: chýba jedna "
+                                           "odpoveď alebo číslo správnej odpovede"
+                                    << "N (0 z 1)" << 0;
+    QTest::newRow("spreadsheet quoting")
+        << QByteArray("N\n\"Ako sa volá \"\"Maroško\"\"?\";a;b;c;d;1\n")
+        << f + "riadok 2 (otázka č. 1): text je v úvodzovkách z tabuľkového procesora "
+               "(\"Ako sa volá \"\"Maroško\"\"?\"), v hre by sa zobrazil aj s nimi"
+        << "N (1 z 1)" << 0;
+    QTest::newRow("no title line")
+        << QByteArray("Koľko nôh má pavúk?;6;8;10;12;2\nq;a;b;c;d;1\n")
+        << QStringLiteral("Súbor question_m.csv, riadok 1: je otázka, nie názov okruhu: prvý "
+                          "riadok je názov okruhu a hra ho nepoloží; vložte nad neho riadok s "
+                          "názvom okruhu")
+        << "Koľko nôh má pavúk? (1 z 1)" << -1;
+    QTest::newRow("header row")
+        << QByteArray("Otázka;Odpoveď A;Odpoveď B;Odpoveď C;Odpoveď D;Správna\nq;a;b;c;d;1\n")
+        << QStringLiteral("Súbor question_m.csv, riadok 1: je hlavička tabuľky, nie názov "
+                          "okruhu: okruh by sa volal „Otázka“; prvý riadok má obsahovať názov "
+                          "okruhu")
+        << "Otázka (1 z 1)" << -1;
+}
+
+void TestTbFormQuestions::mistakesShownAndNotTicked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    QFETCH(QString, entry);
+    QFETCH(int, markedRow);
+
+    write(QStringLiteral("question_m.csv"), bytes);
+    write(QStringLiteral("question_ok.csv"), "Dobrý\nq;a;b;c;d;1\n\n;;;;;\n;;;;;\n");
+    runStartUp();
+
+    const int k = QuestionArray[0].FileName == QLatin1String("question_m.csv") ? 0 : 1;
+    const QStringList lines = log();
+    QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+    QVERIFY(lines.filter(QStringLiteral("nie je zaškrtnutý")).size() == 1);
+    QListWidgetItem *item = m_form->QuestionCheckList->item(k);
+    QCOMPARE(item->text(), entry);
+    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QVERIFY(!QuestionArray[k].Checked);
+    QVERIFY(item->toolTip().contains(line));
+    // The set with trailing empty rows has no mistake.
+    QCOMPARE(m_form->QuestionCheckList->item(1 - k)->text(), QStringLiteral("Dobrý"));
+    QVERIFY(QuestionArray[1 - k].Checked);
+    VerifyQuestionSlots(*m_form);
+
+    m_form->QuestionCheckList->setCurrentRow(k);
+    QTableWidget *table = m_form->QuestionTable;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const bool marked = !table->item(r, 1)->toolTip().isEmpty();
+        QCOMPARE(marked, r == markedRow);
+    }
+}
+
+void TestTbFormQuestions::validSetsReadAsBefore_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QDir samples(QStringLiteral(BZUK_SAMPLE_DATA));
+    for (const QString &name : samples.entryList({QStringLiteral("question_*.csv")}, QDir::Files)) {
+        QFile f(samples.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << name << f.readAll();
+    }
+    QTest::newRow("odd forms")
+        << "question_odd.csv"
+        << QByteArray("\xEF\xBB\xBF  Názov ; s;poľami\r\n"
+                      "Kto napísal \"Hamleta\"?;Shakespeare; Goethe ;Dante;\"x\";1;navyše;;\r"
+                      "\n"
+                      "q;a;b;c;d;65538\n\r"
+                      "q;a;b;c;d;03H\r\n"
+                      ";;;;;\n"
+                      "Koľko je 1,5?;1,5;2;3;4;3d");
+}
+
+// A valid file reads byte for byte as it always did: the same lines, count,
+// name and position, the same fields and values of every line, one log line,
+// ticked. The reference below splits the bytes on its own.
+void TestTbFormQuestions::validSetsReadAsBefore()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    write(file, bytes);
+    QVERIFY(m_form->LoadQuestionSet(file, 0));
+
+    QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    if (text.endsWith('\n'))
+        text.chop(1);
+    const QList<QByteArray> expected = text.split('\n');
+    const pQuestion &set = QuestionArray[0];
+    QCOMPARE(set.Strings.toList(), expected);
+    QCOMPARE(set.Count, expected.size());
+    QCOMPARE(set.Pointer, 1);
+    QCOMPARE(set.Name, expected.first().split(';').first());
+    QVERIFY(set.Checked);
+    QCOMPARE(log().size(), 1);
+    for (int i = 1; i < expected.size(); ++i) {
+        pCsv rec;
+        LoadCSV(rec, set.Strings.at(i));
+        QList<QByteArray> fields = expected.at(i).split(';');
+        while (fields.size() < 6)
+            fields.append(QByteArray());
+        QCOMPARE(rec.p1, fields.at(0));
+        QCOMPARE(rec.p5, fields.at(4));
+        QCOMPARE(rec.p6, fields.at(5));
+    }
+    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QString::fromUtf8(set.Name));
+}
+
+// A spreadsheet saved with commas in Windows-1250, with a header row and a
+// bad row: the preview shows what was read and what was refused; saving
+// writes a new set in the station's format and loads it, ticked.
+void TestTbFormQuestions::importSpreadsheetExport()
+{
+    QVERIFY(QDir().mkdir("elsewhere"));
+    const QString path = QDir::current().absoluteFilePath("elsewhere/Zemepis.csv");
+    write(path,
+          QByteArray("Ot\xE1zka,Odpove\xEF A,Odpove\xEF B,Odpove\xEF C,Odpove\xEF D,Spr\xE1vna\r\n"
+                     "Ktor\xE1 rieka te\xE8ie Bratislavou?,V\xE1h,Dunaj,Hron,Nitra,B\r\n"
+                     "\"Ako sa vol\xE1 \"\"Mali\"\" kopec?\",a,b,c,d,1\r\n"
+                     "Zl\xE1,a,b,c,d,7\r\n"));
+
+    bool previewChecked = false;
+    answerDialog([path](QFileDialog *dialog) { chooseFile(dialog, path); }, true);
+    whenShown<ImportPreviewDialog>("ImportPreview", [&](ImportPreviewDialog *preview) {
+        QVERIFY(preview->findChild<QLabel *>("ImportDescription")
+                    ->text()
+                    .contains(QStringLiteral("oddeľovač „,“, kódovanie Windows-1250")));
+        QTableWidget *questions = preview->questionTable();
+        QCOMPARE(questions->rowCount(), 2);
+        QCOMPARE(questions->item(0, 0)->text(), QStringLiteral("2"));
+        QCOMPARE(questions->item(0, 3)->text(), QStringLiteral("Dunaj"));
+        QVERIFY(questions->item(0, 3)->data(Qt::UserRole).toBool()); // the correct one marked
+        QVERIFY(!questions->item(0, 2)->data(Qt::UserRole).toBool());
+        QCOMPARE(questions->item(1, 1)->text(), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
+        QTableWidget *refused = preview->refusedTable();
+        QCOMPARE(refused->rowCount(), 1);
+        QCOMPARE(refused->item(0, 0)->text(), QStringLiteral("4"));
+        QCOMPARE(preview->nameEdit()->text(), QStringLiteral("Zemepis"));
+        QCOMPARE(preview->fileEdit()->text(), QStringLiteral("zemepis"));
+        QVERIFY(!preview->shuffleBox()->isChecked());
+        previewChecked = true;
+        QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
+    });
+    m_form->ImportQuestionBtnClick(m_form->ImportQuestionBtn);
+    QVERIFY(previewChecked);
+
+    QCOMPARE(contents("question_zemepis.csv"),
+             QByteArray("\xEF\xBB\xBFZemepis\r\n"
+                        "Ktorá rieka tečie Bratislavou?;Váh;Dunaj;Hron;Nitra;2\r\n"
+                        "Ako sa volá \"Mali\" kopec?;a;b;c;d;1\r\n"));
+    QCOMPARE(m_form->QuestionCheckList->count(), 1);
+    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Zemepis"));
+    QVERIFY(QuestionArray[0].Checked);
+    QCOMPARE(QuestionArray[0].FileName, QStringLiteral("question_zemepis.csv"));
+    QVERIFY(log().contains(QStringLiteral("Import zo súboru %1: do súboru question_zemepis.csv "
+                                          "sa uložilo otázok: 2, odmietnutých: 1.")
+                               .arg(QDir::toNativeSeparators(path))));
+    VerifyQuestionSlots(*m_form);
+}
+
+// The import never writes over a file: a taken name is offered with a number,
+// and a name typed that is taken cannot be saved.
+void TestTbFormQuestions::importNeverReplaces()
+{
+    write("question_zvierata.csv", "Moje\nq;a;b;c;d;1\n");
+    const QString path =
+        write("zvierata.txt", "Zvieratá\n\nq\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n");
+    answerDialog(
+        [path](QFileDialog *dialog) { chooseFile(dialog, QDir::current().absoluteFilePath(path)); },
+        true);
+    whenShown<ImportPreviewDialog>("ImportPreview", [](ImportPreviewDialog *preview) {
+        QCOMPARE(preview->fileEdit()->text(), QStringLiteral("zvierata_2"));
+        QVERIFY(preview->saveButton()->isEnabled());
+        preview->fileEdit()->selectAll();
+        QTest::keyClicks(preview->fileEdit(), QStringLiteral("zvierata"));
+        QVERIFY(!preview->saveButton()->isEnabled());
+        QVERIFY(preview->findChild<QLabel *>("ImportFileTaken")->text().contains("už existuje"));
+        preview->reject();
+    });
+    m_form->ImportQuestionBtnClick(m_form->ImportQuestionBtn);
+    QCOMPARE(contents("question_zvierata.csv"), QByteArray("Moje\nq;a;b;c;d;1\n"));
+    QVERIFY(!QFile::exists("question_zvierata_2.csv"));
+    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+}
+
+// A loaded set in the editor: a question added with the correct answer
+// chosen from its list, one moved and one deleted; saving asks before it
+// replaces the file, and the set is read again in its slot.
+void TestTbFormQuestions::editLoadedSet()
+{
+    write("question_e.csv", "Okruh E\r\nprvá;a;b;c;d;1\r\ndruhá;a;b;c;d;5\r\ntretia;a;b;c;d;3\r\n");
+    runStartUp();
+    QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Unchecked); // the 5
+    m_form->QuestionCheckList->setCurrentRow(0);
+    QuestionArray[0].Pointer = 3;
+    answerChoices(QStringLiteral("Nahradiť"));
+
+    whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
+        QuestionSetModel *model = editor->model();
+        QCOMPARE(editor->nameEdit()->text(), QStringLiteral("Okruh E"));
+        QCOMPARE(editor->fileEdit()->text(), QStringLiteral("e"));
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->questions().at(1).correct, 0); // 5 is no answer
+
+        // The second question gets its correct answer from the list.
+        QTableView *table = editor->table();
+        const QModelIndex correct = model->index(1, QuestionSetModel::CorrectColumn);
+        table->setCurrentIndex(correct);
+        table->edit(correct);
+        auto *box = table->findChild<QComboBox *>("CorrectAnswerBox");
+        QVERIFY(box);
+        QCOMPARE(box->count(), 5);
+        box->setCurrentIndex(box->findData(2));
+        Q_EMIT table->itemDelegate()->commitData(box);
+        Q_EMIT table->itemDelegate()->closeEditor(box);
+        // Moved above the first, then the third deleted.
+        table->selectRow(1);
+        QTest::mouseClick(editor->findChild<QPushButton *>("EditorUp"), Qt::LeftButton);
+        QCOMPARE(model->questions().at(0).text, QStringLiteral("druhá"));
+        QCOMPARE(model->questions().at(0).correct, 2);
+        table->selectRow(2);
+        QTest::mouseClick(editor->findChild<QPushButton *>("EditorRemove"), Qt::LeftButton);
+        QCOMPARE(model->rowCount(), 2);
+        // A new question at the end; a ';' in its text.
+        table->selectRow(1);
+        QTest::mouseClick(editor->findChild<QPushButton *>("EditorAdd"), Qt::LeftButton);
+        QCOMPARE(model->rowCount(), 3);
+        // The new question's text is being edited: typed, and Enter.
+        QLineEdit *cell = nullptr;
+        for (QLineEdit *e : table->findChildren<QLineEdit *>())
+            cell = e->isVisible() ? e : cell;
+        QVERIFY(cell);
+        typeText(cell, QStringLiteral("nová; s bodkočiarkou"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        // The delegate commits an editor's text on the next turn of the loop.
+        QTRY_COMPARE(model->questions().at(2).text, QStringLiteral("nová; s bodkočiarkou"));
+        const QStringList answers{"á", "b", "c", "d"};
+        for (int k = 0; k < 4; ++k)
+            model->setData(model->index(2, QuestionSetModel::FirstAnswerColumn + k), answers.at(k));
+        model->setData(model->index(2, QuestionSetModel::CorrectColumn), 4);
+
+        QTest::mouseClick(editor->findChild<QPushButton *>("EditorSave"), Qt::LeftButton);
+        QCOMPARE(m_asked, QStringList{"Súbor question_e.csv už existuje. Chcete ho nahradiť?"});
+        // Saved: the second save asks no more, closing asks nothing.
+        QTest::mouseClick(editor->findChild<QPushButton *>("EditorSave"), Qt::LeftButton);
+        QCOMPARE(m_asked.size(), 1);
+        QTest::mouseClick(editor->findChild<QPushButton *>("EditorClose"), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->EditQuestionSetBtn, Qt::LeftButton);
+
+    QCOMPARE(contents("question_e.csv"),
+             QByteArray("\xEF\xBB\xBFOkruh E\r\ndruhá;a;b;c;d;2\r\nprvá;a;b;c;d;1\r\n"
+                        "nová\xCD\xBE s bodkočiarkou;á;b;c;d;4\r\n"));
+    const pQuestion &set = QuestionArray[0];
+    QCOMPARE(m_form->QuestionCheckList->count(), 1);
+    QCOMPARE(set.Count, 4);
+    QCOMPARE(set.Pointer, 1);
+    QVERIFY(set.Checked);
+    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Okruh E"));
+    QCOMPARE(m_form->QuestionTable->item(0, 1)->text(), QStringLiteral("druhá"));
+    // Shown with U+037E, which looks as ';' does.
+    QCOMPARE(m_form->QuestionTable->item(2, 1)->text(),
+             QStringLiteral("nová\u037E s bodkočiarkou"));
+    VerifyQuestionSlots(*m_form);
+}
+
+void TestTbFormQuestions::editorAsksBeforeReplacing()
+{
+    const QByteArray before = "Okruh\nq;a;b;c;d;1\n";
+    write("question_r.csv", before);
+    runStartUp();
+    m_form->QuestionCheckList->setCurrentRow(0);
+    answerChoices(QStringLiteral("Nie"));
+    whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
+        editor->model()->setData(editor->model()->index(0, 0), QStringLiteral("zmenená"));
+        QVERIFY(!editor->save());
+        QCOMPARE(m_asked.size(), 1);
+        // Closing with changes asks to save them; "Neukladať" leaves the file.
+        m_asked.clear();
+        answerChoices(QStringLiteral("Neukladať"));
+        editor->reject();
+        QCOMPARE(m_asked, QStringList{"Okruh otázok má neuložené zmeny. Uložiť ich?"});
+    });
+    m_form->EditQuestionSetBtnClick(m_form->EditQuestionSetBtn);
+    QCOMPARE(contents("question_r.csv"), before);
+    QCOMPARE(QuestionArray[0].Strings.at(1), QByteArray("q;a;b;c;d;1"));
+
+    // No set chosen: a line says what to do.
+    m_form->QuestionCheckList->setCurrentRow(-1);
+    m_form->EditQuestionSetBtnClick(m_form->EditQuestionSetBtn);
+    QCOMPARE(log().last(), QStringLiteral("Vyberte v zozname okruh otázok, ktorý chcete upraviť."));
+}
+
+// "Nový okruh otázok" starts the editor with a title and an example
+// question; saved, the set is loaded beside the others, ticked.
+void TestTbFormQuestions::newSetFromTemplate()
+{
+    write("question_novy_okruh.csv", "Starý\nq;a;b;c;d;1\n");
+    runStartUp();
+    answerChoices(QString());
+    whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
+        QCOMPARE(editor->nameEdit()->text(), QStringLiteral("Nový okruh"));
+        QCOMPARE(editor->fileEdit()->text(), QStringLiteral("novy_okruh_2"));
+        QCOMPARE(editor->model()->rowCount(), 1);
+        const QuestionEntry example = editor->model()->questions().first();
+        QCOMPARE(example.text, QStringLiteral("Koľko nôh má pavúk?"));
+        QCOMPARE(example.correct, 2);
+        // The file's name follows the set's name as it is typed.
+        editor->nameEdit()->selectAll();
+        typeText(editor->nameEdit(), QStringLiteral("Vesmír a hviezdy"));
+        QCOMPARE(editor->fileEdit()->text(), QStringLiteral("vesmir_a_hviezdy"));
+        QVERIFY(editor->save());
+        QVERIFY(m_asked.isEmpty());
+        editor->accept();
+    });
+    QTest::mouseClick(m_form->NewQuestionSetBtn, Qt::LeftButton);
+
+    QCOMPARE(contents("question_vesmir_a_hviezdy.csv"),
+             QByteArray("\xEF\xBB\xBFVesmír a hviezdy\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\n"));
+    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(QuestionArray[1].Name, QByteArray("Vesmír a hviezdy"));
+    QCOMPARE(QuestionArray[1].FileName, QStringLiteral("question_vesmir_a_hviezdy.csv"));
+    QVERIFY(QuestionArray[1].Checked);
     VerifyQuestionSlots(*m_form);
 }
 

@@ -248,10 +248,6 @@ private Q_SLOTS:
         QTest::newRow("all correct") << "1234" << QList<int>{1, 2, 3, 4} << 4;
         QTest::newRow("all wrong") << "11" << QList<int>{2, 4} << 0;
         QTest::newRow("mixed") << "314" << QList<int>{3, 1, 2} << 2;
-        // A correct answer outside 1 to 4 can never be pressed, and its
-        // flash shows all panels dark.
-        QTest::newRow("correct answer 7") << "7" << QList<int>{1} << 0;
-        QTest::newRow("correct answer empty") << " " << QList<int>{4} << 0;
     }
     void playThrough()
     {
@@ -280,6 +276,110 @@ private Q_SLOTS:
         QCOMPARE(game().state().gmPointer, correct.size() + 1);
         // Six pauses per flash pass ... and 21 + 5 x 5 steps at the end.
         QCOMPARE(m_pacer->clock.msecs - start, correct.size() * (250 + 60 * 100) + (21 + 25) * 100);
+    }
+
+    // A line that cannot be played is not asked: it would count every
+    // answer wrong. The game goes on to the set's next line that can be
+    // played and says which line it skipped and why; blank lines (empty, or
+    // only separators, as a spreadsheet leaves them) are passed quietly.
+    void unplayableLinesSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("lines"); // after the title line
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QStringList>("log"); // the question and skip lines
+        QTest::addColumn<int>("pointer");     // the set's cursor after the game
+
+        QTest::newRow("correct answer 7")
+            << QByteArray("q1;A;B;C;D;7\nq2;A;B;C;D;2\n") << 1
+            << QStringList{"Otázka č. 1 z okruhu S sa preskakuje: správna odpoveď 7 neexistuje, "
+                           "má byť 1 až 4",
+                           "Otázka z okruhu S, otázka č. 2"}
+            << 1;
+        QTest::newRow("correct answer empty, answers missing")
+            << QByteArray("q1;A;B;C;D; \nq2;A;;C\nq3;A;B;C;D;3\n") << 1
+            << QStringList{"Otázka č. 1 z okruhu S sa preskakuje: chýba číslo správnej odpovede",
+                           "Otázka č. 2 z okruhu S sa preskakuje: má len 4 polia, otázka "
+                           "potrebuje 6: otázku, 4 odpovede a číslo správnej odpovede",
+                           "Otázka z okruhu S, otázka č. 3"}
+            << 1;
+        QTest::newRow("blank lines quietly, round the end of the set")
+            << QByteArray("q1;A;B;C;D;1\n\n;;;;;\n \t;\n") << 2
+            << QStringList{"Otázka z okruhu S, otázka č. 1", "Otázka z okruhu S, otázka č. 1"} << 2;
+        QTest::newRow("not UTF-8") << QByteArray("Ko\xBEko?;A;B;C;D;1\nq2;A;B;C;D;1\n") << 1
+                                   << QStringList{"Otázka č. 1 z okruhu S sa preskakuje: text nie "
+                                                  "je v kódovaní UTF-8, písmená s diakritikou by "
+                                                  "sa zobrazili ako „�“",
+                                                  "Otázka z okruhu S, otázka č. 2"}
+                                   << 1;
+    }
+    void unplayableLinesSkipped()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, questions);
+        QFETCH(QStringList, log);
+        QFETCH(int, pointer);
+        pQuestion &set = m_sets[0];
+        set.Loaded = set.Checked = true;
+        set.Strings = QuestionLines("S\n" + lines);
+        set.Count = qint32(set.Strings.size());
+        set.Pointer = 1;
+        set.Name = "S";
+        for (int i = 0; i < questions; ++i)
+            m_answers << 1;
+        game().play(questions);
+        QCOMPARE(logLines().mid(0, log.size()), log);
+        QCOMPARE(m_trace.filter(QRegularExpression("^question ")).size(), questions);
+        QCOMPARE(set.Pointer, pointer);
+        QCOMPARE(m_rows.size(), 1);
+    }
+
+    // A ticked set without a line that can be played gives no question: the
+    // game takes the next ticked set, and with none left it ends as with no
+    // set ticked. A set of thousands of such lines names a few of them.
+    void setWithoutPlayableLines()
+    {
+        pQuestion &bad = m_sets[0];
+        bad.Loaded = bad.Checked = true;
+        QByteArray text = "Zlý\n";
+        for (int i = 0; i < 3000; ++i)
+            text += "q;A;B;C;D;9\n";
+        bad.Strings = QuestionLines(text);
+        bad.Count = qint32(bad.Strings.size());
+        bad.Pointer = 7;
+        bad.Name = "Zlý";
+        loadSet(1, "Dobrý", "12");
+        m_answers = {1, 2, 1};
+        game().play(3);
+        const QStringList lines = logLines();
+        QCOMPARE(lines.filter("Otázka z okruhu Zlý").size(), 0);
+        QCOMPARE(
+            lines.filter(QRegularExpression("^Otázka z okruhu Dobrý")),
+            (QStringList{"Otázka z okruhu Dobrý, otázka č. 1", "Otázka z okruhu Dobrý, otázka č. 2",
+                         "Otázka z okruhu Dobrý, otázka č. 1"}));
+        // Each question names five skipped lines, the count of the others
+        // and the set without a question.
+        QCOMPARE(
+            lines.filter(QRegularExpression("^Otázka č\\. \\d+ z okruhu Zlý sa preskakuje")).size(),
+            15);
+        QCOMPARE(lines
+                     .filter(QStringLiteral("Z okruhu Zlý sa preskočili ďalšie otázky, ktoré sa "
+                                            "nedajú hrať: 2995"))
+                     .size(),
+                 3);
+        QCOMPARE(
+            lines.filter(QStringLiteral("Okruh Zlý nemá otázku, ktorú by sa dalo hrať.")).size(),
+            3);
+        QCOMPARE(bad.Pointer, 7);
+        QCOMPARE(m_rows.first().points, 3);
+
+        // Alone, it ends the game at once.
+        m_sets[1].Checked = false;
+        m_trace.clear();
+        m_rows.clear();
+        game().play(3);
+        QCOMPARE(logLines().filter("Nepridelené okruhy.").size(), 1);
+        QCOMPARE(m_trace.filter(QRegularExpression("^question ")).size(), 0);
+        QCOMPARE(m_rows.first().points, 0);
     }
 
     // Only the first player's buttons answer: a press of the second

@@ -132,8 +132,12 @@ private slots:
         QVERIFY(!QFile::exists(at("old.csv")));
         QVERIFY(SafeFile::remove(at("old.csv"), error) != SafeFile::Status::Ok);
         QVERIFY(!error.isEmpty());
+        // The reason goes into sentences that end with their own full stop.
+        QVERIFY2(!error.endsWith('.'), qPrintable(error));
     }
 
+    // A file opened for reading alone can be synced as well: a list is made
+    // from a file that a killed run left, whose bytes may not be on the disk.
     void openOwn()
     {
         QFile file;
@@ -141,6 +145,7 @@ private slots:
         QCOMPARE(SafeFile::openOwn(file, at("old.csv"), QIODevice::ReadOnly, error),
                  SafeFile::Status::Ok);
         QCOMPARE(file.readAll(), QByteArray("old\r\n"));
+        QVERIFY2(FileSync::file(file, error), qPrintable(error));
         QFile folder;
         QVERIFY(SafeFile::openOwn(folder, at("folder"), QIODevice::ReadOnly, error) !=
                 SafeFile::Status::Ok);

@@ -41,10 +41,19 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/run.sh.in" "${PROJECT_BINARY_DIR}/wine
     WORLD_EXECUTE)
 set(BZUK_WINE_RUN "${PROJECT_BINARY_DIR}/wine/run")
 
+# Keeps Wine's desktop open for the whole run (see the source). On its own:
+# the fixture starts it before Qt's and MinGW's DLLs are on Wine's path.
+add_executable(holddesktop WIN32 "${CMAKE_CURRENT_LIST_DIR}/holddesktop.cpp")
+target_link_options(holddesktop PRIVATE -static)
+set_target_properties(holddesktop PROPERTIES AUTOMOC OFF)
+
 add_test(NAME wineprefix
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/prefix.sh" "${BZUK_WINE}" "${BZUK_WINE_PREFIX}"
-        "${BZUK_WINE_PORTS}")
+        "${BZUK_WINE_PORTS}" "$<TARGET_FILE:holddesktop>")
 set_tests_properties(wineprefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+add_test(NAME winestop
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/prefix.sh" --stop "${BZUK_WINE}" "${BZUK_WINE_PREFIX}")
+set_tests_properties(winestop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
 # The installer, installed, started from its Start menu entry and removed.
 if(TARGET wininstaller)

@@ -8,10 +8,15 @@
 // (question lines, UTF-16, empty lines, one long line, an oversized file):
 //
 //   questionbench shapes [MiB=3.5]
+//
+// With "sets", the check of a set and the imports, on files of 4 MiB:
+//
+//   questionbench sets [MiB=4]
 
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "tools/questionbench/sets.h"
 #include "tools/questionbench/shapes.h"
 
 #include <QApplication>
@@ -79,6 +84,8 @@ int main(int argc, char **argv)
         return runShapes(args);
     if (args.value(1) == QLatin1String("shape"))
         return runOneShape(args);
+    if (args.value(1) == QLatin1String("sets"))
+        return runSets(args);
     const int sets = argument(args, 1, 100);
     const int lines = argument(args, 2, 10000);
     const int width = argument(args, 3, 60);

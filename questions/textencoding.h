@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The encodings question files come in, told apart without the system's code
+// pages or ICU (Debian's Qt and the Windows kit differ there): Windows-1250,
+// what a Slovak Windows spreadsheet writes, is a table of its own here.
+namespace TextEncoding {
+
+enum class Encoding
+{
+    Utf8,
+    Utf8WithMark,
+    Utf16LE, // with or without its mark
+    Utf16BE,
+    Windows1250
+};
+
+// Whether bytes are well-formed UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF, no sequence cut short.
+bool isValidUtf8(QByteArrayView bytes);
+
+// The character of a Windows-1250 byte; U+FFFD for the five bytes that mean
+// nothing there (81, 83, 88, 90, 98).
+char16_t windows1250(unsigned char byte);
+QString fromWindows1250(QByteArrayView bytes);
+
+// The text of a file whose encoding is not known: a byte-order mark decides;
+// without one, UTF-8 when the bytes are valid UTF-8, UTF-16 when every
+// second byte is mostly zero, and Windows-1250 otherwise. The mark is not
+// part of the text. Bytes that cannot be read become U+FFFD.
+QString decode(QByteArrayView bytes, Encoding *found = nullptr);
+
+// "UTF-8", "Windows-1250" ... as the operator reads it.
+QString name(Encoding encoding);
+
+} // namespace TextEncoding
