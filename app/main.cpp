@@ -4,6 +4,7 @@
 #include "app/qtslovak.h"
 #include "app/tbform.h"
 #include "app/workingfolder.h"
+#include "settings/stationsetup.h"
 
 #include <QApplication>
 
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
         WorkingFolder::enter(CommandLine::folderOf(app), WorkingFolder::samplesFolder());
 
     TbForm bForm;
+    // The set-up of the last run comes back once the start-up has run.
+    bForm.setSetupStore(SetupStore::forUser());
     bForm.show();
     if (!folder.problems.isEmpty())
         MessageBox::error(&bForm, folder.problems.join(QLatin1Char('\n')));

@@ -9,6 +9,7 @@
 #include "game/gamesession.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "settings/stationsetup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,6 +39,8 @@ TbForm::TbForm(double scale, QWidget *parent)
     buildSessionWarning();
     buildRowRemoval();
     buildRankingPage();
+    buildSetupControls();
+    buildProjectorControls();
     connectHandlers();
 }
 

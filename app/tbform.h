@@ -18,8 +18,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScreen;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
@@ -30,12 +32,16 @@ class Anchors;
 class ContestantsModel;
 class EventLoopPacer;
 class GameSession;
+class GameView;
 class IconImageList;
 class IndicatorShape;
+class ProjectorWindow;
 class RankingAnnouncement;
 class RankingModel;
 class RankingPanel;
 class SessionJournal;
+class SetupStore;
+struct StationSetup;
 
 // The station's one window. It holds every control under its design name and
 // every handler of the station; the game (GameSession), the contestants
@@ -53,6 +59,9 @@ class SessionJournal;
 //   tbform_journal.cpp       the session file's news and faults on screen
 //   tbform_board.cpp         the board poll, the signals, the link's buttons
 //   tbform_ranking.cpp       the ranking page: announcement, print, export
+//   tbform_projector.cpp     the projector's window on a second screen
+//   tbform_setup.cpp         the set-up remembered from one run to the next
+//   tbform_continueday.cpp   a day's list taken up again after a crash
 class TbForm : public QMainWindow
 {
     Q_OBJECT
@@ -142,6 +151,39 @@ public:
     // ---- the status log
     void Log(const QString &line);
 
+    // ---- the remembered set-up
+    // Where the set-up is kept; without a store (tests, tools) nothing is
+    // remembered. Given before the start-up sequence runs.
+    void setSetupStore(std::unique_ptr<SetupStore> store);
+    SetupStore *setupStore() const { return m_setupStore.get(); }
+    // The set-up as the controls stand now, and the controls set to one.
+    StationSetup CurrentSetup() const;
+    void ApplySetup(const StationSetup &setup);
+    // Run by the start-up sequence at its end: the set-up kept from the
+    // last run back on the controls; a port or a set that is gone is named
+    // in the status log. Without a kept set-up nothing changes.
+    void RestoreSetup();
+    // Writes the set-up to the store now.
+    void SaveSetup();
+    // "Pôvodné nastavenia": every setting as on a first start.
+    void DefaultsBtnClick(QObject *Sender = nullptr);
+
+    // ---- the projector
+    // Opens the audience's window full screen on screen (not the window's
+    // own), or moves it there.
+    void OpenProjector(QScreen *screen);
+    void CloseProjector();
+    // The audience's window; null while it is closed.
+    ProjectorWindow *projector() const;
+    // The screens the projector may go to: all but the one this window is on.
+    QList<QScreen *> ProjectorScreens() const;
+
+    // ---- a day after a crash
+    // Run by the start-up sequence at its end: when it kept the session file
+    // of a run that did not end normally, the operator is asked whether to
+    // go on with that day's list.
+    void OfferToContinueDay();
+
     // The contestants table's rows, which PersonTable shows.
     ContestantsModel *contestants() const { return m_contestants; }
     // The game that BtnStart plays; its pacer is the window's Delay and
@@ -159,6 +201,8 @@ protected:
 
 private:
     void buildControls();
+    // The window at the design's size and place, on the screen it opens on.
+    void PlaceWindowAtDesign();
     void connectHandlers();
     int px(int designPixels) const; // design pixels to screen pixels
 
@@ -173,6 +217,8 @@ private:
     void connectRankingHandlers();
     void buildRowRemoval();
     void buildRankingPage();
+    void buildProjectorControls();
+    void buildSetupControls();
     bool filterWindowEvent(QObject *watched, QEvent *event);
     bool filterRegistrationEvent(QObject *watched, QEvent *event);
     bool filterGameEvent(QObject *watched, QEvent *event);
@@ -236,6 +282,23 @@ private:
     QPointer<QWidget> m_pendingRegistrationFocus;
     bool m_registrationLeaving = false; // a leave handler is running
 
+    // ---- the projector
+    void ProjectorMenuShow();
+    void ProjectorShown(); // the window's look and the log when it opens or closes
+    QPointer<ProjectorWindow> m_projector;
+    QString m_projectorScreenName; // the screen last chosen for it
+    int m_gamesRunning = 0;        // games in play, one nested in another included
+
+    // ---- the remembered set-up
+    void QueueSetupSave();
+    std::unique_ptr<SetupStore> m_setupStore;
+    QTimer *m_setupSaveTimer = nullptr;
+    bool m_setupRestored = false; // changes are kept from now on
+    QString m_setupSaveError;     // the last save's fault, said once
+
+    // ---- a day after a crash: list files the start-up kept, full paths
+    QStringList m_keptLists;
+
     // ---- board
     bool IsConnect() const;
     void ScanPorts();
@@ -295,12 +358,16 @@ public:
     QPushButton *NewQuestionSetBtn = nullptr;
     QPushButton *SaveBtn = nullptr;
     QTableWidget *QuestionTable = nullptr;
+    QPushButton *DefaultsBtn = nullptr;  // "Pôvodné nastavenia"
+    QPushButton *ProjectorBtn = nullptr; // "Projektor", its menu the screens
+    QMenu *ProjectorMenu = nullptr;
 
     QTableView *PersonTable = nullptr; // a view of contestants()
     QPushButton *BtnRemoveRows = nullptr;
 
     RankingPanel *RankingTabSheet = nullptr; // the ranking page
 
+    GameView *GamePageView = nullptr; // the game page's panels, below
     QLabel *TextPanel = nullptr;
     QFrame *Panel1 = nullptr;
     QFrame *Panel2 = nullptr;

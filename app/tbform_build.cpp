@@ -7,6 +7,7 @@
 #include "app/indicatorshape.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
+#include "projector/gameview.h"
 #include "util/filefilter.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +43,6 @@ constexpr QSize DesignPage(1145, 600);
 constexpr QSize DesignGroupBox1(1141, 186);
 constexpr QSize DesignGroupBox2(1141, 370);
 constexpr int DesignGroupBox1Height = 208;
-constexpr int DesignPanel1Height = 207;
 constexpr int DesignPanel4Height = 604;
 constexpr int DesignDefaultColumn = 64;
 
@@ -297,7 +296,8 @@ void TbForm::buildControls()
     StatusText = named(new QPlainTextEdit(GroupBox1), "StatusText");
     StatusText->setLineWrapMode(QPlainTextEdit::NoWrap);
     StatusText->setPlainText(QStringLiteral("Status"));
-    place(StatusText, 585, 0, 556, 175, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
+    // Below the buttons of the remembered set-up and the projector.
+    place(StatusText, 585, 34, 556, 141, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
     QuestionCheckList = named(new QListWidget(GroupBox2), "QuestionCheckList");
     place(QuestionCheckList, 8, 0, 176, 288, Anchors::Edges(E::Left) | E::Top | E::Bottom);
@@ -419,70 +419,27 @@ void TbForm::buildControls()
             });
     namesLayout->addWidget(PersonTable);
 
-    // ---- game page: the question above, the four answers in two rows below
+    // ---- game page: the question above, the four answers in two rows below,
+    // as the projector shows them too
     QFont gameFont = serifFont();
     gameFont.setBold(true);
     gameFont.setPixelSize(qMax(1, px(60)));
     GameTabSheet->setFont(gameFont);
-    auto panel = [](QWidget *parent, const char *name, const QString &caption) {
-        auto *p = named(new QLabel(caption, parent), name);
-        p->setAlignment(Qt::AlignCenter);
-        p->setWordWrap(true);
-        p->setFrameShape(QFrame::Panel);
-        p->setFrameShadow(QFrame::Raised);
-        p->setLineWidth(1);
-        // A long question must not widen the page: the panels take the size
-        // the layout gives them (a minimum of 0 would mean the text's own).
-        p->setMinimumSize(1, 1);
-        p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-        return p;
-    };
     auto *gameLayout = new QVBoxLayout(GameTabSheet);
     gameLayout->setContentsMargins(0, 0, 0, 0);
-    gameLayout->setSpacing(0);
-    TextPanel = panel(GameTabSheet, "TextPanel", QStringLiteral("TextPanel"));
-    Panel1 = named(new QFrame(GameTabSheet), "Panel1");
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setLineWidth(1);
-    Panel1->setFixedHeight(px(DesignPanel1Height));
-    gameLayout->addWidget(TextPanel, 1);
-    gameLayout->addWidget(Panel1);
-
-    auto *rows = new QVBoxLayout(Panel1);
-    rows->setContentsMargins(0, 0, 0, 0); // the frame's edge is outside the layout already
-    rows->setSpacing(0);
-    Panel2 = named(new QFrame(Panel1), "Panel2");
-    Panel3 = named(new QFrame(Panel1), "Panel3");
-    rows->addWidget(Panel2);
-    rows->addWidget(Panel3, 1);
-
-    for (QFrame *row : {Panel2, Panel3}) {
-        row->setFrameShape(QFrame::NoFrame);
-        auto *cols = new QHBoxLayout(row);
-        cols->setContentsMargins(0, 0, 0, 0);
-        cols->setSpacing(0);
-    }
-    const struct
-    {
-        QLabel *&member;
-        QFrame *row;
-        const char *name;
-        QColor colour;
-    } answers[] = {{AnswerPanelA, Panel2, "AnswerPanelA", QColor(0xFF, 0xAA, 0xAC)},
-                   {AnswerPanelB, Panel2, "AnswerPanelB", QColor(0x88, 0xFF, 0x9A)},
-                   {AnswerPanelC, Panel3, "AnswerPanelC", QColor(0xED, 0xFF, 0x95)},
-                   {AnswerPanelD, Panel3, "AnswerPanelD", QColor(0xAC, 0xC5, 0xFF)}};
-    for (const auto &a : answers) {
-        a.member = panel(a.row, a.name, QString::fromLatin1(a.name));
-        // Each answer keeps its own colour whatever its row has.
-        a.member->setAutoFillBackground(true);
-        SetPanelColor(a.member, a.colour);
-        // Left panels get their width from FormResize, right ones the rest.
-        if (a.row->layout()->count() == 0)
-            a.member->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-        static_cast<QHBoxLayout *>(a.row->layout())->addWidget(a.member, a.row->layout()->count());
-    }
+    GamePageView = new GameView(m_scale, GameTabSheet);
+    gameLayout->addWidget(GamePageView);
+    TextPanel = GamePageView->TextPanel;
+    Panel1 = GamePageView->Panel1;
+    Panel2 = GamePageView->Panel2;
+    Panel3 = GamePageView->Panel3;
+    AnswerPanelA = GamePageView->AnswerPanelA;
+    AnswerPanelB = GamePageView->AnswerPanelB;
+    AnswerPanelC = GamePageView->AnswerPanelC;
+    AnswerPanelD = GamePageView->AnswerPanelD;
+    // The design's captions until the first question replaces them.
+    for (QLabel *p : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
+        p->setText(p->objectName());
 
     // ---- registration page: one panel, centred vertically by FormResize
     NameTabSheet->setFont(serifFontWithCellHeight(px(32)));
@@ -584,7 +541,11 @@ void TbForm::buildControls()
     });
 
     BackPageControl->setCurrentIndex(ToolsPage);
+    PlaceWindowAtDesign();
+}
 
+void TbForm::PlaceWindowAtDesign()
+{
     // The design places the window; keep it on the screen it opens on.
     resize(px(DesignClient.width()), px(DesignClient.height()));
     QPoint at(px(DesignPlace.x()), px(DesignPlace.y()));

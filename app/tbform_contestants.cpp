@@ -258,7 +258,12 @@ void TbForm::BeginJournal()
 {
     if (m_journal->isBegun())
         return;
-    m_journal->begin(QDir::current());
+    const QDir folder = QDir::current();
+    // Lists kept from runs that did not end normally: their day may go on.
+    for (const SessionJournal::Recovered &r : m_journal->begin(folder)) {
+        if (r.outcome == SessionJournal::Recovered::Kept)
+            m_keptLists.append(folder.absoluteFilePath(r.listFile));
+    }
     ShowJournalState();
 }
 

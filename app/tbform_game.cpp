@@ -4,6 +4,8 @@
 #include "game/gamepacer.h"
 #include "game/gamesession.h"
 #include "platform/sound.h"
+#include "projector/gameview.h"
+#include "projector/projectorwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -26,9 +29,8 @@ constexpr char16_t Escape = 27;
 void TbForm::connectGameHandlers()
 {
     connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(BtnStart); });
-    // Question texts are shown as they are written, never as markup.
-    for (QLabel *panel : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
-        panel->setTextFormat(Qt::PlainText);
+    // Question texts are shown as they are written, never as markup (the
+    // game view's panels are made so).
     BtnStart->installEventFilter(this);
 
     // What the game does, the window shows; all of it at once, inside the
@@ -49,21 +51,11 @@ void TbForm::connectGameHandlers()
             Sound::play(file);
     });
     connect(m_game, &GameSession::questionShown, this,
-            [this](const QString &question, const QStringList &answers) {
-                TextPanel->setText(question);
-                AnswerPanelA->setText(answers.value(0));
-                AnswerPanelB->setText(answers.value(1));
-                AnswerPanelC->setText(answers.value(2));
-                AnswerPanelD->setText(answers.value(3));
+            [this](const QString &question, const QStringList &answers, int correct) {
+                GamePageView->showQuestion(question, answers, correct);
             });
     connect(m_game, &GameSession::panelsChanged, this, &TbForm::ShowPanels);
-    connect(m_game, &GameSession::resultShown, this, [this](int points, qint64 tenths) {
-        TextPanel->setText(GameSession::pointsText(points));
-        AnswerPanelA->setText(QString());
-        AnswerPanelB->setText(QString());
-        AnswerPanelC->setText(QString());
-        AnswerPanelD->setText(GameSession::timeText(tenths));
-    });
+    connect(m_game, &GameSession::resultShown, GamePageView, &GameView::showResult);
     connect(m_game, &GameSession::finished, this,
             [this](int points, qint64 tenths) { AppendContestantRow(points, tenths); });
     connect(m_game, &GameSession::logLine, this, &TbForm::Log);
@@ -135,7 +127,15 @@ void TbForm::BtnStartClick(QObject *)
         DataEmpty->setVisible(true);
         return;
     }
+    const QPointer<TbForm> self(this);
+    ++m_gamesRunning;
     m_game->play(numQuestion->value());
+    if (!self)
+        return;
+    // Once no game is left in play, whether it ended or was stopped, the
+    // audience sees the waiting picture again.
+    if (--m_gamesRunning == 0 && m_projector)
+        m_projector->showWaiting();
 }
 
 void TbForm::BtnStartKeyPress(QObject *, QChar &Key)

@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 void TbForm::InitTimerTimer(QObject *)
@@ -11,7 +12,17 @@ void TbForm::InitTimerTimer(QObject *)
     c3 = PanelColor(AnswerPanelC);
     c4 = PanelColor(AnswerPanelD);
     cBack = PanelColor(TextPanel);
+    // The window may go while messages are handled in the searches.
+    const QPointer<TbForm> self(this);
     ScanPorts();
+    if (!self)
+        return;
     BeginJournal();
     ScanQuestionFiles();
+    if (!self)
+        return;
+    // What the last run's operator set, over what the searches found; then
+    // the day that run left unfinished.
+    RestoreSetup();
+    OfferToContinueDay();
 }

@@ -1,6 +1,8 @@
 #include "app/tbform.h"
 
 #include "board/bserial.h"
+#include "projector/gameview.h"
+#include "projector/projectorwindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -63,14 +65,9 @@ void TbForm::FormResize(QObject *)
 {
     if (!Panel1)
         return;
-    Panel2->setFixedHeight(Panel1->height() / 2);
-    AnswerPanelA->setFixedWidth(Panel1->width() / 2);
-    AnswerPanelC->setFixedWidth(Panel1->width() / 2);
-    // Lay the rows out now, so that the panels' sizes hold as soon as the
-    // handler returns, as they would with plain placed controls.
-    for (QWidget *w : {static_cast<QWidget *>(Panel1), static_cast<QWidget *>(Panel2),
-                       static_cast<QWidget *>(Panel3)})
-        w->layout()->activate();
+    // The upper answer row half of Panel1's height, the left panels half its
+    // width; the sizes hold as soon as this returns.
+    GamePageView->layoutPanels();
     Panel4->move(Panel4->x(), (NameTabSheet->height() - Panel4->height()) / 2);
     stretchColumn(PersonTable, 5);
     stretchColumn(QuestionTable, 1);
@@ -90,11 +87,16 @@ void TbForm::FullScreenCheckChange(QObject *)
 bool TbForm::FormClose(QObject *)
 {
     MyExit = false;
+    // The set-up as the operator leaves it, the projector's included.
+    SaveSetup();
     // The board stays connected while the operator decides about a list that
     // could not be written, and keeps working if the window stays open.
     if (!SaveContestantsOnClose())
         return false;
     if (IsConnect())
         sDisconnect();
+    // The audience's window goes with this one.
+    if (m_projector)
+        m_projector->hide();
     return true;
 }

@@ -104,6 +104,19 @@ int ContestantsModel::appendRow(ContestantRow row)
     return at;
 }
 
+void ContestantsModel::appendRows(const QList<ContestantRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int at = int(m_rows.size());
+    // The next game is numbered after every number they bring.
+    for (const ContestantRow &r : rows)
+        m_lastNumber = qMax(m_lastNumber, r.number);
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    m_rows.append(rows);
+    endInsertRows();
+}
+
 bool ContestantsModel::containsContact(const QString &contact) const
 {
     for (const ContestantRow &r : m_rows) {

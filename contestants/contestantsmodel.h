@@ -73,6 +73,9 @@ public:
     // were (the teacher's notes and a printed list name them) and its own
     // is not given again.
     int appendRow(ContestantRow row);
+    // Adds rows at the bottom in one step, their numbers as they are (a
+    // continued day's rows keep those of its list).
+    void appendRows(const QList<ContestantRow> &rows);
     // Whether some row has exactly this contact (nothing trimmed, case
     // counts).
     bool containsContact(const QString &contact) const;

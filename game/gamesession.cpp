@@ -141,7 +141,8 @@ void GameSession::play(int questionCount)
     while (nextQuestion() && s.MyExit) {
         Q_EMIT questionShown(QString::fromUtf8(m_question.p1),
                              {QString::fromUtf8(m_question.p2), QString::fromUtf8(m_question.p3),
-                              QString::fromUtf8(m_question.p4), QString::fromUtf8(m_question.p5)});
+                              QString::fromUtf8(m_question.p4), QString::fromUtf8(m_question.p5)},
+                             int(m_question.i6));
         showPanels(0, false, false);
         // A press latched before the question was shown answers nothing.
         m_link.reset();

@@ -134,8 +134,9 @@ Q_SIGNALS:
     void signalRequested(GameSession::Signal signal);
     void viewRequested(GameSession::View view);
     void soundRequested(GameSession::Sound sound);
-    // A question and its four answers, as the file has them.
-    void questionShown(const QString &question, const QStringList &answers);
+    // A question and its four answers, as the file has them, and the number
+    // of the correct one (1 to 4; anything else matches no answer).
+    void questionShown(const QString &question, const QStringList &answers, int correct);
     void panelsChanged(const PanelStates &panels);
     // The result, shown with all panels lit before the end signal.
     void resultShown(int points, qint64 tenths);

@@ -67,6 +67,7 @@ private:
     QStringList m_errors;
     QList<int> m_choices;           // answers to the close's question, in turn
     QStringList m_questions;        // what the close asked
+    QStringList m_dayQuestions;     // whether a kept day goes on: always no here
     QStringList m_replaceQuestions; // what the save dialog asked
 
     TbForm &form() { return *m_form; }
@@ -148,11 +149,16 @@ private:
         form().show();
     }
     // The close's question when the list cannot be written: the answers
-    // in m_choices, in turn.
+    // in m_choices, in turn; the start's question whether to continue a
+    // day is answered no.
     void answerCloseQuestions()
     {
         MessageBox::setChoiceHandler(
             [this](const QString &, const QString &text, const QStringList &buttons) {
+                if (buttons == QStringList{"Áno", "Nie"}) {
+                    m_dayQuestions.append(text);
+                    return 1;
+                }
                 m_questions.append(text);
                 if (buttons !=
                     QStringList{"Uložiť inam…", "Nechať okno otvorené", "Zavrieť bez uloženia"})
@@ -193,6 +199,7 @@ private Q_SLOTS:
         m_errors.clear();
         m_choices.clear();
         m_questions.clear();
+        m_dayQuestions.clear();
         m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setPacer(&m_quick);
@@ -737,6 +744,11 @@ private Q_SLOTS:
         QVERIFY(form().StatusText->toPlainText().contains(
             "Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore " +
             names.first() + "."));
+        // The operator was asked whether that day goes on; no, so the table
+        // starts empty.
+        QCOMPARE(m_dayQuestions.size(), 1);
+        QVERIFY(m_dayQuestions.first().contains(names.first() + "\n(počet súťažiacich: 1)"));
+        QCOMPARE(form().contestants()->rowCount(), 0);
         m_form.reset();
         QVERIFY(QDir::setCurrent(m_dir.path()));
     }

@@ -84,8 +84,13 @@ PrivateXServer::PrivateXServer(Kind kind)
         quietChild();
         ::close(pipeFds[0]);
         // Xvfb picks a free display itself and writes its number to the pipe.
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0", "1600x1000x24",
-                 "-nolisten", "tcp", static_cast<char *>(nullptr));
+        if (kind == Kind::TwoScreensWithWindowManager)
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0",
+                     "1400x900x24", "-screen", "1", "1024x768x24", "-nolisten", "tcp",
+                     static_cast<char *>(nullptr));
+        else
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0",
+                     "1600x1000x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
         ::_exit(127);
     }
     m_pid = pid;
@@ -108,7 +113,7 @@ PrivateXServer::PrivateXServer(Kind kind)
     }
     qputenv("DISPLAY", ":" + number);
 
-    if (kind == Kind::WithWindowManager)
+    if (kind != Kind::Bare)
         startWindowManager();
 }
 

@@ -3,7 +3,9 @@
 // An X server of the test's own (Xvfb on a free display), so that driving
 // the station never moves the pointer of a desktop the test happens to run
 // on, and the screen is always the same size. Bare, it has no window
-// manager; a desktop also runs openbox, as a projector's desktop would.
+// manager; a desktop also runs openbox, as a projector's desktop would. Two
+// screens are a laptop's (1400x900, openbox on it) and a projector's
+// (1024x768), each an X screen of its own.
 
 #include <QApplication>
 #include <QString>
@@ -18,7 +20,8 @@ public:
     enum class Kind
     {
         Bare,
-        WithWindowManager
+        WithWindowManager,
+        TwoScreensWithWindowManager
     };
 
     // Starts the server (and the window manager, which has taken the screen

@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
@@ -179,6 +180,9 @@ private:
     void findPanels();
 
     QTemporaryDir m_work;
+    // The station's own settings, apart from the user's: one per test, so
+    // that a test's set-up does not come back in the next one.
+    std::unique_ptr<QTemporaryDir> m_settingsHome;
     QProcess m_station;
     std::unique_ptr<XUser> m_user;
     std::unique_ptr<PtyPair> m_board;
@@ -191,6 +195,7 @@ private:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void init() { m_settingsHome.reset(); }
     void aDayAtTheStation();
     void killedAndStartedAgain();
 };
@@ -303,6 +308,14 @@ unsigned long TestBzukii::startStation(const QString &folder)
 {
     m_station.setWorkingDirectory(folder);
     m_station.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!m_settingsHome) {
+        m_settingsHome = std::make_unique<QTemporaryDir>();
+        if (!m_settingsHome->isValid())
+            return 0;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settingsHome->path());
+    m_station.setProcessEnvironment(env);
 #ifdef Q_OS_LINUX
     m_station.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
@@ -499,7 +512,8 @@ void TestBzukii::aDayAtTheStation()
 
 // The station killed outright after two games, as a crash or a power cut
 // would end it: the results are on the disk, and the next start in the same
-// folder keeps them as a list file and says so.
+// folder keeps them as a list file, says so, and on the operator's yes goes
+// on with that day's table.
 void TestBzukii::killedAndStartedAgain()
 {
     QTemporaryDir day;
@@ -565,6 +579,18 @@ void TestBzukii::killedAndStartedAgain()
 
     window = startStation(day.path());
     QVERIFY(window != 0);
+    // The start-up asks whether that day goes on: yes, the box's first
+    // button, which Enter presses.
+    unsigned long question = 0;
+    QVERIFY(waitUntil([&] {
+        question = m_user->findWindow(m_station.processId(), QStringLiteral("BzukII"));
+        return question != 0;
+    }));
+    const QRect box = m_user->geometry(question);
+    m_user->click(QPoint(box.center().x(), box.top() + box.height() / 5));
+    m_user->key("Return");
+    QVERIFY(waitUntil(
+        [&] { return m_user->findWindow(m_station.processId(), QStringLiteral("BzukII")) == 0; }));
     showPage(TbForm::ToolsPage);
     const QRegularExpression kept(QStringLiteral(
         "^Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore "
@@ -581,9 +607,15 @@ void TestBzukii::killedAndStartedAgain()
     QFile list(day.filePath(keptName));
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll(), rows);
-    QVERIFY(!QFile::exists(session));
+    list.close();
+    QVERIFY(copyStatusLog().contains(QStringLiteral("Pokračuje sa v zozname súťažiacich ") +
+                                     QDir::toNativeSeparators(day.filePath(keptName)) +
+                                     QStringLiteral("; v tabuľke je súťažiacich: 2.")));
+    // The day goes on in a session file of this run.
+    QVERIFY(waitUntil([&] { return sessionLines() == 3; }));
 
-    // A normal close now writes its own list and leaves no session file.
+    // A normal close now writes its own list, the continued day's rows as
+    // the kept file has them, and leaves no session file.
     m_user->askToClose(window);
     QVERIFY(m_station.waitForFinished(WaitMs));
     QCOMPARE(m_station.exitCode(), 0);
@@ -591,6 +623,13 @@ void TestBzukii::killedAndStartedAgain()
     QCOMPARE(files.size(), 3);
     QVERIFY(files.contains(keptName));
     QVERIFY(files.contains(QStringLiteral("question_kratka.csv")));
+    for (const QString &name : files) {
+        if (name != keptName && name != QStringLiteral("question_kratka.csv")) {
+            QFile closed(day.filePath(name));
+            QVERIFY(closed.open(QIODevice::ReadOnly));
+            QCOMPARE(closed.readAll(), rows);
+        }
+    }
 }
 
 int main(int argc, char *argv[])

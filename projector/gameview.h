@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class GameSession;
+class QFrame;
+class QLabel;
+struct PanelStates;
+
+// The game as players see it: the question above, the four answers below
+// it in two rows (A top left, B top right, C bottom left, D bottom right),
+// each in its own colour or dark. The window's game page is one, the
+// projector shows another; both are laid out alike.
+//
+// The panels carry the names the window's handlers know them by.
+class GameView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // scale: screen pixels per design pixel (the design's game page is
+    // 1145 x 600 at 120 pixels per inch).
+    explicit GameView(double scale, QWidget *parent = nullptr);
+
+    QLabel *TextPanel = nullptr;
+    QFrame *Panel1 = nullptr; // the two rows of answers
+    QFrame *Panel2 = nullptr; // upper row: A and B
+    QFrame *Panel3 = nullptr; // lower row: C and D
+    QLabel *AnswerPanelA = nullptr;
+    QLabel *AnswerPanelB = nullptr;
+    QLabel *AnswerPanelC = nullptr;
+    QLabel *AnswerPanelD = nullptr;
+
+    // Panel 1 to 4 (A to D).
+    QLabel *answerPanel(int answer) const;
+    // The colour of a lit panel, 1 to 4.
+    static QColor ownColour(int answer);
+
+    // The fonts, the height of the answer rows and the mark, for another
+    // scale (the projector's screen).
+    void setScale(double scale);
+    // The upper row half of Panel1's outer height, the left panels half its
+    // outer width: the rows and columns split evenly whatever the size.
+    void layoutPanels();
+    // Texts too long for their panel at the page's font shrink until they
+    // fit, instead of running out of the panel (the projector's large font
+    // on long answers).
+    void setFitsText(bool fits);
+
+    // Marks the correct answer's panel with a sign, for the operator's eyes
+    // only: the window shows it while the audience looks at the projector.
+    void setMarksCorrectAnswer(bool marks);
+    bool marksCorrectAnswer() const { return m_marks; }
+    // The panel marked now, 0 for none.
+    int markedAnswer() const;
+
+    // What the game shows, step by step.
+    void showQuestion(const QString &question, const QStringList &answers, int correct);
+    void showPanels(const PanelStates &panels);
+    void showResult(int points, qint64 tenths);
+
+    // Shows the game from its own signals.
+    void follow(GameSession *game);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int px(int designPixels) const;
+    void fitText(QLabel *label);
+    void fitAll();
+    void updateMark();
+
+    double m_scale;
+    bool m_fits = false;
+    bool m_marks = false;
+    int m_correct = 0;        // of the question shown; 0 after the result
+    QList<QWidget *> m_signs; // one per answer panel
+};

@@ -1,0 +1,364 @@
+#include "app/messagebox.h"
+#include "app/tbform.h"
+#include "board/bserial.h"
+#include "settings/stationsetup.h"
+#include "tests/app/formtesting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using FormStep = std::function<void(TbForm &)>;
+Q_DECLARE_METATYPE(FormStep)
+
+// The set-up remembered from one run to the next, each run a window of its
+// own on the same settings file (never the user's): every setting changed
+// in one run is there in the next, after the start-up has found the ports
+// and the sets; a port or a set that is gone is named and skipped;
+// "Pôvodné nastavenia" brings the first start back.
+class TestTbFormSetup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+    QString m_settings;   // this test's settings file
+    QStringList m_asked;  // the questions put to the operator
+    QList<int> m_replies; // and the buttons picked, in turn
+
+    std::unique_ptr<TbForm> newRun(bool withStore = true)
+    {
+        auto form = std::make_unique<TbForm>(1.0);
+        form->InitTimer->stop();
+        form->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        if (withStore)
+            form->setSetupStore(SetupStore::inFile(m_settings));
+        return form;
+    }
+
+    // What the start-up finds in the test's folder: the question files in
+    // name order and, as the port search would list them, two ports.
+    static void startUpFinds(TbForm &form, const QStringList &ports = {"ttyS0", "ttyUSB7"})
+    {
+        ClearQuestionArray();
+        const QStringList sets =
+            QDir::current().entryList({"question_*.csv"}, QDir::Files, QDir::Name);
+        for (const QString &name : sets)
+            QVERIFY(form.LoadQuestionSet(name, form.QuestionCheckList->count()));
+        form.ComSelector->addItems(ports);
+        form.ComSelector->setCurrentIndex(0);
+    }
+
+    static void writeSet(const QString &file, const QString &title)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((title + "\r\nOtázka;a;b;c;d;1\r\n").toUtf8());
+    }
+
+    static QStringList log(const TbForm &form)
+    {
+        return form.StatusText->toPlainText().split('\n');
+    }
+
+    static QList<bool> ticks(const TbForm &form)
+    {
+        QList<bool> t;
+        for (int k = 0; k < form.QuestionCheckList->count(); ++k)
+            t << (form.QuestionCheckList->item(k)->checkState() == Qt::Checked &&
+                  QuestionArray[k].Checked);
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QApplication::setQuitOnLastWindowClosed(false);
+        MessageBox::setChoiceHandler(
+            [this](const QString &, const QString &text, const QStringList &) {
+                m_asked << text;
+                return m_replies.isEmpty() ? 1 : m_replies.takeFirst();
+            });
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(m_oldDir);
+        MessageBox::setChoiceHandler(nullptr);
+    }
+    void init()
+    {
+        QVERIFY(EnterFolderOfThisTest(m_dir));
+        m_settings = QDir::current().filePath("nastavenia.ini");
+        writeSet("question_a.csv", "Sada A");
+        writeSet("question_b.csv", "Sada B");
+        m_asked.clear();
+        m_replies.clear();
+    }
+    void cleanup()
+    {
+        ClearQuestionArray();
+        fBlock = false;
+        fAutoReset = false;
+    }
+
+    // Each setting changed in one run comes back in the next one.
+    void eachSettingComesBack_data()
+    {
+        QTest::addColumn<FormStep>("change");
+        QTest::addColumn<FormStep>("check");
+
+        const QMap<QString, bool> checks = StationSetup::defaultChecks();
+        for (auto it = checks.cbegin(); it != checks.cend(); ++it) {
+            const QString name = it.key();
+            const bool changed = !it.value();
+            QTest::addRow("%s", qPrintable(name)) << FormStep([name, changed](TbForm &f) {
+                f.findChild<QCheckBox *>(name)->setChecked(changed);
+            }) << FormStep([name, changed](TbForm &f) {
+                QCOMPARE(f.findChild<QCheckBox *>(name)->isChecked(), changed);
+            });
+        }
+        QTest::newRow("questions per game")
+            << FormStep([](TbForm &f) { f.numQuestion->setValue(37); })
+            << FormStep([](TbForm &f) { QCOMPARE(f.numQuestion->value(), 37); });
+        QTest::newRow("blink speed")
+            << FormStep([](TbForm &f) { f.BlinkSpeed->setValue(40); })
+            << FormStep([](TbForm &f) { QCOMPARE(f.BlinkSpeed->value(), 40); });
+        QTest::newRow("ticked sets") << FormStep([](TbForm &f) {
+            f.QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+        }) << FormStep([](TbForm &f) {
+            QCOMPARE(ticks(f), (QList<bool>{false, true}));
+        });
+        QTest::newRow("port") << FormStep([](TbForm &f) {
+            f.ComSelector->setCurrentIndex(1);
+        }) << FormStep([](TbForm &f) {
+            QCOMPARE(f.ComSelector->currentText(), QStringLiteral("ttyUSB7"));
+            QCOMPARE(f.ComSelector->currentIndex(), 1);
+        });
+        // Inside the offscreen platform's 800 x 600 screen, where newer Qt
+        // moves a restored window that would stand out of it.
+        QTest::newRow("window's place and size")
+            << FormStep([](TbForm &f) { f.setGeometry(20, 30, 760, 520); })
+            << FormStep([](TbForm &f) { QCOMPARE(f.geometry(), QRect(20, 30, 760, 520)); });
+        QTest::newRow("schools and classes") << FormStep([](TbForm &f) {
+            for (const char *school : {"ZŠ Mierová", "", "Gymnázium Ľ. Štúra"}) {
+                f.InputAddress->setEditText(QString::fromUtf8(school));
+                f.InputAddressEnter(f.InputAddress);
+            }
+            f.InputClass->setEditText("2.B");
+            f.InputClassExit(f.InputClass);
+            f.InputAddress->setEditText("píše sa");
+        }) << FormStep([](TbForm &f) {
+            QCOMPARE(ComboEntries(f.InputAddress),
+                     (QStringList{"Gymnázium Ľ. Štúra", "ZŠ Mierová"}));
+            QCOMPARE(ComboEntries(f.InputClass), QStringList{"2.B"});
+            // The fields themselves start empty, as always.
+            QCOMPARE(f.InputAddress->currentText(), QString());
+            QCOMPARE(f.InputClass->currentText(), QString());
+        });
+    }
+
+    void eachSettingComesBack()
+    {
+        QFETCH(FormStep, change);
+        QFETCH(FormStep, check);
+        {
+            auto first = newRun();
+            startUpFinds(*first);
+            first->RestoreSetup();
+            change(*first);
+            QVERIFY(first->close());
+        }
+        auto next = newRun();
+        startUpFinds(*next);
+        next->RestoreSetup();
+        check(*next);
+        QVERIFY(log(*next).contains("Nastavenia z minulého spustenia sú obnovené."));
+        // Nothing else moved: the set-up is the first run's at its close.
+        auto reference = newRun(false);
+        startUpFinds(*reference);
+        change(*reference);
+        StationSetup expected = reference->CurrentSetup();
+        StationSetup restored = next->CurrentSetup();
+        expected.windowGeometry = restored.windowGeometry = QByteArray();
+        QVERIFY(restored == expected);
+    }
+
+    // A port that is gone and a set whose file is gone are skipped, each
+    // with a line; a set opened from another folder is opened again.
+    void whatIsGoneIsNamed()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString outside = QDir::toNativeSeparators(elsewhere.filePath("question_von.csv"));
+        writeSet(outside, "Sada zvonka");
+        {
+            auto first = newRun();
+            startUpFinds(*first, {"ttyS0", "ttyUSB9"});
+            first->RestoreSetup();
+            QVERIFY(first->LoadQuestionSet(outside, first->QuestionCheckList->count()));
+            first->QuestionCheckList->item(2)->setCheckState(Qt::Unchecked);
+            first->ComSelector->setCurrentIndex(1);
+            QVERIFY(first->close());
+        }
+        QVERIFY(QFile::remove("question_b.csv"));
+        auto next = newRun();
+        startUpFinds(*next, {"ttyS0"});
+        next->RestoreSetup();
+        const QStringList lines = log(*next);
+        QVERIFY2(lines.contains("Port ttyUSB9, ktorý bol minule vybraný, sa nenašiel; v zozname "
+                                "portov je ttyS0."),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains(
+            "Okruh otázok zo súboru question_b.csv, ktorý bol minule v zozname, sa nenašiel."));
+        QVERIFY(lines.contains("Načítanie otázok \"Sada zvonka\" zo súboru " + outside));
+        QCOMPARE(next->ComSelector->currentText(), QStringLiteral("ttyS0"));
+        QCOMPARE(next->QuestionCheckList->count(), 2);
+        QCOMPARE(QuestionArray[1].FileName, outside);
+        QCOMPARE(ticks(*next), (QList<bool>{true, false}));
+
+        // Gone from the next run's set-up as well.
+        QVERIFY(next->close());
+        const StationSetup kept = SetupStore::inFile(m_settings)->load();
+        QCOMPARE(kept.tickedSets, QStringList{"question_a.csv"});
+        QCOMPARE(kept.untickedSets, QStringList{outside});
+        QCOMPARE(kept.port, QStringLiteral("ttyS0"));
+    }
+
+    // The set-up comes back once the start-up sequence has run, over what
+    // it found; a first start is as it always was.
+    void afterTheStartUpSequence()
+    {
+        {
+            auto first = std::make_unique<TbForm>(1.0);
+            first->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+            first->setSetupStore(SetupStore::inFile(m_settings));
+            QTRY_VERIFY(!first->InitTimer->isActive());
+            // Nothing kept yet: the window as without a store.
+            auto plain = newRun(false);
+            plain->InitTimerTimer(plain->InitTimer);
+            StationSetup expected = plain->CurrentSetup();
+            StationSetup found = first->CurrentSetup();
+            QVERIFY(found == expected);
+            QVERIFY(!log(*first).contains("Nastavenia z minulého spustenia sú obnovené."));
+            QVERIFY(!QFile::exists(m_settings));
+
+            first->BlinkSpeed->setValue(40);
+            first->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+            // Kept a moment after the change, without a close: a station
+            // killed later still has it.
+            QTRY_VERIFY_WITH_TIMEOUT(SetupStore::inFile(m_settings)->load().blinkSpeed == 40, 5000);
+            QVERIFY(first->close());
+        }
+        auto next = std::make_unique<TbForm>(1.0);
+        next->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        next->setSetupStore(SetupStore::inFile(m_settings));
+        QTRY_VERIFY(!next->InitTimer->isActive());
+        QCOMPARE(next->BlinkSpeed->value(), 40);
+        QCOMPARE(ticks(*next).count(false), 1);
+        const QStringList lines = log(*next);
+        QCOMPARE(lines.first(), QStringLiteral("Nájdene 0 spojenia."));
+        QCOMPARE(lines.filter("Načítanie otázok").size(), 2);
+        QCOMPARE(lines.last(), QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
+    }
+
+    // A window closed before its start-up has run leaves the kept set-up
+    // as it was: its controls are not the operator's yet.
+    void closedBeforeTheStartUp()
+    {
+        StationSetup kept = StationSetup::defaults();
+        kept.blinkSpeed = 70;
+        QCOMPARE(SetupStore::inFile(m_settings)->save(kept), QString());
+        {
+            auto early = newRun();
+            QVERIFY(early->close());
+        }
+        QCOMPARE(SetupStore::inFile(m_settings)->load().blinkSpeed, 70);
+    }
+
+    // "Pôvodné nastavenia": after the operator's yes, every setting as on a
+    // first start, and the same kept for the next one; a no changes nothing.
+    void backToTheFirstStart_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::newRow("yes") << 0;
+        QTest::newRow("no") << 1;
+    }
+    void backToTheFirstStart()
+    {
+        QFETCH(int, reply);
+        auto form = newRun();
+        startUpFinds(*form);
+        form->RestoreSetup();
+        const QMap<QString, bool> checks = StationSetup::defaultChecks();
+        for (auto it = checks.cbegin(); it != checks.cend(); ++it) {
+            if (it.key() != QLatin1String("FullScreenCheck"))
+                form->findChild<QCheckBox *>(it.key())->setChecked(!it.value());
+        }
+        form->numQuestion->setValue(3);
+        form->BlinkSpeed->setValue(150);
+        form->QuestionCheckList->item(1)->setCheckState(Qt::Unchecked);
+        form->ComSelector->setCurrentIndex(1);
+        form->InputClass->setEditText("3.C");
+        form->InputClassExit(form->InputClass);
+        form->setGeometry(10, 20, 900, 500);
+        form->SaveSetup();
+        const StationSetup before = form->CurrentSetup();
+
+        m_replies = {reply};
+        form->DefaultsBtn->click();
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY(m_asked.first().startsWith("Vrátiť všetky nastavenia na pôvodné?"));
+        if (reply != 0) {
+            QVERIFY(form->CurrentSetup() == before);
+            QVERIFY(SetupStore::inFile(m_settings)->load() == before);
+            return;
+        }
+
+        auto fresh = newRun(false);
+        startUpFinds(*fresh);
+        StationSetup expected = fresh->CurrentSetup();
+        const StationSetup now = form->CurrentSetup();
+        QCOMPARE(now.windowGeometry, expected.windowGeometry);
+        QVERIFY(now == expected);
+        QCOMPARE(form->size(), QSize(1179, 606));
+        QVERIFY(log(*form).contains("Nastavenia sú pôvodné."));
+        QVERIFY(SetupStore::inFile(m_settings)->load() == now);
+    }
+
+    // A set-up that cannot be written is said once, not at every change.
+    void cannotBeKept()
+    {
+        QFile blocker("blocker");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_settings = QDir::current().filePath("blocker/nastavenia.ini");
+        auto form = newRun();
+        startUpFinds(*form);
+        form->RestoreSetup();
+        form->BlinkSpeed->setValue(20);
+        form->SaveSetup();
+        form->BlinkSpeed->setValue(30);
+        form->SaveSetup();
+        const QStringList failed = log(*form).filter("Nastavenia sa nepodarilo uložiť: ");
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().contains(QDir::toNativeSeparators(m_settings)),
+                 qPrintable(failed.first()));
+    }
+};
+
+QTEST_MAIN(TestTbFormSetup)
+#include "tst_tbform_setup.moc"

@@ -1,0 +1,477 @@
+#include "app/tbform.h"
+#include "board/bserial.h"
+#include "projector/gameview.h"
+#include "projector/projectorwindow.h"
+#include "settings/stationsetup.h"
+#include "tests/app/formtesting.h"
+#include "tests/projector/offscreenscreens.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QRect OperatorScreen(0, 0, 1400, 900);
+const QRect ProjectorScreen(1400, 0, 1024, 768);
+const QString ProjectorName = QStringLiteral("Projektor");
+
+bool plugProjector()
+{
+    return OffscreenScreens::set({{QString(), OperatorScreen}, {ProjectorName, ProjectorScreen}});
+}
+
+bool unplugProjector()
+{
+    return OffscreenScreens::set({{QString(), OperatorScreen}});
+}
+
+// "L" for a lit panel, "D" for a dark one, A to D.
+QString pattern(const GameView *view, const QColor &dark)
+{
+    QString p;
+    for (int k = 1; k <= 4; ++k) {
+        const QColor c = PanelColor(view->answerPanel(k));
+        p += c == GameView::ownColour(k) ? QLatin1Char('L')
+             : c == dark                 ? QLatin1Char('D')
+                                         : QLatin1Char('?');
+    }
+    return p;
+}
+
+QStringList texts(const GameView *view)
+{
+    QStringList t{view->TextPanel->text()};
+    for (int k = 1; k <= 4; ++k)
+        t << view->answerPanel(k)->text();
+    return t;
+}
+
+} // namespace
+
+// The projector's window on the offscreen platform with a second screen
+// plugged in and out: it opens full screen on the screen picked, follows a
+// game step by step from the game's own signals, shows nothing of the
+// operator's pages, waits with the station's name between games, and closes
+// when its screen goes while the station plays on.
+class TestProjector : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TbForm> m_form;
+    QuickPacer m_quick;
+    QTimer *m_driver = nullptr;
+    QList<int> m_answers; // the contestant's buttons, one per question
+
+    TbForm &form() { return *m_form; }
+
+    QScreen *projectorScreen() const
+    {
+        for (QScreen *s : QGuiApplication::screens()) {
+            if (s->name() == ProjectorName)
+                return s;
+        }
+        return nullptr;
+    }
+
+    void loadSet(const QString &name, const QStringList &questions)
+    {
+        const QString file = m_dir.filePath("question_" + name + ".csv");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((name + "\r\n" + questions.join("\r\n") + "\r\n").toUtf8());
+        f.close();
+        QVERIFY(form().LoadQuestionSet(file, form().QuestionCheckList->count()));
+    }
+
+    // The game waits for the contestant's button.
+    bool waitingForAnswer() const
+    {
+        const QString shown = m_form->TextPanel->text();
+        return sPlayer1 == 0 && m_form->MyExit &&
+               m_form->BackPageControl->currentIndex() == TbForm::GamePage &&
+               shown != "TextPanel" && !shown.startsWith("Počet bodov: ");
+    }
+
+    void play()
+    {
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BtnStart->click();
+    }
+
+    // Picks the screen in the button's menu, as the operator does.
+    bool pickInMenu(const QString &actionName)
+    {
+        Q_EMIT form().ProjectorMenu->aboutToShow();
+        auto *action = form().ProjectorMenu->findChild<QAction *>(actionName);
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(OffscreenScreens::available(), "needs Qt's offscreen platform");
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        QVERIFY(plugProjector());
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        ClearQuestionArray();
+        sPlayer1 = 0;
+        m_form = std::make_unique<TbForm>(1.0);
+        form().InitTimer->stop();
+        form().c1 = PanelColor(form().AnswerPanelA);
+        form().c2 = PanelColor(form().AnswerPanelB);
+        form().c3 = PanelColor(form().AnswerPanelC);
+        form().c4 = PanelColor(form().AnswerPanelD);
+        form().cBack = PanelColor(form().TextPanel);
+        form().InputName->setText("Eva Malá");
+        form().InputAddress->setEditText("Gymnázium Ľ. Štúra");
+        form().InputEmail->setText("eva.mala@skola.sk");
+        form().InputClass->setEditText("2.B");
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        form().game()->setPacer(&m_quick);
+        m_answers.clear();
+        m_driver = new QTimer(m_form.get());
+        m_driver->setInterval(1);
+        connect(m_driver, &QTimer::timeout, this, [this] {
+            if (waitingForAnswer() && !m_answers.isEmpty())
+                sPlayer1 = quint8(m_answers.takeFirst());
+        });
+        m_driver->start();
+        m_quick.onStep = nullptr;
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        unplugProjector();
+    }
+
+    // The menu offers the second screen only; the window opens there, full
+    // screen and frameless, and takes no focus from the operator's window.
+    void opensOnTheScreenPicked()
+    {
+        QVERIFY(!form().ProjectorBtn->isHidden());
+        QVERIFY(!form().projector());
+        Q_EMIT form().ProjectorMenu->aboutToShow();
+        QStringList offered;
+        for (QAction *a : form().ProjectorMenu->actions()) {
+            if (a->objectName().startsWith("ProjectorScreen"))
+                offered << a->text();
+        }
+        QCOMPARE(offered, QStringList{"Na obrazovke 2 (Projektor, 1024 × 768)"});
+
+        QVERIFY(pickInMenu("ProjectorScreen2"));
+        ProjectorWindow *projector = form().projector();
+        QVERIFY(projector);
+        QVERIFY(QTest::qWaitForWindowExposed(projector));
+        QCOMPARE(projector->targetScreen(), projectorScreen());
+        QCOMPARE(projector->windowHandle()->screen(), projectorScreen());
+        QCOMPARE(projector->geometry(), ProjectorScreen);
+        QVERIFY(projector->isFullScreen());
+        QVERIFY(projector->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(projector->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(!projector->showsGame());
+        QCOMPARE(qobject_cast<WaitingPicture *>(projector->waitingWidget())->name(),
+                 QStringLiteral("Bzuk 2"));
+        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor: 2"));
+        QVERIFY(form().StatusText->toPlainText().endsWith(
+            "Projektor je zapnutý na obrazovke 2 (Projektor, 1024 × 768)."));
+        // The game page's panels grow with the screen: the design's 60 of
+        // 600 lines on 768 lines of a 1024 wide screen.
+        QCOMPARE(projector->gameView()->font().pixelSize(), qRound(60 * 1024 / 1145.0));
+
+        // Off again from the menu.
+        QVERIFY(pickInMenu("ProjectorOff"));
+        QVERIFY(!form().projector());
+        QVERIFY(projector->isHidden());
+        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
+        QVERIFY(form().StatusText->toPlainText().endsWith("Projektor je vypnutý."));
+        // The operator's own screen is never offered, nor taken.
+        form().OpenProjector(form().screen());
+        QVERIFY(!form().projector());
+    }
+
+    // Step by step, the audience sees what the game page shows: the same
+    // texts and the same panels lit and dark at every change; the game
+    // page alone marks the correct answer. Between games the waiting
+    // picture.
+    void followsAGamePanelByPanel()
+    {
+        loadSet("S", {"Koľko nôh má pavúk?;6;8;10;12;2", "Hlavné mesto?;Praha;Viedeň;Bratislava;"
+                                                         "Budapešť;3"});
+        form().numQuestion->setValue(2);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        QVERIFY(projector);
+        const GameView *audience = projector->gameView();
+        const QColor audienceDark = PanelColor(audience->TextPanel);
+
+        QStringList operatorSteps, audienceSteps;
+        QList<int> marks;
+        bool alwaysGame = true;
+        // Connected after both views: each sees the step before this does.
+        connect(form().game(), &GameSession::panelsChanged, this, [&] {
+            operatorSteps << pattern(form().GamePageView, form().cBack);
+            audienceSteps << pattern(audience, audienceDark);
+            alwaysGame = alwaysGame && projector->showsGame();
+            QCOMPARE(texts(audience), texts(form().GamePageView));
+            marks << form().GamePageView->markedAnswer();
+            QCOMPARE(audience->markedAnswer(), 0);
+        });
+        m_answers = {2, 1}; // right, then wrong
+        play();
+
+        QCOMPARE(form().contestants()->rowCount(), 1);
+        QCOMPARE(audienceSteps, operatorSteps);
+        // Question 1: all lit, the chosen B blinks, the correct B blinks;
+        // question 2 likewise with A chosen and C correct; all lit at the end.
+        QCOMPARE(audienceSteps.size(), 2 * (1 + 10 + 10) + 1);
+        QCOMPARE(audienceSteps.mid(0, 4), (QStringList{"LLLL", "LDLL", "LLLL", "LDLL"}));
+        QCOMPARE(audienceSteps.mid(21, 4), (QStringList{"LLLL", "DLLL", "LLLL", "DLLL"}));
+        QCOMPARE(audienceSteps.at(32), QStringLiteral("DDLD"));
+        QCOMPARE(audienceSteps.last(), QStringLiteral("LLLL"));
+        QVERIFY(alwaysGame);
+        QCOMPARE(marks.mid(0, 21), QList<int>(21, 2));
+        QCOMPARE(marks.mid(21, 21), QList<int>(21, 3));
+        QCOMPARE(marks.last(), 0); // the result marks nothing
+        QCOMPARE(texts(audience).at(0), QStringLiteral("Počet bodov: 1"));
+
+        // Back at the registration: the waiting picture.
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QVERIFY(!projector->showsGame());
+        QVERIFY(projector->waitingWidget()->isVisible());
+
+        // Closed, the projector leaves no mark on the game page.
+        form().CloseProjector();
+        QVERIFY(!form().GamePageView->marksCorrectAnswer());
+    }
+
+    // Nothing of the operator's is on the audience's screen: no page of
+    // the window, and no text of the registration (the contact least of
+    // all), before, during and after a game.
+    void showsNothingOfTheOperator()
+    {
+        loadSet("S", {"Otázka;a;b;c;d;1"});
+        form().numQuestion->setValue(1);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        QVERIFY(projector);
+        const QStringList registered = {form().InputName->text(), form().InputEmail->text(),
+                                        form().InputAddress->currentText(),
+                                        form().InputClass->currentText()};
+        const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().NamesTabSheet,
+                                                form().GameTabSheet, form().NameTabSheet};
+        int looked = 0;
+        auto look = [&] {
+            ++looked;
+            for (QWidget *w : projector->findChildren<QWidget *>()) {
+                QVERIFY(!operatorPages.contains(w));
+                QCOMPARE(w->window(), projector);
+                QString shown;
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    shown = label->text();
+                for (const QString &text : registered)
+                    QVERIFY2(!shown.contains(text), qPrintable(shown));
+            }
+            for (QWidget *page : operatorPages)
+                QVERIFY(!projector->isAncestorOf(page));
+        };
+        look();
+        connect(form().game(), &GameSession::panelsChanged, this, look);
+        m_answers = {1};
+        play();
+        look();
+        QVERIFY(looked > 10);
+        QCOMPARE(PersonRow(form(), 0).at(6), QStringLiteral("eva.mala@skola.sk"));
+    }
+
+    // A game stopped with Esc sends the audience back to the waiting
+    // picture, though the game page keeps its question for the operator.
+    void stoppedGame()
+    {
+        loadSet("S", {"Otázka;a;b;c;d;1"});
+        form().KeyboardCheck->setChecked(true);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        bool sawGame = false;
+        connect(m_driver, &QTimer::timeout, this, [&] {
+            if (waitingForAnswer()) {
+                sawGame = projector->showsGame();
+                QTest::keyClick(m_form.get(), Qt::Key_Escape);
+            }
+        });
+        play();
+        QVERIFY(sawGame);
+        QCOMPARE(form().contestants()->rowCount(), 0);
+        QCOMPARE(form().TextPanel->text(), QStringLiteral("Otázka"));
+        QVERIFY(!projector->showsGame());
+    }
+
+    // Another waiting picture (the day's ranking, say) takes the place of
+    // the station's name, and the name's picture is gone.
+    void anotherWaitingPicture()
+    {
+        loadSet("S", {"Otázka;a;b;c;d;1"});
+        form().numQuestion->setValue(1);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        const QPointer<QWidget> before = projector->waitingWidget();
+        auto *ranking = new QLabel("Poradie");
+        projector->setWaitingWidget(ranking);
+        QVERIFY(before.isNull());
+        QCOMPARE(projector->waitingWidget(), ranking);
+        QVERIFY(ranking->isVisible());
+        m_answers = {1};
+        bool rankingDuringGame = false;
+        connect(form().game(), &GameSession::panelsChanged, this,
+                [&] { rankingDuringGame = rankingDuringGame || ranking->isVisible(); });
+        play();
+        QVERIFY(!rankingDuringGame);
+        QVERIFY(ranking->isVisible());
+    }
+
+    // The projector pulled out while its window is open: the window closes,
+    // the log says so, the menu loses the screen, and the next game plays
+    // on the operator's window as before.
+    void screenUnplugged()
+    {
+        loadSet("S", {"Otázka;a;b;c;d;1"});
+        form().numQuestion->setValue(1);
+        form().OpenProjector(projectorScreen());
+        const QPointer<ProjectorWindow> projector = form().projector();
+        QVERIFY(projector);
+        QSignalSpy lost(projector.data(), &ProjectorWindow::screenLost);
+
+        QVERIFY(unplugProjector());
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(lost.first().first().toString(), ProjectorName);
+        QVERIFY(!form().projector());
+        QVERIFY(projector->isHidden());
+        QVERIFY(form().StatusText->toPlainText().endsWith(
+            "Obrazovka projektora Projektor sa odpojila; projektor sa zavrel."));
+        QVERIFY(!form().GamePageView->marksCorrectAnswer());
+        QTRY_VERIFY(form().ProjectorBtn->isHidden());
+        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
+
+        m_answers = {1};
+        play();
+        QCOMPARE(form().contestants()->rowCount(), 1);
+        QVERIFY(projector->isHidden());
+
+        // Plugged in again, the screen is offered again.
+        QVERIFY(plugProjector());
+        QTRY_VERIFY(!form().ProjectorBtn->isHidden());
+        QVERIFY(pickInMenu("ProjectorScreen2"));
+        QVERIFY(form().projector());
+    }
+
+    void comesBackOnItsScreen_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("on its screen") << true << ProjectorName << true
+                                       << "Projektor je zapnutý na obrazovke 2 (Projektor, "
+                                          "1024 × 768).";
+        QTest::newRow("its screen gone")
+            << true << "HDMI-9" << false
+            << "Obrazovka projektora HDMI-9 nie je pripojená; projektor je vypnutý.";
+        // The window's own screen (which has no name here) is never taken.
+        QTest::newRow("the window's screen")
+            << true << QString() << false
+            << "Obrazovka projektora  nie je pripojená; projektor je vypnutý.";
+        QTest::newRow("off") << false << ProjectorName << false << QString();
+    }
+
+    // A remembered projector opens again on the screen of that name, when
+    // it is there and is not the window's own.
+    void comesBackOnItsScreen()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, screen);
+        QFETCH(bool, opens);
+        QFETCH(QString, logged);
+        StationSetup setup = form().CurrentSetup();
+        setup.projectorOn = on;
+        setup.projectorScreen = screen;
+        form().ApplySetup(setup);
+        QCOMPARE(form().projector() != nullptr, opens);
+        if (opens)
+            QCOMPARE(form().projector()->targetScreen(), projectorScreen());
+        if (!logged.isEmpty())
+            QVERIFY2(form().StatusText->toPlainText().endsWith(logged),
+                     qPrintable(form().StatusText->toPlainText()));
+        QCOMPARE(form().CurrentSetup().projectorOn, opens);
+    }
+
+    // With one screen the station is as it always was: no projector button,
+    // nothing to open.
+    void oneScreen()
+    {
+        QVERIFY(unplugProjector());
+        QTRY_VERIFY(form().ProjectorBtn->isHidden());
+        Q_EMIT form().ProjectorMenu->aboutToShow();
+        for (QAction *a : form().ProjectorMenu->actions())
+            QVERIFY(!a->objectName().startsWith("ProjectorScreen"));
+        TbForm fresh(1.0);
+        fresh.InitTimer->stop();
+        QVERIFY(fresh.ProjectorBtn->isHidden());
+    }
+
+    // On the audience's large font, a long answer shrinks to fit its panel;
+    // the game page keeps the design's font.
+    void longTextsFit()
+    {
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        projector->showGame();
+        const QString longAnswer =
+            "Gymnázium Ľudovíta Štúra v Trenčíne a Stredná priemyselná škola stavebná";
+        projector->gameView()->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
+        form().GamePageView->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
+        const QLabel *panel = projector->gameView()->AnswerPanelB;
+        QTRY_VERIFY(panel->width() > 100);
+        const QRect room = panel->contentsRect();
+        const QRect needed =
+            QFontMetrics(panel->font())
+                .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, longAnswer);
+        QVERIFY(needed.height() <= room.height());
+        QVERIFY(panel->font().pixelSize() < projector->gameView()->font().pixelSize());
+        // A short one keeps the full size.
+        QCOMPARE(projector->gameView()->AnswerPanelA->font().pixelSize(),
+                 projector->gameView()->font().pixelSize());
+        QCOMPARE(form().AnswerPanelB->font().pixelSize(), 60);
+    }
+};
+
+QTEST_MAIN(TestProjector)
+#include "tst_projector.moc"
