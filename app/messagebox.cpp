@@ -27,7 +27,11 @@ void error(QWidget *parent, const QString &text)
         handler()(title, text);
         return;
     }
-    QMessageBox::critical(parent, title, text);
+    // The texts hold file names and names typed at the registration, shown
+    // as they are: never read as markup.
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void setHandler(Handler h)
@@ -42,6 +46,7 @@ int choose(QWidget *parent, const QString &text, const QStringList &buttons, int
         return choiceHandler()(title, text, buttons);
 
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QList<QAbstractButton *> added;
     for (int i = 0; i < buttons.size(); ++i) {
         const QMessageBox::ButtonRole role = i == 0              ? QMessageBox::AcceptRole

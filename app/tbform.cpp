@@ -37,6 +37,8 @@ TbForm::TbForm(double scale, QWidget *parent)
     m_game->setPacer(m_pacer.get());
     buildControls();
     buildSessionWarning();
+    buildRowRemoval();
+    buildRankingPage();
     buildSetupControls();
     buildProjectorControls();
     connectHandlers();
@@ -69,6 +71,7 @@ void TbForm::connectHandlers()
     connectGameHandlers();
     connectContestantHandlers();
     connectBoardHandlers();
+    connectRankingHandlers();
 }
 
 bool TbForm::eventFilter(QObject *watched, QEvent *event)

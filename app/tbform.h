@@ -36,6 +36,9 @@ class GameView;
 class IconImageList;
 class IndicatorShape;
 class ProjectorWindow;
+class RankingAnnouncement;
+class RankingModel;
+class RankingPanel;
 class SessionJournal;
 class SetupStore;
 struct StationSetup;
@@ -55,6 +58,7 @@ struct StationSetup;
 //   tbform_contestants.cpp   the contestants table and its files
 //   tbform_journal.cpp       the session file's news and faults on screen
 //   tbform_board.cpp         the board poll, the signals, the link's buttons
+//   tbform_ranking.cpp       the ranking page: announcement, print, export
 //   tbform_projector.cpp     the projector's window on a second screen
 //   tbform_setup.cpp         the set-up remembered from one run to the next
 //   tbform_continueday.cpp   a day's list taken up again after a crash
@@ -81,7 +85,8 @@ public:
         ToolsPage = 0,
         ContestantsPage = 1,
         GamePage = 2,
-        RegistrationPage = 3
+        RegistrationPage = 3,
+        RankingPage = 4
     };
 
     // ---- window (resize, full screen, close)
@@ -120,6 +125,16 @@ public:
 
     // ---- contestants
     void SaveBtnClick(QObject *Sender = nullptr);
+    // Removes the rows selected in PersonTable once the operator confirms.
+    void BtnRemoveRowsClick(QObject *Sender = nullptr);
+
+    // ---- ranking
+    void BtnAnnounceClick(QObject *Sender = nullptr);
+    void BtnPrintClick(QObject *Sender = nullptr);
+    void BtnSavePdfClick(QObject *Sender = nullptr);
+    void BtnSaveRankingClick(QObject *Sender = nullptr);
+    // The announcement on its screen, while it is shown.
+    RankingAnnouncement *announcement() const;
 
     // ---- board
     void BtnConnectClick(QObject *Sender = nullptr);
@@ -174,6 +189,9 @@ public:
     // The game that BtnStart plays; its pacer is the window's Delay and
     // answer wait, and tests may give it another.
     GameSession *game() const { return m_game; }
+    // "Zariadenie je odpojené — hra čaká", over the game page while the
+    // game waits for its lost board.
+    static QString BoardWaitText();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -196,6 +214,9 @@ private:
     void connectGameHandlers();
     void connectContestantHandlers();
     void connectBoardHandlers();
+    void connectRankingHandlers();
+    void buildRowRemoval();
+    void buildRankingPage();
     void buildProjectorControls();
     void buildSetupControls();
     bool filterWindowEvent(QObject *watched, QEvent *event);
@@ -222,6 +243,7 @@ private:
     void Delay(int ds);
     void ShowPanels(const struct PanelStates &panels);
     void GiveGameSignal(int signal);
+    void FitBoardWaitPanel();
     std::unique_ptr<EventLoopPacer> m_pacer; // Delay, on the blink steps
     // Adds a finished game's row and puts the whole table on the disk.
     void AppendContestantRow(int points, qint64 tenths);
@@ -236,6 +258,13 @@ private:
     // the next free one.
     QString SaveContestantList(const QString &fileName, const QByteArray &bytes,
                                bool keepExisting = false);
+    // Why a save must not go to fileName (the session file of this
+    // station, which the close removes), or an empty text.
+    QString SessionFileClash(const QString &fileName) const;
+    bool m_removingRows = false; // several ranges go, the session file once
+    // ---- ranking: the saves through a dialog, logged and reported
+    QString SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
+    QPointer<RankingAnnouncement> m_announcement;
     // The running list of the session (see SessionJournal): begun by the
     // start-up sequence, written after every game, finished by the close.
     void BeginJournal();
@@ -334,6 +363,9 @@ public:
     QMenu *ProjectorMenu = nullptr;
 
     QTableView *PersonTable = nullptr; // a view of contestants()
+    QPushButton *BtnRemoveRows = nullptr;
+
+    RankingPanel *RankingTabSheet = nullptr; // the ranking page
 
     GameView *GamePageView = nullptr; // the game page's panels, below
     QLabel *TextPanel = nullptr;
@@ -344,6 +376,8 @@ public:
     QLabel *AnswerPanelB = nullptr;
     QLabel *AnswerPanelC = nullptr;
     QLabel *AnswerPanelD = nullptr;
+    // Over the game page while the game waits for its lost board.
+    QLabel *BoardWaitPanel = nullptr;
 
     QFrame *Panel4 = nullptr;
     QLabel *Label3 = nullptr;
@@ -368,6 +402,8 @@ public:
     Deferred<QFileDialog> MyOpenDialog;
     Deferred<QFileDialog> MySaveDialog;
     Deferred<QFileDialog> MyImportDialog;
+    Deferred<QFileDialog> RankingSaveDialog; // the ranking for spreadsheets
+    Deferred<QFileDialog> PdfSaveDialog;
 
     // ---- game state: the game session's own, by reference
     bool &MyExit;

@@ -5,6 +5,7 @@
 #include "board/boardlink.h"
 #include "board/bserial.h"
 #include "board/portnames.h"
+#include "game/gamesession.h"
 #include "platform/keysynth.h"
 #include "platform/sound.h"
 
@@ -230,6 +231,8 @@ void TbForm::KeyboardCheckChange(QObject *)
     Log(on ? QStringLiteral("Povolenie ovládania hry pomocou klávesnice.")
            : QStringLiteral("Zakazanie ovládania hry pomocou klávesnice"));
     fBlock = on;
+    // A game switched to the keyboard no longer waits for a lost board.
+    m_game->updateBoardWait();
 }
 
 void TbForm::BtnSig1Click(QObject *)

@@ -5,16 +5,25 @@
 #include "contestants/listfile.h"
 #include "contestants/listfilename.h"
 #include "contestants/sessionjournal.h"
+#include "ranking/plaintext.h"
 #include "util/clock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,15 +42,150 @@ bool SameFile(const QString &a, const QString &b)
                .compare(QDir::cleanPath(fb.absoluteFilePath()), cs) == 0;
 }
 
+// "1 bod", "3 body", "5 bodov".
+QString PointsWithUnit(qint64 points)
+{
+    const qint64 n = points < 0 ? -points : points;
+    const char *unit = n == 1 ? "bod" : n >= 2 && n <= 4 ? "body" : "bodov";
+    return QString::number(points) + QLatin1Char(' ') + QLatin1String(unit);
+}
+
+// The most rows a confirmation names one by one; a longer selection names
+// these and counts the rest.
+constexpr int NamedRows = 15;
+
+// The Delete key on a view triggers an action. A shortcut would need the
+// view to hold the focus of the active window; the key reaches the view
+// whenever the view takes keys.
+class DeleteKey : public QObject
+{
+public:
+    DeleteKey(QAction *action, QWidget *view) : QObject(view), m_action(action)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
+            if (m_action->isEnabled())
+                m_action->trigger();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction *m_action;
+};
+
 } // namespace
+
+// Test games and mistaken starts come out of the table: a button under it,
+// the Delete key and the table's own menu, each after a confirmation.
+void TbForm::buildRowRemoval()
+{
+    BtnRemoveRows = new QPushButton(QStringLiteral("Odstrániť označené riadky…"), NamesTabSheet);
+    BtnRemoveRows->setObjectName(QStringLiteral("BtnRemoveRows"));
+    BtnRemoveRows->setEnabled(false);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addStretch(1);
+    row->addWidget(BtnRemoveRows);
+    static_cast<QVBoxLayout *>(NamesTabSheet->layout())->addLayout(row);
+
+    auto *remove = new QAction(QStringLiteral("Odstrániť označené riadky…"), PersonTable);
+    remove->setObjectName(QStringLiteral("RemoveRowsAction"));
+    remove->setEnabled(false);
+    new DeleteKey(remove, PersonTable);
+    PersonTable->addAction(remove);
+    PersonTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(remove, &QAction::triggered, this, [this] { BtnRemoveRowsClick(PersonTable); });
+    auto selectionChanged = [this, remove] {
+        const bool any = PersonTable->selectionModel()->hasSelection();
+        BtnRemoveRows->setEnabled(any);
+        remove->setEnabled(any);
+    };
+    connect(PersonTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            selectionChanged);
+    connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, selectionChanged);
+}
+
+void TbForm::BtnRemoveRowsClick(QObject *)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : PersonTable->selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+
+    // The rows by their numbers, names and points: the operator sees what
+    // goes before it goes.
+    QString text = rows.size() == 1
+                       ? QStringLiteral("Odstrániť zo zoznamu súťažiacich tento riadok?")
+                       : QStringLiteral("Odstrániť zo zoznamu súťažiacich tieto riadky "
+                                        "(%1)?")
+                             .arg(rows.size());
+    text += QStringLiteral("\n");
+    QStringList numbers;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ContestantRow &r = m_contestants->row(rows.at(i));
+        numbers << QString::number(r.number);
+        if (i < NamedRows) {
+            const QString name = PlainText::oneLine(r.name);
+            text += QStringLiteral("\nč. %1: %2, %3")
+                        .arg(r.number)
+                        .arg(name.isEmpty() ? QStringLiteral("(bez mena)") : name,
+                             PointsWithUnit(r.points));
+        }
+    }
+    if (rows.size() > NamedRows)
+        text += QStringLiteral("\n… a ďalšie (%1)").arg(rows.size() - NamedRows);
+    text += QStringLiteral("\n\nRiadky sa odstránia aj z priebežného zoznamu. Čísla ostatných "
+                           "riadkov ostanú, ako sú.");
+    enum
+    {
+        Keep,
+        Remove
+    };
+    if (MessageBox::choose(this, text, {QStringLiteral("Ponechať"), QStringLiteral("Odstrániť")},
+                           Keep) != Remove)
+        return;
+
+    // From the bottom, a run of neighbouring rows at a time; the session
+    // file is written once, when all of them are gone.
+    m_removingRows = true;
+    for (int end = int(rows.size()); end > 0;) {
+        int begin = end - 1;
+        while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1)
+            --begin;
+        m_contestants->removeRows(rows.at(begin), end - begin);
+        end = begin;
+    }
+    m_removingRows = false;
+    Log((rows.size() == 1 ? QStringLiteral("Zo zoznamu súťažiacich bol odstránený riadok č. ")
+                          : QStringLiteral("Zo zoznamu súťažiacich boli odstránené riadky č. ")) +
+        numbers.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    WriteJournal();
+}
 
 void TbForm::connectContestantHandlers()
 {
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
+    connect(BtnRemoveRows, &QPushButton::clicked, this,
+            [this] { BtnRemoveRowsClick(BtnRemoveRows); });
     // The session file follows the table: whatever changes its rows puts
     // the whole table on the disk.
     connect(m_contestants, &QAbstractItemModel::rowsInserted, this, [this] { WriteJournal(); });
-    connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, [this] { WriteJournal(); });
+    connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_removingRows)
+            WriteJournal();
+    });
     connect(m_contestants, &QAbstractItemModel::modelReset, this, [this] { WriteJournal(); });
     // A fault line stays in sight until something takes text out of the
     // log (a game clears it); then the lasting fault is said again.
@@ -67,23 +211,29 @@ void TbForm::SaveBtnClick(QObject *)
 QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &bytes,
                                    bool keepExisting)
 {
-    // A normal close removes the session file, and a list saved over it
-    // would go with it.
-    const QString journal = m_journal->filePath();
     QString written = fileName;
-    const QString error =
-        !journal.isEmpty() && SameFile(fileName, journal)
-            ? QStringLiteral("Súbor %1 je priebežný zoznam tejto stanice a pri zatvorení okna sa "
-                             "odstráni; uložte zoznam pod iným názvom.")
-                  .arg(QDir::toNativeSeparators(QFileInfo(journal).absoluteFilePath()))
-        : keepExisting ? ListFile::writeNew(written, bytes)
-                       : ListFile::write(fileName, bytes);
+    const QString clash = SessionFileClash(fileName);
+    const QString error = !clash.isEmpty() ? clash
+                          : keepExisting   ? ListFile::writeNew(written, bytes)
+                                           : ListFile::write(fileName, bytes);
     if (error.isEmpty())
         Log(QStringLiteral("Zoznam súťažiacich je uložený v súbore ") +
             QDir::toNativeSeparators(QDir::current().absoluteFilePath(written)) + QLatin1Char('.'));
     else
         Log(QStringLiteral("Zoznam súťažiacich sa nepodarilo uložiť: ") + error);
     return error;
+}
+
+QString TbForm::SessionFileClash(const QString &fileName) const
+{
+    // A normal close removes the session file, and a file saved over it
+    // would go with it (or be overwritten by the next game).
+    const QString journal = m_journal->filePath();
+    if (journal.isEmpty() || !SameFile(fileName, journal))
+        return QString();
+    return QStringLiteral("Súbor %1 je priebežný zoznam tejto stanice a pri zatvorení okna sa "
+                          "odstráni; uložte zoznam pod iným názvom.")
+        .arg(QDir::toNativeSeparators(QFileInfo(journal).absoluteFilePath()));
 }
 
 QByteArray TbForm::ContestantListBytes() const

@@ -59,10 +59,48 @@ void TbForm::connectGameHandlers()
     connect(m_game, &GameSession::finished, this,
             [this](int points, qint64 tenths) { AppendContestantRow(points, tenths); });
     connect(m_game, &GameSession::logLine, this, &TbForm::Log);
+
+    // While the game waits for its lost board, the page says so over the
+    // question in large type: the contestant cannot answer, and the time
+    // does not run.
+    BoardWaitPanel = new QLabel(BoardWaitText(), GameTabSheet);
+    BoardWaitPanel->setObjectName(QStringLiteral("BoardWaitPanel"));
+    BoardWaitPanel->setTextFormat(Qt::PlainText);
+    BoardWaitPanel->setAlignment(Qt::AlignCenter);
+    BoardWaitPanel->setWordWrap(true);
+    BoardWaitPanel->setAutoFillBackground(true);
+    QPalette palette = BoardWaitPanel->palette();
+    palette.setColor(QPalette::Window, QColor(0x8B, 0x00, 0x00));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    BoardWaitPanel->setPalette(palette);
+    BoardWaitPanel->hide();
+    GameTabSheet->installEventFilter(this);
+    connect(m_game, &GameSession::boardWaitChanged, this, [this](bool waiting) {
+        FitBoardWaitPanel();
+        BoardWaitPanel->setVisible(waiting);
+        if (waiting)
+            BoardWaitPanel->raise();
+    });
+}
+
+QString TbForm::BoardWaitText()
+{
+    return QStringLiteral("Zariadenie je odpojené — hra čaká");
+}
+
+// The whole page, the text as large as the page is wide for it.
+void TbForm::FitBoardWaitPanel()
+{
+    BoardWaitPanel->setGeometry(GameTabSheet->rect());
+    QFont font = GameTabSheet->font();
+    font.setPixelSize(qMax(12, qMin(GameTabSheet->height() / 7, GameTabSheet->width() / 14)));
+    BoardWaitPanel->setFont(font);
 }
 
 bool TbForm::filterGameEvent(QObject *watched, QEvent *event)
 {
+    if (watched == GameTabSheet && event->type() == QEvent::Resize)
+        FitBoardWaitPanel();
     if (watched != BtnStart)
         return false;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)

@@ -96,7 +96,8 @@ int ContestantsModel::appendRow(ContestantRow row)
 {
     const int at = int(m_rows.size());
     if (row.number == 0)
-        row.number = at + 1;
+        row.number = m_lastNumber + 1;
+    m_lastNumber = qMax(m_lastNumber, row.number);
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(std::move(row));
     endInsertRows();
@@ -108,6 +109,9 @@ void ContestantsModel::appendRows(const QList<ContestantRow> &rows)
     if (rows.isEmpty())
         return;
     const int at = int(m_rows.size());
+    // The next game is numbered after every number they bring.
+    for (const ContestantRow &r : rows)
+        m_lastNumber = qMax(m_lastNumber, r.number);
     beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
     m_rows.append(rows);
     endInsertRows();

@@ -67,7 +67,11 @@ public:
     const QList<ContestantRow> &rows() const { return m_rows; }
     const ContestantRow &row(int r) const { return m_rows.at(r); }
     // Adds row at the bottom and returns its index. A number of 0 becomes
-    // the row's place counted from 1, the number a finished game gets.
+    // the next number: one more than any number given so far in this table,
+    // so the first game is 1, the second 2, and a number stays with its
+    // game for the day: removing a row leaves the other numbers as they
+    // were (the teacher's notes and a printed list name them) and its own
+    // is not given again.
     int appendRow(ContestantRow row);
     // Adds rows at the bottom in one step, their numbers as they are (a
     // continued day's rows keep those of its list).
@@ -86,4 +90,5 @@ private:
     static QString text(const ContestantRow &row, int column);
 
     QList<ContestantRow> m_rows;
+    qint64 m_lastNumber = 0; // the highest number given, removed rows included
 };

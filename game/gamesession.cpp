@@ -6,6 +6,8 @@
 #include "questions/questioncheck.h"
 #include "util/clock.h"
 
+#include <optional>
+
 QString PanelStates::toString() const
 {
     QString s;
@@ -20,6 +22,8 @@ GameSession::GameSession(BoardLink &link, QuestionSets &sets, pCsv &question, QO
     m_clock.setObjectName(QStringLiteral("GameTimer"));
     m_clock.setInterval(TickMsecs);
     connect(&m_clock, &QTimer::timeout, this, &GameSession::tick);
+    m_boardLost = link.deviceLost();
+    connect(&link, &BoardLink::deviceLostChanged, this, &GameSession::setBoardLost);
 }
 
 QString GameSession::pointsText(int points)
@@ -56,7 +60,36 @@ void GameSession::showPanels(int answer, bool negativ, bool blackOut)
 
 void GameSession::tick()
 {
-    m_state.gmTime = (Clock::instance().monotonicMsecs() - m_startMsecs) / TickMsecs;
+    updateBoardWait();
+    const qint64 now = Clock::instance().monotonicMsecs();
+    m_state.gmTime = (now - m_startMsecs - waitedMsecs(now)) / TickMsecs;
+}
+
+qint64 GameSession::waitedMsecs(qint64 now) const
+{
+    return m_waitedMsecs + (m_waitSince >= 0 ? now - m_waitSince : 0);
+}
+
+void GameSession::setBoardLost(bool lost)
+{
+    m_boardLost = lost;
+    updateBoardWait();
+}
+
+void GameSession::updateBoardWait()
+{
+    // A keyboard game takes no answer from the board: its loss is no wait.
+    const bool wait = m_atQuestions > 0 && m_boardLost && !m_link.state().block;
+    if (wait == waitingForBoard())
+        return;
+    const qint64 now = Clock::instance().monotonicMsecs();
+    if (wait) {
+        m_waitSince = now;
+    } else {
+        m_waitedMsecs += now - m_waitSince;
+        m_waitSince = -1;
+    }
+    Q_EMIT boardWaitChanged(wait);
 }
 
 void GameSession::play(int questionCount)
@@ -70,6 +103,10 @@ void GameSession::play(int questionCount)
     s.gmCount = questionCount;
     s.gmTime = 0;
     m_startMsecs = Clock::instance().monotonicMsecs();
+    // A game started while its board is away waits from its first moment.
+    m_waitedMsecs = 0;
+    if (m_waitSince >= 0)
+        m_waitSince = m_startMsecs;
     int gmCredit = 0;
     s.MyExit = true;
     Q_EMIT started();
@@ -77,6 +114,25 @@ void GameSession::play(int questionCount)
     Q_EMIT viewRequested(View::Game);
     if (!m_clock.isActive())
         m_clock.start();
+    // From here until the questions are over, however they end (a game
+    // nested in this one's waits counts on its own).
+    struct AtQuestions
+    {
+        GameSession *game;
+        explicit AtQuestions(GameSession *g) : game(g)
+        {
+            ++game->m_atQuestions;
+            game->updateBoardWait();
+        }
+        ~AtQuestions()
+        {
+            --game->m_atQuestions;
+            game->updateBoardWait();
+        }
+        AtQuestions(const AtQuestions &) = delete;
+        AtQuestions &operator=(const AtQuestions &) = delete;
+    };
+    std::optional<AtQuestions> atQuestions(std::in_place, this);
 
     // Questions. Everything the operator, the board and the timers do runs
     // inside the pacer's waits; MyExit is how they stop the game. A second
@@ -133,6 +189,7 @@ void GameSession::play(int questionCount)
         tick();
         m_clock.stop();
     }
+    atQuestions.reset();
     Q_EMIT resultShown(gmCredit, s.gmTime);
     showPanels(0, false, false);
     // The result is known: its row goes into the table (and onto the disk)

@@ -102,8 +102,21 @@ public:
     // Lines that cannot be played are skipped, and the log says so.
     bool nextQuestion();
     // The game's time, in whole tenths since the set-up, from the clock:
-    // ticks can come late or merge, the clock does not.
+    // ticks can come late or merge, the clock does not. Time while the game
+    // waits for its board does not count.
     void tick();
+
+    // The board the game is answered on is lost (its adapter pulled out) or
+    // back; the link tells it, tests may too.
+    void setBoardLost(bool lost);
+    // Looks again whether the game waits for its board: the board is lost
+    // and the game is answered on it, not on the keyboard (the link's block
+    // flag). Whoever changes that flag calls this.
+    void updateBoardWait();
+    // While a game is at its questions, its board is lost and the game is
+    // answered on the board, the game's time stands still: the wait is not
+    // the contestant's.
+    bool waitingForBoard() const { return m_waitSince >= 0; }
 
     // The panels for an answer number (1 to 4; anything else matches no
     // panel): the given panel dark and the others lit; all lit (blackOut);
@@ -132,6 +145,8 @@ Q_SIGNALS:
     void finished(int points, qint64 tenths);
     // A line for the status log.
     void logLine(const QString &line);
+    // The game began or stopped waiting for its board (see waitingForBoard).
+    void boardWaitChanged(bool waiting);
 
 private:
     void showPanels(int answer, bool negativ, bool blackOut);
@@ -147,6 +162,14 @@ private:
     State m_state;
     QTimer m_clock{this};
     qint64 m_startMsecs = 0; // the clock at the set-up
+    // The waits for the board: the board is lost now, the game is at its
+    // questions, the time waited before this wait, and the clock when this
+    // wait began (-1 while none).
+    bool m_boardLost = false;
+    int m_atQuestions = 0;
+    qint64 m_waitedMsecs = 0;
+    qint64 m_waitSince = -1;
+    qint64 waitedMsecs(qint64 now) const;
 };
 
 Q_DECLARE_METATYPE(PanelStates)

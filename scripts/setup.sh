@@ -35,13 +35,14 @@ workdir=$root/run
 # which the build also copies into the program. The Debian package needs
 # dpkg-dev (dpkg-shlibdeps) and file for CPack, and its test checks it with
 # lintian, appstreamcli (appstream) and desktop-file-validate. The saves'
-# fault tests inject failing system calls and kills with strace.
+# fault tests inject failing system calls and kills with strace; the
+# ranking's tests read its PDF back with pdftotext (poppler-utils).
 packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
     libqt6svg6 qt6-qpa-plugins libgl-dev libxtst-dev libx11-dev
     qt6-translations-l10n fonts-liberation
-    xvfb xauth openbox socat python3 strace
+    xvfb xauth openbox socat python3 strace poppler-utils
     dpkg-dev file lintian appstream desktop-file-utils
 )
 

@@ -11,10 +11,11 @@ set(BZUK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PR
 set(win_src "${CMAKE_CURRENT_LIST_DIR}")
 
 # Qt's libraries that the program links, and the plugins it loads: the
-# Windows platform, the style, and SVG for the pictures and icons.
+# Windows platform, the style, and SVG for the pictures and icons. Print
+# support has Windows' printers built in since Qt 6: no plugin of its own.
 set(qt_bin "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
 set(qt_plugins "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
-foreach(module Core Gui Widgets SerialPort Svg)
+foreach(module Core Gui Widgets PrintSupport SerialPort Svg)
     install(FILES "${qt_bin}/Qt6${module}.dll" DESTINATION .)
 endforeach()
 install(FILES "${qt_plugins}/platforms/qwindows.dll" DESTINATION platforms)

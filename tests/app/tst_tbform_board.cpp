@@ -3,6 +3,7 @@
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
+#include "game/gamesession.h"
 #include "platform/sound.h"
 #include "tests/app/formtesting.h"
 
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -265,6 +267,7 @@ private slots:
     void backlogNeverAnswersAQuestion();
     void deviceGoneDuringQuestion();
     void disconnectWhileDeviceGone();
+    void clockStandsWhileDeviceGone();
     void lostIndicatorUnlikeAnyButton_data();
     void lostIndicatorUnlikeAnyButton();
 };
@@ -1055,6 +1058,87 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
     countPollTicks();
     QVERIFY(pollTicks(2));
     QVERIFY(!form->Indicator->deviceLost());
+}
+
+// The board is pulled out while a question waits and plugged back in: the
+// game page says in large type that the game waits, and the time the board
+// was away is not in the game's time. The clock moves only when the test
+// moves it: 2 s before the board goes, a minute while it is away, 3 s after
+// it is back, and the flashes' steps.
+void TestTbFormBoard::clockStandsWhileDeviceGone()
+{
+    prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
+    form->show(); // the page is laid out, the notice takes its size
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    m_quick.clock = &clock;
+    const auto clockBack = qScopeGuard([this] {
+        m_quick.clock = nullptr;
+        Clock::setInstance(nullptr);
+    });
+    connectBoard();
+    BoardLink::instance().setRetryInterval(FastRetryMsecs);
+
+    enum Stage
+    {
+        Asked,
+        Gone,
+        Replugged,
+        Answered
+    } stage = Asked;
+    bool shownWhileGone = false;
+    QElapsedTimer watchdog;
+    watchdog.start();
+    QTimer board;
+    board.setInterval(10);
+    connect(&board, &QTimer::timeout, this, [&] {
+        if (watchdog.elapsed() > 30000) {
+            form->MyExit = false; // something is stuck: end the game
+            return;
+        }
+        QLabel *waitPanel = form->BoardWaitPanel;
+        switch (stage) {
+        case Asked:
+            if (!waitingForAnswer())
+                return;
+            QVERIFY(!waitPanel->isVisible());
+            clock.msecs += 2000;
+            pty->unplug();
+            stage = Gone;
+            return;
+        case Gone:
+            if (!waitPanel->isVisible())
+                return;
+            shownWhileGone = form->game()->waitingForBoard() &&
+                             waitPanel->text() == TbForm::BoardWaitText() &&
+                             waitPanel->geometry() == form->GameTabSheet->rect() &&
+                             waitPanel->font().pixelSize() >= 40;
+            clock.msecs += 60000;
+            pty->replug();
+            stage = Replugged;
+            return;
+        case Replugged:
+            if (waitPanel->isVisible() || form->game()->waitingForBoard())
+                return;
+            clock.msecs += 3000;
+            pty->send("A2");
+            stage = Answered;
+            return;
+        case Answered:
+            return;
+        }
+    });
+    board.start();
+    form->BtnStart->click(); // returns when the game is over
+    board.stop();
+
+    QCOMPARE(stage, Answered);
+    QVERIFY(shownWhileGone);
+    QCOMPARE(form->contestants()->rowCount(), 1);
+    QCOMPARE(form->contestants()->row(0).points, 1);
+    // 2 s + 3 s + 60 steps of 10 ms.
+    QCOMPARE(form->contestants()->row(0).tenths, qint64(56));
+    QVERIFY(!form->BoardWaitPanel->isVisible());
 }
 
 // The loss shows as a dark field with a white cross, whatever button the

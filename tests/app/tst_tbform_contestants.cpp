@@ -7,6 +7,7 @@
 #include "tests/trywait.h"
 #include "util/clock.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,11 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -145,6 +148,24 @@ private:
         form().InitTimerTimer(form().InitTimer);
         form().show();
     }
+    // The close's question when the list cannot be written: the answers
+    // in m_choices, in turn; the start's question whether to continue a
+    // day is answered no.
+    void answerCloseQuestions()
+    {
+        MessageBox::setChoiceHandler(
+            [this](const QString &, const QString &text, const QStringList &buttons) {
+                if (buttons == QStringList{"Áno", "Nie"}) {
+                    m_dayQuestions.append(text);
+                    return 1;
+                }
+                m_questions.append(text);
+                if (buttons !=
+                    QStringList{"Uložiť inam…", "Nechať okno otvorené", "Zavrieť bez uloženia"})
+                    qWarning("unexpected buttons: %s", qPrintable(buttons.join(", ")));
+                return m_choices.isEmpty() ? int(KeepOpen) : m_choices.takeFirst();
+            });
+    }
     static QString savedLine(const QString &path)
     {
         return "Zoznam súťažiacich je uložený v súbore " + QDir::toNativeSeparators(path) + ".";
@@ -158,18 +179,7 @@ private Q_SLOTS:
         QApplication::setQuitOnLastWindowClosed(false);
         MessageBox::setHandler(
             [this](const QString &, const QString &text) { m_errors.append(text); });
-        MessageBox::setChoiceHandler(
-            [this](const QString &, const QString &text, const QStringList &buttons) {
-                if (buttons == QStringList{"Áno", "Nie"}) {
-                    m_dayQuestions.append(text);
-                    return 1;
-                }
-                m_questions.append(text);
-                if (buttons !=
-                    QStringList{"Uložiť inam…", "Nechať okno otvorené", "Zavrieť bez uloženia"})
-                    qWarning("unexpected buttons: %s", qPrintable(buttons.join(", ")));
-                return m_choices.isEmpty() ? int(KeepOpen) : m_choices.takeFirst();
-            });
+        answerCloseQuestions();
     }
     void cleanupTestCase()
     {
@@ -394,6 +404,128 @@ private Q_SLOTS:
         QVERIFY(form().close());
         QCOMPARE(readAll(m_dir.filePath(FirstName)), both);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{FirstName});
+    }
+
+    // Test games and mistaken starts come out after a confirmation that
+    // names them; the session file follows at once, the next save too, and
+    // the other rows keep their numbers (a removed number is not given
+    // again).
+    void removeRows_data()
+    {
+        QTest::addColumn<QList<int>>("selected"); // rows, as clicked
+        QTest::addColumn<QString>("how");         // "button", "key" or "menu"
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QStringList>("named"); // the confirmation's row lines
+        QTest::addColumn<QString>("left");      // the numbers of the rows left
+        QTest::newRow("one row, with the button")
+            << QList<int>{1} << "button" << true << QStringList{"č. 2: Test, 1 bod"} << "1 3 4 5";
+        QTest::newRow("three rows, with the Delete key")
+            << QList<int>{3, 0, 2} << "key" << true
+            << QStringList{"č. 1: Eva Malá, 0 bodov", "č. 3: Ján, 2 body",
+                           "č. 4: (bez mena), 5 bodov"}
+            << "2 5";
+        QTest::newRow("the last row, from the table's menu")
+            << QList<int>{4} << "menu" << true << QStringList{"č. 5: <b>Ida</b> x, 11 bodov"}
+            << "1 2 3 4";
+        QTest::newRow("kept") << QList<int>{0, 1} << "button" << false
+                              << QStringList{"č. 1: Eva Malá, 0 bodov", "č. 2: Test, 1 bod"}
+                              << "1 2 3 4 5";
+    }
+    void removeRows()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, how);
+        QFETCH(bool, confirmed);
+        QFETCH(QStringList, named);
+        QFETCH(QString, left);
+        const QList<QList<QString>> registered = {
+            {"Eva Malá", "0"}, {"Test", "1"}, {"Ján", "2"}, {"", "5"}, {"<b>Ida</b>\nx", "11"}};
+        for (const QList<QString> &r : registered) {
+            ContestantRow row;
+            row.name = r.at(0);
+            row.points = r.at(1).toInt();
+            row.contact = "kontakt";
+            form().contestants()->appendRow(row);
+        }
+        QVERIFY(!form().BtnRemoveRows->isEnabled());
+        QItemSelectionModel *selection = form().PersonTable->selectionModel();
+        for (int r : selected)
+            selection->select(form().PersonTable->model()->index(r, 3),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(form().BtnRemoveRows->isEnabled());
+
+        QStringList asked;
+        QList<QStringList> offered;
+        MessageBox::setChoiceHandler(
+            [&](const QString &, const QString &text, const QStringList &buttons) {
+                asked << text;
+                offered << buttons;
+                return confirmed ? 1 : 0;
+            });
+        const auto closeQuestionsBack = qScopeGuard([this] { answerCloseQuestions(); });
+        if (how == "button") {
+            QTest::mouseClick(form().BtnRemoveRows, Qt::LeftButton);
+        } else if (how == "key") {
+            form().PersonTable->setFocus();
+            QTest::keyClick(form().PersonTable, Qt::Key_Delete);
+        } else {
+            QAction *remove = form().PersonTable->findChild<QAction *>("RemoveRowsAction");
+            QVERIFY(remove && form().PersonTable->actions().contains(remove));
+            remove->trigger();
+        }
+
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(offered.first(), (QStringList{"Ponechať", "Odstrániť"}));
+        QStringList lines = asked.first().split('\n');
+        QVERIFY2(lines.first().startsWith("Odstrániť zo zoznamu súťažiacich"),
+                 qPrintable(lines.first()));
+        QCOMPARE(lines.filter(QRegularExpression("^č\\. ")), named);
+
+        QStringList numbers;
+        for (int r = 0; r < form().contestants()->rowCount(); ++r)
+            numbers << PersonRow(form(), r).first();
+        QCOMPARE(numbers.join(' '), left);
+        const QByteArray list = form().contestants()->listBytes();
+        QCOMPARE(readAll(m_dir.filePath(Session)), list);
+        if (confirmed)
+            QVERIFY2(log().last().startsWith("Zo zoznamu súťažiacich "), qPrintable(log().last()));
+
+        // The next game takes the next number after the highest ever given.
+        playEmptyGame({"Nový", "ZŠ", "novy", "1A"}, 100);
+        QCOMPARE(PersonRow(form(), form().contestants()->rowCount() - 1).first(), QString("6"));
+        QVERIFY(form().close());
+        const QByteArray saved = readAll(m_dir.filePath(FirstName));
+        QCOMPARE(saved, form().contestants()->listBytes());
+        QCOMPARE(saved.count("\r\n"), numbers.size() + 2);
+        if (confirmed && selected.contains(1))
+            QVERIFY(!saved.contains(";Test;"));
+    }
+
+    // The real confirmation shows a name typed with markup as it was typed,
+    // and keeps the row unless the operator picks "Odstrániť".
+    void removalConfirmationShowsTextAsTyped()
+    {
+        ContestantRow row;
+        row.name = "<b>Ida</b> <a href=\"http://x\">klik</a>";
+        form().contestants()->appendRow(row);
+        form().PersonTable->selectRow(0);
+        MessageBox::setChoiceHandler(nullptr);
+        const auto closeQuestionsBack = qScopeGuard([this] { answerCloseQuestions(); });
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, this, [&] {
+            TRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            shown = box->text();
+            format = box->textFormat();
+            QCOMPARE(box->defaultButton()->text(), QString("Ponechať"));
+            box->defaultButton()->click();
+        });
+        QTest::mouseClick(form().BtnRemoveRows, Qt::LeftButton);
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY2(shown.contains("č. 1: <b>Ida</b> <a href=\"http://x\">klik</a>, 0 bodov"),
+                 qPrintable(shown));
+        QCOMPARE(form().contestants()->rowCount(), 1);
     }
 
     // A close during the pauses after the result: the game's row is in the

@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
+#include "rankingview/rankingpanel.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -198,16 +199,23 @@ void TestTbFormWindow::pages()
     auto form = makeForm();
     QTabWidget *pages = form->BackPageControl;
     QCOMPARE(pages->tabPosition(), QTabWidget::East);
-    QCOMPARE(pages->count(), 4);
+    // The design's four pages, then the ranking's.
+    QCOMPARE(pages->count(), 5);
     const QStringList captions = {QStringLiteral("Nástroje"), QStringLiteral("Súťažiaci"),
-                                  QStringLiteral("Hra"), QStringLiteral("Registrácia")};
+                                  QStringLiteral("Hra"), QStringLiteral("Registrácia"),
+                                  QStringLiteral("Poradie")};
     const QStringList names = {QStringLiteral("SetingsTabSheet"), QStringLiteral("NamesTabSheet"),
-                               QStringLiteral("GameTabSheet"), QStringLiteral("NameTabSheet")};
-    for (int i = 0; i < 4; ++i) {
+                               QStringLiteral("GameTabSheet"), QStringLiteral("NameTabSheet"),
+                               QStringLiteral("RankingTabSheet")};
+    for (int i = 0; i < pages->count(); ++i) {
         QCOMPARE(pages->tabText(i), captions.at(i));
         QCOMPARE(pages->widget(i)->objectName(), names.at(i));
         QVERIFY(!pages->tabIcon(i).isNull());
     }
+    // The ranking's page needs no more width than the design's pages have:
+    // the window keeps its design size.
+    QVERIFY2(form->RankingTabSheet->minimumSizeHint().width() <= 1145,
+             qPrintable(QString::number(form->RankingTabSheet->minimumSizeHint().width())));
     QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(pages->tabBar()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->windowTitle(), QStringLiteral("Bzuk 2"));

@@ -38,8 +38,8 @@ class TestContestantsModel : public QObject
     Q_OBJECT
 
 private slots:
-    // Rows go to the bottom in the order the games end, numbered by their
-    // place unless they bring a number; views hear of each one.
+    // Rows go to the bottom in the order the games end, numbered one after
+    // the highest number so far unless they bring one; views hear of each.
     void appendedRows()
     {
         ContestantsModel model;
@@ -58,7 +58,7 @@ private slots:
         QList<qint64> numbers;
         for (const ContestantRow &r : model.rows())
             numbers << r.number;
-        QCOMPARE(numbers, (QList<qint64>{1, 2, 17, 4}));
+        QCOMPARE(numbers, (QList<qint64>{1, 2, 17, 18}));
         QCOMPARE(inserted.size(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(inserted.at(i).at(1).toInt(), i);
@@ -143,6 +143,10 @@ private slots:
         // The rows keep their numbers: a contestant's number is theirs.
         if (fits && !left.isEmpty())
             QCOMPARE(model.row(0).number, row == 0 ? qint64(count + 1) : qint64(1));
+        // The next game's number follows the highest ever given: a number
+        // that a removed game had is not given again.
+        model.appendRow(person("E"));
+        QCOMPARE(model.row(model.rowCount() - 1).number, qint64(5));
     }
 
     // The duplicate check: the contact exactly, nothing trimmed, case counts.

@@ -669,6 +669,131 @@ private Q_SLOTS:
         QCOMPARE(questionLines().size(), 3);
     }
 
+    // A board pulled out during a board game: the time it is away is not
+    // the contestant's, and the game says that it waits. Events happen at a
+    // turn of the answer wait ("wait 3": the third turn, after the clock
+    // moved on by 1 s) or after a pause ("pause 2": the second pause of the
+    // game, 0.3 s); "answer" presses button 1, the correct one.
+    void boardAway_data()
+    {
+        QTest::addColumn<QStringList>("before"); // before the game starts
+        QTest::addColumn<QStringList>("events"); // "<when> <n> <what>"
+        QTest::addColumn<qint64>("tenths");
+        QTest::addColumn<QList<bool>>("waits"); // boardWaitChanged, in turn
+        // The flashes of one question take 60 steps of 100 ms.
+        QTest::newRow("not away: all of it counts")
+            << QStringList{} << QStringList{"wait 7 answer"} << qint64(70 + 60) << QList<bool>{};
+        QTest::newRow("away for 5 s in the answer wait")
+            << QStringList{} << QStringList{"wait 1 lost", "wait 6 back", "wait 7 answer"}
+            << qint64(20 + 60) << QList<bool>{true, false};
+        QTest::newRow("a keyboard game does not wait")
+            << QStringList{"keyboard"} << QStringList{"wait 1 lost", "wait 6 back", "wait 7 answer"}
+            << qint64(70 + 60) << QList<bool>{};
+        QTest::newRow("away from the start")
+            << QStringList{"lost"} << QStringList{"wait 3 back", "wait 4 answer"} << qint64(10 + 60)
+            << QList<bool>{true, false};
+        QTest::newRow("away during the chosen answer's flash")
+            << QStringList{} << QStringList{"wait 2 answer", "pause 3 lost", "pause 8 back"}
+            << qint64(20 + 60 - 15) << QList<bool>{true, false};
+        QTest::newRow("switched to the keyboard while away")
+            << QStringList{} << QStringList{"wait 1 lost", "wait 3 keyboard", "wait 5 answer"}
+            << qint64(30 + 60) << QList<bool>{true, false};
+        QTest::newRow("away twice") << QStringList{}
+                                    << QStringList{"wait 1 lost", "wait 2 back", "wait 4 lost",
+                                                   "wait 6 back", "wait 7 answer"}
+                                    << qint64(40 + 60) << QList<bool>{true, false, true, false};
+        QTest::newRow("still away at the end: the wait ends with the questions")
+            << QStringList{} << QStringList{"wait 1 answer", "pause 20 lost"} << qint64(10 + 60)
+            << QList<bool>{true, false};
+    }
+    void boardAway()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, events);
+        QFETCH(qint64, tenths);
+        QFETCH(QList<bool>, waits);
+        loadSet(0, "S", "1");
+        m_pacer->waitMsecs = 1000;
+        QSignalSpy waited(m_game.get(), &GameSession::boardWaitChanged);
+        qint64 timeAtLoss = -1;
+        bool playing = false;
+        auto act = [&](const QString &what) {
+            if (what == "lost") {
+                game().setBoardLost(true);
+                // A game that starts without its board starts at 0.
+                if (playing)
+                    game().tick();
+                timeAtLoss = playing ? game().state().gmTime : 0;
+            } else if (what == "back") {
+                // The clock's ticks while the game waited changed nothing.
+                game().tick();
+                if (game().waitingForBoard())
+                    QCOMPARE(game().state().gmTime, timeAtLoss);
+                game().setBoardLost(false);
+            } else if (what == "keyboard") {
+                m_link->state().block = true;
+                game().updateBoardWait();
+            } else if (what == "answer") {
+                m_link->setPlayer(1, 1);
+            }
+        };
+        auto run = [&](const QString &when, int n) {
+            for (const QString &e : events) {
+                const QStringList f = e.split(' ');
+                if (f.at(0) == when && f.at(1).toInt() == n)
+                    act(f.at(2));
+            }
+        };
+        for (const QString &what : before)
+            act(what);
+        playing = true;
+        int turns = 0, pauses = 0;
+        m_pacer->onWait = [&] { run("wait", ++turns); };
+        m_pacer->onPause = [&](int) {
+            run("pause", ++pauses);
+            // The clock's ticks, as long as it runs.
+            if (game().clockTimer()->isActive())
+                game().tick();
+        };
+        game().play(1);
+        QCOMPARE(m_rows.size(), 1);
+        QCOMPARE(m_rows.first().points, 1);
+        QCOMPARE(m_rows.first().tenths, tenths);
+        QCOMPARE(game().state().gmTime, tenths);
+        QList<bool> got;
+        for (const QList<QVariant> &signal : waited)
+            got << signal.at(0).toBool();
+        QCOMPARE(got, waits);
+        QVERIFY(!game().waitingForBoard());
+    }
+
+    // A board lost between games, or by a game that was stopped, keeps no
+    // game waiting; the next game waits from its start.
+    void boardAwayBetweenGames()
+    {
+        loadSet(0, "S", "11");
+        QSignalSpy waited(m_game.get(), &GameSession::boardWaitChanged);
+        m_answers = {0}; // stopped in the wait
+        game().play(2);
+        QVERIFY(!game().waitingForBoard());
+        game().setBoardLost(true);
+        QVERIFY(!game().waitingForBoard());
+        QCOMPARE(waited.size(), 0);
+
+        m_pacer->waitMsecs = 1000;
+        int turns = 0;
+        m_pacer->onWait = [&] {
+            QVERIFY(game().waitingForBoard());
+            if (++turns == 4) {
+                game().setBoardLost(false);
+                m_link->setPlayer(1, 1);
+            }
+        };
+        game().play(1);
+        QCOMPARE(waited.size(), 2);
+        QCOMPARE(m_rows.last().tenths, qint64(60));
+    }
+
     // The panels for each answer and mode, A to D.
     void panels_data()
     {

@@ -161,12 +161,17 @@ void TestPackage::fields_data()
     // The libraries the program links, found by dpkg-shlibdeps; the Qt
     // libraries bring the xcb platform plugin and the multimedia backends.
     // The fonts and Qt's Slovak texts are only found at run time.
-    QTest::newRow("Depends") << "Depends"
-                             << QStringList{"libqt6core6",       "libqt6gui6",
-                                            "libqt6widgets6",    "libqt6multimedia6",
-                                            "libqt6serialport6", "libqt6svg6",
-                                            "libxtst6",          "libx11-6",
-                                            "fonts-liberation",  "qt6-translations-l10n"};
+    QTest::newRow("Depends") << "Depends" << QStringList{"libqt6core6",
+                                                         "libqt6gui6",
+                                                         "libqt6widgets6",
+                                                         "libqt6multimedia6",
+                                                         "libqt6printsupport6",
+                                                         "libqt6serialport6",
+                                                         "libqt6svg6",
+                                                         "libxtst6",
+                                                         "libx11-6",
+                                                         "fonts-liberation",
+                                                         "qt6-translations-l10n"};
 }
 
 void TestPackage::fields()

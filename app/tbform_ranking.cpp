@@ -1,0 +1,176 @@
+#include "app/tbform.h"
+
+#include "app/iconimagelist.h"
+#include "app/messagebox.h"
+#include "contestants/listfile.h"
+#include "ranking/rankingexport.h"
+#include "ranking/rankingmodel.h"
+#include "rankingview/printchoice.h"
+#include "rankingview/rankingannouncement.h"
+#include "rankingview/rankingdocument.h"
+#include "rankingview/rankingpanel.h"
+#include "util/clock.h"
+#include "util/filefilter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int RankingPicture = 122;
+constexpr qreal PrintMarginMm = 15;
+
+// "Poradie_2024-05-17.csv": the day in the name, nothing the operator typed.
+QString DefaultName(const QString &suffix)
+{
+    return QStringLiteral("Poradie_") +
+           Clock::instance().localDateTime().date().toString(Qt::ISODate) + QLatin1Char('.') +
+           suffix;
+}
+
+QFileDialog *MakeSaveDialog(QWidget *parent, const char *name, const QString &title,
+                            const QString &filter, const QString &suffix)
+{
+    auto *d = new QFileDialog(parent, title);
+    d->setObjectName(QLatin1String(name));
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setDefaultSuffix(suffix);
+    d->setNameFilters(NameFiltersFrom(filter));
+    return d;
+}
+
+} // namespace
+
+void TbForm::buildRankingPage()
+{
+    RankingTabSheet = new RankingPanel(m_contestants);
+    RankingTabSheet->setObjectName(QStringLiteral("RankingTabSheet"));
+    BackPageControl->addTab(RankingTabSheet, Icons->icon(RankingPicture),
+                            QStringLiteral("Poradie"));
+
+    RankingSaveDialog = Deferred<QFileDialog>([this] {
+        return MakeSaveDialog(this, "RankingSaveDialog", QStringLiteral("Uložiť poradie"),
+                              QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*"),
+                              QStringLiteral("csv"));
+    });
+    PdfSaveDialog = Deferred<QFileDialog>([this] {
+        return MakeSaveDialog(this, "PdfSaveDialog", QStringLiteral("Uložiť poradie ako PDF"),
+                              QStringLiteral("Dokument PDF|*.pdf|Všetky súbory|*.*"),
+                              QStringLiteral("pdf"));
+    });
+}
+
+RankingAnnouncement *TbForm::announcement() const
+{
+    return m_announcement;
+}
+
+void TbForm::connectRankingHandlers()
+{
+    connect(RankingTabSheet, &RankingPanel::announceRequested, this,
+            [this] { BtnAnnounceClick(RankingTabSheet->announceButton()); });
+    connect(RankingTabSheet, &RankingPanel::printRequested, this,
+            [this] { BtnPrintClick(RankingTabSheet->printButton()); });
+    connect(RankingTabSheet, &RankingPanel::pdfRequested, this,
+            [this] { BtnSavePdfClick(RankingTabSheet->pdfButton()); });
+    connect(RankingTabSheet, &RankingPanel::exportRequested, this,
+            [this] { BtnSaveRankingClick(RankingTabSheet->exportButton()); });
+}
+
+// The announcement gets a ranking of its own with the page's filters as
+// they are now: the operator may go on filtering the page meanwhile. A new
+// announcement replaces one still shown.
+void TbForm::BtnAnnounceClick(QObject *)
+{
+    if (m_announcement)
+        m_announcement->close();
+    auto *shown = new RankingAnnouncement(this);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    auto *ranking = new RankingModel(shown);
+    ranking->setSourceModel(m_contestants);
+    ranking->setSchoolFilter(RankingTabSheet->ranking()->schoolFilter());
+    ranking->setClassFilter(RankingTabSheet->ranking()->classFilter());
+    shown->setRanking(ranking);
+    m_announcement = shown;
+    QScreen *screen = RankingTabSheet->chosenScreen();
+    shown->showFullScreenOn(screen ? screen : this->screen());
+}
+
+void TbForm::BtnPrintClick(QObject *)
+{
+    const RankingModel *ranking = RankingTabSheet->ranking();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(PrintMarginMm, PrintMarginMm, PrintMarginMm, PrintMarginMm),
+                           QPageLayout::Millimeter);
+    printer.setDocName(RankingDocument::title());
+    if (!PrintChoice::ask(&printer, this))
+        return;
+    const RankingDocument document(ranking->rankedRows(), ranking->filterCaption(),
+                                   Clock::instance().localDateTime().date());
+    if (!document.paint(&printer)) {
+        const QString error = QStringLiteral("Poradie sa nepodarilo vytlačiť na tlačiarni %1.")
+                                  .arg(printer.printerName());
+        Log(error);
+        MessageBox::error(this, error);
+        return;
+    }
+    Log(printer.outputFormat() == QPrinter::PdfFormat
+            ? QStringLiteral("Poradie je vytlačené do súboru ") +
+                  QDir::toNativeSeparators(QFileInfo(printer.outputFileName()).absoluteFilePath()) +
+                  QLatin1Char('.')
+            : QStringLiteral("Poradie je odoslané na tlačiareň ") + printer.printerName() +
+                  QLatin1Char('.'));
+}
+
+void TbForm::BtnSavePdfClick(QObject *)
+{
+    const RankingModel *ranking = RankingTabSheet->ranking();
+    const QByteArray pdf = RankingDocument(ranking->rankedRows(), ranking->filterCaption(),
+                                           Clock::instance().localDateTime().date())
+                               .pdf();
+    if (pdf.isEmpty()) {
+        const QString error = QStringLiteral("Poradie sa nepodarilo pripraviť ako PDF.");
+        Log(error);
+        MessageBox::error(this, error);
+        return;
+    }
+    PdfSaveDialog->selectFile(QDir::current().filePath(DefaultName(QStringLiteral("pdf"))));
+    SaveRankingFile(PdfSaveDialog, pdf);
+}
+
+void TbForm::BtnSaveRankingClick(QObject *)
+{
+    RankingSaveDialog->selectFile(QDir::current().filePath(DefaultName(QStringLiteral("csv"))));
+    SaveRankingFile(RankingSaveDialog, RankingExport::csv(*RankingTabSheet->ranking()));
+}
+
+// Asks for the file, writes every byte of it or says why not, in the log
+// and in a message box. Returns the error, empty on success or when the
+// operator cancelled.
+QString TbForm::SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes)
+{
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    const QString fileName = dialog->selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return QString();
+    const QString clash = SessionFileClash(fileName);
+    const QString error = clash.isEmpty() ? ListFile::write(fileName, bytes) : clash;
+    if (error.isEmpty()) {
+        Log(QStringLiteral("Poradie je uložené v súbore ") +
+            QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()) + QLatin1Char('.'));
+        return QString();
+    }
+    Log(QStringLiteral("Poradie sa nepodarilo uložiť: ") + error);
+    MessageBox::error(this, error);
+    return error;
+}

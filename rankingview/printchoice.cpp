@@ -1,0 +1,32 @@
+#include "rankingview/printchoice.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+PrintChoice::Handler &handler()
+{
+    static PrintChoice::Handler h;
+    return h;
+}
+
+} // namespace
+
+namespace PrintChoice {
+
+bool ask(QPrinter *printer, QWidget *parent)
+{
+    if (handler())
+        return handler()(printer);
+    QPrintDialog dialog(printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Tlačiť poradie"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+} // namespace PrintChoice

@@ -1,0 +1,218 @@
+#include "rankingview/rankingpanel.h"
+
+#include "contestants/contestantsmodel.h"
+#include "ranking/plaintext.h"
+#include "ranking/rankingmodel.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+template <typename T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// The entries of a filter box: the one that filters nothing, then every
+// value of the table in Slovak alphabetical order. An entry's data is its
+// value; the first one has none.
+void fill(QComboBox *box, const QString &all, QStringList values, const QString &blankName)
+{
+    const QVariant current = box->currentData();
+    QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
+    collator.setNumericMode(true);
+    std::sort(values.begin(), values.end(), collator);
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItem(all);
+    for (const QString &value : std::as_const(values))
+        box->addItem(value.isEmpty() ? blankName : PlainText::oneLine(value), value);
+    // The filter stays as long as its value is in the table.
+    const int at = current.isValid() ? box->findData(current) : -1;
+    box->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+} // namespace
+
+RankingPanel::RankingPanel(ContestantsModel *contestants, QWidget *parent)
+    : QWidget(parent), m_contestants(contestants)
+{
+    setObjectName(QStringLiteral("RankingPanel"));
+    m_ranking = new RankingModel(this);
+    m_ranking->setSourceModel(contestants);
+
+    m_school = named(new QComboBox, "SchoolFilter");
+    m_class = named(new QComboBox, "ClassFilter");
+    for (QComboBox *box : {m_school, m_class}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setMinimumContentsLength(12);
+        box->setMaximumWidth(480);
+    }
+    auto *filters = new QHBoxLayout;
+    auto *schoolLabel = new QLabel(QStringLiteral("Škola:"));
+    schoolLabel->setBuddy(m_school);
+    auto *classLabel = new QLabel(QStringLiteral("Trieda:"));
+    classLabel->setBuddy(m_class);
+    filters->addWidget(schoolLabel);
+    filters->addWidget(m_school);
+    filters->addSpacing(16);
+    filters->addWidget(classLabel);
+    filters->addWidget(m_class);
+    filters->addStretch(1);
+
+    m_view = named(new QTableView, "RankingTable");
+    m_view->setModel(m_ranking);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setAlternatingRowColors(true);
+    m_view->verticalHeader()->hide();
+    m_view->setWordWrap(false);
+    m_view->setTextElideMode(Qt::ElideRight);
+    // The order a notice board reads: place, name, school, class, points,
+    // time; the school takes what is left.
+    QHeaderView *head = m_view->horizontalHeader();
+    const int order[] = {RankingModel::PlaceColumn,  RankingModel::NameColumn,
+                         RankingModel::SchoolColumn, RankingModel::ClassColumn,
+                         RankingModel::PointsColumn, RankingModel::TimeColumn};
+    for (int visual = 0; visual < int(std::size(order)); ++visual)
+        head->moveSection(head->visualIndex(order[visual]), visual);
+    head->setSectionResizeMode(QHeaderView::Interactive);
+    head->setSectionResizeMode(RankingModel::SchoolColumn, QHeaderView::Stretch);
+    head->setHighlightSections(false);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    m_view->setColumnWidth(RankingModel::PlaceColumn, 6 * em);
+    m_view->setColumnWidth(RankingModel::NameColumn, 18 * em);
+    m_view->setColumnWidth(RankingModel::ClassColumn, 6 * em);
+    m_view->setColumnWidth(RankingModel::PointsColumn, 4 * em);
+    m_view->setColumnWidth(RankingModel::TimeColumn, 6 * em);
+
+    m_announce = named(new QPushButton(QStringLiteral("Vyhlásiť na projektore")), "BtnAnnounce");
+    m_screen = named(new QComboBox, "ScreenSelector");
+    // A screen's name can be long ("\\.\DISPLAY1"): the box shows enough
+    // of it, its list all of it.
+    m_screen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_screen->setMinimumContentsLength(16);
+    m_print = named(new QPushButton(QStringLiteral("Tlačiť…")), "BtnPrint");
+    m_pdf = named(new QPushButton(QStringLiteral("Uložiť PDF…")), "BtnSavePdf");
+    m_export = named(new QPushButton(QStringLiteral("Uložiť poradie…")), "BtnSaveRanking");
+    // Two rows, so that the page needs no more width than the game page
+    // does, whatever the system's font.
+    auto *announce = new QHBoxLayout;
+    announce->addWidget(m_announce);
+    announce->addWidget(new QLabel(QStringLiteral("na obrazovke")));
+    announce->addWidget(m_screen);
+    announce->addStretch(1);
+    auto *files = new QHBoxLayout;
+    files->addWidget(m_print);
+    files->addWidget(m_pdf);
+    files->addWidget(m_export);
+    files->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(announce);
+    layout->addLayout(files);
+
+    connect(m_announce, &QPushButton::clicked, this, &RankingPanel::announceRequested);
+    connect(m_print, &QPushButton::clicked, this, &RankingPanel::printRequested);
+    connect(m_pdf, &QPushButton::clicked, this, &RankingPanel::pdfRequested);
+    connect(m_export, &QPushButton::clicked, this, &RankingPanel::exportRequested);
+    for (QComboBox *box : {m_school, m_class})
+        connect(box, &QComboBox::currentIndexChanged, this, &RankingPanel::applyFilters);
+    // The boxes offer what the table holds.
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(contestants, changed, this, &RankingPanel::fillFilters);
+    connect(contestants, &QAbstractItemModel::modelReset, this, &RankingPanel::fillFilters);
+    connect(contestants, &QAbstractItemModel::dataChanged, this, &RankingPanel::fillFilters);
+    connect(qApp, &QGuiApplication::screenAdded, this, &RankingPanel::fillScreens);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &RankingPanel::fillScreens);
+    fillFilters();
+    fillScreens();
+}
+
+QString RankingPanel::allSchools()
+{
+    return QStringLiteral("Všetky školy");
+}
+
+QString RankingPanel::allClasses()
+{
+    return QStringLiteral("Všetky triedy");
+}
+
+QString RankingPanel::windowScreen()
+{
+    return QStringLiteral("okna stanice");
+}
+
+void RankingPanel::fillFilters()
+{
+    QSet<QString> schools, classes;
+    for (const ContestantRow &r : m_contestants->rows()) {
+        schools.insert(r.school);
+        classes.insert(r.className);
+    }
+    fill(m_school, allSchools(), schools.values(), QStringLiteral("(bez školy)"));
+    fill(m_class, allClasses(), classes.values(), QStringLiteral("(bez triedy)"));
+    applyFilters();
+}
+
+void RankingPanel::applyFilters()
+{
+    auto filter = [](const QComboBox *box) -> std::optional<QString> {
+        const QVariant value = box->currentData();
+        if (!value.isValid())
+            return std::nullopt;
+        return value.toString();
+    };
+    m_ranking->setSchoolFilter(filter(m_school));
+    m_ranking->setClassFilter(filter(m_class));
+}
+
+void RankingPanel::fillScreens()
+{
+    const QString current = m_screen->currentData().toString();
+    const QSignalBlocker quiet(m_screen);
+    m_screen->clear();
+    m_screen->addItem(windowScreen());
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QScreen *s = screens.at(i);
+        m_screen->addItem(QStringLiteral("%1: %2 (%3 × %4)")
+                              .arg(i + 1)
+                              .arg(s->name())
+                              .arg(s->geometry().width())
+                              .arg(s->geometry().height()),
+                          s->name());
+    }
+    const int at = current.isEmpty() ? -1 : m_screen->findData(current);
+    m_screen->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+QScreen *RankingPanel::chosenScreen() const
+{
+    const QString name = m_screen->currentData().toString();
+    if (name.isEmpty())
+        return nullptr;
+    for (QScreen *s : QGuiApplication::screens()) {
+        if (s->name() == name)
+            return s;
+    }
+    return nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+class ContestantsModel;
+class RankingModel;
+class QComboBox;
+class QPushButton;
+class QTableView;
+
+// The ranking page: the contestants ranked (a view of the table, never a
+// copy), a filter by school and one by class, and the buttons that announce,
+// print and save it. What the buttons do is left to whoever shows the page:
+// it only asks, with the ranking as its filters leave it.
+class RankingPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RankingPanel(ContestantsModel *contestants, QWidget *parent = nullptr);
+
+    RankingModel *ranking() const { return m_ranking; }
+
+    // The filter boxes' first entries, that filter nothing.
+    static QString allSchools();
+    static QString allClasses();
+    // The screen box's entry for the main window's own screen.
+    static QString windowScreen();
+
+    QComboBox *schoolFilter() const { return m_school; }
+    QComboBox *classFilter() const { return m_class; }
+    QTableView *view() const { return m_view; }
+    QComboBox *screenChoice() const { return m_screen; }
+    QPushButton *announceButton() const { return m_announce; }
+    QPushButton *printButton() const { return m_print; }
+    QPushButton *pdfButton() const { return m_pdf; }
+    QPushButton *exportButton() const { return m_export; }
+
+    // The screen picked for the announcement: null for the main window's.
+    QScreen *chosenScreen() const;
+
+Q_SIGNALS:
+    void announceRequested();
+    void printRequested();
+    void pdfRequested();
+    void exportRequested();
+
+private:
+    void fillFilters();
+    void fillScreens();
+    void applyFilters();
+
+    ContestantsModel *m_contestants;
+    RankingModel *m_ranking;
+    QComboBox *m_school;
+    QComboBox *m_class;
+    QTableView *m_view;
+    QComboBox *m_screen;
+    QPushButton *m_announce;
+    QPushButton *m_print;
+    QPushButton *m_pdf;
+    QPushButton *m_export;
+};
