@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace ListFile {
 
@@ -47,37 +46,6 @@ bool putOnDisk(QFile &file, const QByteArray &bytes, QString &reason)
         return false;
     }
     return FileSync::file(file, reason);
-}
-
-// A new temporary file beside target, holding bytes on the disk and closed.
-// created tells whether a failure came after the file was made.
-Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &reason,
-                 bool &created)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    created = false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        temp = target + QLatin1Char('.') + suffix;
-        QFile file;
-        const Status status = SafeFile::createNew(file, temp, reason);
-        if (status == Status::Taken)
-            continue;
-        if (status != Status::Ok)
-            return status;
-        created = true;
-        if (!putOnDisk(file, bytes, reason)) {
-            file.close();
-            QString ignored;
-            SafeFile::remove(temp, ignored);
-            return Status::Failed;
-        }
-        file.close();
-        return Status::Ok;
-    }
-    return Status::Taken;
 }
 
 QString syncFolder(const QString &fileName, const QString &shown)
@@ -144,7 +112,7 @@ QString write(const QString &fileName, const QByteArray &bytes)
 
     QString temp;
     bool created = false;
-    const Status status = writeTemp(fileName, bytes, temp, reason, created);
+    const Status status = SafeFile::writeTemp(fileName, bytes, temp, reason, created);
     if (status == Status::Denied && kind == Kind::OwnFile)
         return appendInPlace(fileName, shown, bytes, reason);
     if (status != Status::Ok)
@@ -169,7 +137,7 @@ QString writeNew(QString &fileName, const QByteArray &bytes)
     QString temp;
     QString reason;
     bool created = false;
-    const Status status = writeTemp(fileName, bytes, temp, reason, created);
+    const Status status = SafeFile::writeTemp(fileName, bytes, temp, reason, created);
     if (status != Status::Ok)
         return created ? writeError(shownName(fileName), reason)
                        : createError(shownName(fileName), reason);

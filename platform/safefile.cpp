@@ -1,5 +1,9 @@
 #include "platform/safefile.h"
 
+#include "platform/filesync.h"
+
+#include <QRandomGenerator>
+
 namespace SafeFile {
 
 QString describe(Kind kind)
@@ -21,6 +25,38 @@ QString describe(Kind kind)
         break;
     }
     return QStringLiteral("sa nedá preskúmať");
+}
+
+Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &error,
+                 bool &created)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    created = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        temp = target + QLatin1Char('.') + suffix;
+        QFile file;
+        const Status status = createNew(file, temp, error);
+        if (status == Status::Taken)
+            continue;
+        if (status != Status::Ok)
+            return status;
+        created = true;
+        bool written = file.write(bytes) == bytes.size() && file.flush();
+        if (!written)
+            error = file.errorString();
+        written = written && FileSync::file(file, error);
+        file.close();
+        if (!written) {
+            QString ignored;
+            remove(temp, ignored);
+            return Status::Failed;
+        }
+        return Status::Ok;
+    }
+    return Status::Taken;
 }
 
 } // namespace SafeFile

@@ -63,6 +63,13 @@ Status link(const QString &from, const QString &to, QString &error);
 // Removes the entry at path (a link itself, never its target).
 Status remove(const QString &path, QString &error);
 
+// Writes bytes into a new file beside target (target's name, a full stop
+// and six random letters), syncs and closes it; temp tells its name. On a
+// failure after the file was made, created is true and the file is gone
+// again. Taken when a hundred names were taken.
+Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &error,
+                 bool &created);
+
 // ---- lock files
 // A lock is an own regular file held open with the system's lock on it, so
 // that it is released when its process ends, however it ends.

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace QuestionSetFile {
 
@@ -24,36 +23,6 @@ QString failed(const QString &path, const QString &reason)
         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
 }
 
-// A new temporary file beside target holding bytes, synced and closed.
-bool writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &reason)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        temp = target + QLatin1Char('.') + suffix;
-        QFile file;
-        const Status status = SafeFile::createNew(file, temp, reason);
-        if (status == Status::Taken)
-            continue;
-        if (status != Status::Ok)
-            return false;
-        bool ok = file.write(bytes) == bytes.size() && file.flush();
-        if (!ok)
-            reason = file.errorString();
-        ok = ok && FileSync::file(file, reason);
-        file.close();
-        if (!ok) {
-            QString ignored;
-            SafeFile::remove(temp, ignored);
-        }
-        return ok;
-    }
-    reason = QStringLiteral("nepodarilo sa vytvoriť dočasný súbor");
-    return false;
-}
-
 QString write(const QString &path, const QByteArray &bytes, bool replacing)
 {
     QString reason;
@@ -65,7 +34,11 @@ QString write(const QString &path, const QByteArray &bytes, bool replacing)
         return failed(path, kind == SafeFile::Kind::OwnFile ? QStringLiteral("súbor už existuje")
                                                             : SafeFile::describe(kind));
     QString temp;
-    if (!writeTemp(path, bytes, temp, reason))
+    bool created = false;
+    const Status written = SafeFile::writeTemp(path, bytes, temp, reason, created);
+    if (written == Status::Taken)
+        return failed(path, QStringLiteral("nepodarilo sa vytvoriť dočasný súbor"));
+    if (written != Status::Ok)
         return failed(path, reason);
     const Status status = replacing ? SafeFile::renameOver(temp, path, reason)
                                     : SafeFile::renameNew(temp, path, reason);
