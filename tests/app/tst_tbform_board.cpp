@@ -880,10 +880,6 @@ void TestTbFormBoard::floodKeepsMemoryFlat()
 
     constexpr qint64 Flood = 1 << 19;
     const qint64 sent = pty->flood("A1", Flood);
-    // A line that stopped taking bytes in the middle of a press gets the
-    // rest of it first: a busy machine's station reads late.
-    if (sent % 2)
-        QVERIFY(pty->send("1"));
     QVERIFY(pty->send("B2"));
     TRY_COMPARE_WITH_TIMEOUT(sPlayer2, quint8(2), 60000);
     const long grown = residentKiB() - before;
