@@ -25,7 +25,8 @@ install(FILES "${qt_plugins}/imageformats/qsvg.dll" "${qt_plugins}/imageformats/
 install(FILES "${qt_plugins}/iconengines/qsvgicon.dll" DESTINATION iconengines)
 
 # The MinGW runtime: the C++ library, GCC's support library, the threads.
-set(runtime)
+# The Wine tests put the same DLLs beside their programs.
+set(BZUK_MINGW_RUNTIME)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -33,8 +34,9 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
         message(FATAL_ERROR "The MinGW runtime's ${dll} is not where the compiler says: ${path}")
     endif()
-    install(FILES "${path}" DESTINATION .)
+    list(APPEND BZUK_MINGW_RUNTIME "${path}")
 endforeach()
+install(FILES ${BZUK_MINGW_RUNTIME} DESTINATION .)
 
 # Licence texts of what the folder ships. Qt's come with the kit (LICENSES
 # beside its mingw folder); the MinGW runtime's from the copyright files of

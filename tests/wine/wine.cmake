@@ -4,17 +4,7 @@
 
 find_program(BZUK_WINE NAMES wine64 HINTS /usr/lib/wine REQUIRED)
 
-# The MinGW runtime's DLLs, and where they are.
-set(BZUK_MINGW_RUNTIME)
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
-        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    cmake_path(NORMAL_PATH path)
-    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-        message(FATAL_ERROR "The MinGW runtime's ${dll} is not where the compiler says: ${path}")
-    endif()
-    list(APPEND BZUK_MINGW_RUNTIME "${path}")
-endforeach()
+# The MinGW runtime's DLLs: BZUK_MINGW_RUNTIME, found by packaging/windows.
 
 # A folder of this machine as Wine names it: on drive Z:, Wine's root.
 function(bzuk_wine_path out path)
