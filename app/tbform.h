@@ -227,6 +227,8 @@ private:
     void LoadCSV(struct pCsv &rec, QByteArray MyText);
     void ScanQuestionFiles();
     int LowestFreeSlot() const;
+    // Whether another set can be read; when not, the log says why.
+    bool RoomForAnotherSet();
     // The check of a set just read: its lines in the log, its tick, and its
     // entry, which shows how many questions can be played.
     void ShowQuestionCheck(int slot);

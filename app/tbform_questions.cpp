@@ -188,12 +188,18 @@ void TbForm::ShowQuestionCheck(int slot)
     entry->setCheckState(Qt::Unchecked);
 }
 
+bool TbForm::RoomForAnotherSet()
+{
+    if (LowestFreeSlot() >= 0)
+        return true;
+    Log(QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + tableFullReason());
+    return false;
+}
+
 void TbForm::LoadQuestionBtnClick(QObject *)
 {
-    if (LowestFreeSlot() < 0) {
-        Log(QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + tableFullReason());
+    if (!RoomForAnotherSet())
         return;
-    }
     const QPointer<TbForm> self(this);
     if (MyOpenDialog->exec() != QDialog::Accepted || !self)
         return;
@@ -260,10 +266,8 @@ void TbForm::ScanQuestionFiles()
 
 void TbForm::ImportQuestionBtnClick(QObject *)
 {
-    if (LowestFreeSlot() < 0) {
-        Log(QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + tableFullReason());
+    if (!RoomForAnotherSet())
         return;
-    }
     const QPointer<TbForm> self(this);
     if (MyImportDialog->exec() != QDialog::Accepted || !self)
         return;
