@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 namespace {
-MessageBox::Handler &handler()
+MessageBox::Handler &boxHandler()
 {
     static MessageBox::Handler h;
     return h;
@@ -23,8 +23,8 @@ namespace MessageBox {
 void error(QWidget *parent, const QString &text)
 {
     const QString title = QCoreApplication::applicationName();
-    if (handler()) {
-        handler()(title, text);
+    if (boxHandler()) {
+        boxHandler()(title, text);
         return;
     }
     // The texts hold file names and names typed at the registration, shown
@@ -36,7 +36,7 @@ void error(QWidget *parent, const QString &text)
 
 void setHandler(Handler h)
 {
-    handler() = std::move(h);
+    boxHandler() = std::move(h);
 }
 
 int choose(QWidget *parent, const QString &text, const QStringList &buttons, int escapeButton)

@@ -9,6 +9,7 @@
 #include "game/gamesession.h"
 #include "projector/gameview.h"
 #include "util/filefilter.h"
+#include "util/named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,12 +51,6 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor WarningRed(0xF2, 0x00, 0x00);
 
 using E = Anchors::Edge;
-
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Times New Roman is asked for by name; fontconfig maps it to the
 // metric-compatible Liberation Serif where the original is not installed.

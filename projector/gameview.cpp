@@ -1,6 +1,7 @@
 #include "projector/gameview.h"
 
 #include "game/gamesession.h"
+#include "util/named.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -50,12 +51,6 @@ protected:
         p.drawPath(tick);
     }
 };
-
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel *makePanel(QWidget *parent, const char *name)
 {

@@ -2,6 +2,7 @@
 
 #include "app/messagebox.h"
 #include "platform/safefile.h"
+#include "questioneditor/answercolour.h"
 #include "questions/questionfile.h"
 
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 using QuestionImport::Format;
 
 namespace {
-
-const QColor CorrectColour(0xB8, 0xF0, 0xB0);
 
 QTableWidget *table(QWidget *parent, const char *name, const QStringList &titles)
 {
@@ -225,7 +224,7 @@ void ImportPreviewDialog::showQuestions()
         for (int k = 0; k < 4; ++k) {
             QTableWidgetItem *item = cell(q.answers[k]);
             if (q.correct == k + 1) {
-                item->setBackground(CorrectColour);
+                item->setBackground(CorrectAnswerColour);
                 item->setFont(bold);
                 item->setIcon(correct);
                 item->setData(Qt::UserRole, true);

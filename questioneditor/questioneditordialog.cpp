@@ -2,6 +2,7 @@
 
 #include "app/messagebox.h"
 #include "platform/safefile.h"
+#include "questioneditor/answercolour.h"
 #include "questions/questionfile.h"
 #include "questions/questionsetmodel.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QColor CorrectColour(0xB8, 0xF0, 0xB0);
 const QColor GapColour(0xFF, 0xD8, 0xD8);
 
 // The correct answer is chosen from a list, never typed, and its answer's
@@ -70,7 +70,7 @@ protected:
         const QModelIndex correct = index.siblingAtColumn(QuestionSetModel::CorrectColumn);
         const int answer = correct.data(Qt::EditRole).toInt();
         if (answer >= 1 && index.column() == QuestionSetModel::FirstAnswerColumn + answer - 1) {
-            option->backgroundBrush = CorrectColour;
+            option->backgroundBrush = CorrectAnswerColour;
             option->font.setBold(true);
         } else if (index.column() == QuestionSetModel::QuestionColumn &&
                    !index.data(Qt::ToolTipRole).toString().isEmpty()) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-PrintChoice::Handler &handler()
+PrintChoice::Handler &printHandler()
 {
     static PrintChoice::Handler h;
     return h;
@@ -17,8 +17,8 @@ namespace PrintChoice {
 
 bool ask(QPrinter *printer, QWidget *parent)
 {
-    if (handler())
-        return handler()(printer);
+    if (printHandler())
+        return printHandler()(printer);
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("Tlačiť poradie"));
     return dialog.exec() == QDialog::Accepted;
@@ -26,7 +26,7 @@ bool ask(QPrinter *printer, QWidget *parent)
 
 void setHandler(Handler h)
 {
-    handler() = std::move(h);
+    printHandler() = std::move(h);
 }
 
 } // namespace PrintChoice

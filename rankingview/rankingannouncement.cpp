@@ -28,14 +28,14 @@ const QColor Medals[3] = {QColor(0xFF, 0xC8, 0x2E), QColor(0xD8, 0xDE, 0xE9),
 // A column of the announcement. The short ones (place, class, points,
 // time) are as wide as their widest text, up to a share of the width; the
 // name and the school share what is left.
-struct Column
+struct ShownColumn
 {
     int modelColumn;
     qreal share; // the most a short column takes; a long one's part of the rest
     bool right;
     bool fitsText;
 };
-constexpr std::array<Column, 6> Columns = {{
+constexpr std::array<ShownColumn, 6> ShownColumns = {{
     {RankingModel::PlaceColumn, 0.12, true, true},
     {RankingModel::NameColumn, 0.53, false, false},
     {RankingModel::SchoolColumn, 0.47, false, false},
@@ -69,7 +69,7 @@ QFont sans(int pixels, bool bold = false)
     return font;
 }
 
-QString cellText(const RankingModel &ranking, int row, int column)
+QString shownCellText(const RankingModel &ranking, int row, int column)
 {
     switch (column) {
     case RankingModel::PlaceColumn:
@@ -307,13 +307,13 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
     // Measured in fractions of a pixel and rounded up, since that is how
     // the texts are cut short.
     const QFontMetricsF headMetrics(headFont), rowMetrics(newestFont);
-    for (const Column &c : Columns) {
+    for (const ShownColumn &c : ShownColumns) {
         int width = 0;
         if (c.fitsText) {
             qreal widest = headMetrics.horizontalAdvance(RankingModel::titles().at(c.modelColumn));
             for (int row = 0; row < n; ++row)
-                widest = qMax(
-                    widest, rowMetrics.horizontalAdvance(cellText(*m_ranking, row, c.modelColumn)));
+                widest = qMax(widest, rowMetrics.horizontalAdvance(
+                                          shownCellText(*m_ranking, row, c.modelColumn)));
             width = qMin(int(std::ceil(widest)) + 1 + gap, int(c.share * inner));
             rest -= width;
         }
@@ -321,9 +321,9 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
     }
     QList<int> lefts;
     int x = margin;
-    for (int c = 0; c < int(Columns.size()); ++c) {
-        if (!Columns[c].fitsText)
-            widths[c] = int(Columns[c].share * qMax(0, rest));
+    for (int c = 0; c < int(ShownColumns.size()); ++c) {
+        if (!ShownColumns[c].fitsText)
+            widths[c] = int(ShownColumns[c].share * qMax(0, rest));
         lefts << x;
         x += widths.at(c);
     }
@@ -336,7 +336,8 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
         const QString shown = fitted(font, text, cell.width(), 66);
         painter.setFont(font);
         painter.drawText(
-            cell, (Columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+            cell, (ShownColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+            shown);
         painter.setFont(rowType);
     };
 
@@ -344,8 +345,8 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
     painter.setFont(headFont);
     painter.setPen(Dim);
     const QRect headRect(margin, titleBand, inner, headBand);
-    for (int c = 0; c < int(Columns.size()); ++c)
-        drawCell(c, headRect, RankingModel::titles().at(Columns[c].modelColumn));
+    for (int c = 0; c < int(ShownColumns.size()); ++c)
+        drawCell(c, headRect, RankingModel::titles().at(ShownColumns[c].modelColumn));
 
     const int first = firstShownRow();
     const int newestEnd = placeEnd(first);
@@ -357,12 +358,13 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
             painter.fillRect(band, NewestBand);
         painter.setFont(newest ? newestFont : rowFont);
         const int place = m_ranking->place(row);
-        for (int c = 0; c < int(Columns.size()); ++c) {
+        for (int c = 0; c < int(ShownColumns.size()); ++c) {
             QColor colour = newest ? Newest : Ink;
-            if (Columns[c].modelColumn == RankingModel::PlaceColumn && place >= 1 && place <= 3)
+            if (ShownColumns[c].modelColumn == RankingModel::PlaceColumn && place >= 1 &&
+                place <= 3)
                 colour = Medals[place - 1];
             painter.setPen(colour);
-            drawCell(c, band, cellText(*m_ranking, row, Columns[c].modelColumn));
+            drawCell(c, band, shownCellText(*m_ranking, row, ShownColumns[c].modelColumn));
         }
     }
 }

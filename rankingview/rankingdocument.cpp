@@ -16,15 +16,15 @@
 
 namespace {
 
-// Column of the printed table: its share of the width and its alignment.
-struct Column
+// A column of the printed table: its share of the width and its alignment.
+struct PrintedColumn
 {
     int modelColumn;
     qreal share;
     bool right;
 };
 // Place, name, school, class, points, time: the order a notice board reads.
-constexpr std::array<Column, 6> Columns = {{
+constexpr std::array<PrintedColumn, 6> PrintedColumns = {{
     {RankingModel::PlaceColumn, 0.10, true},
     {RankingModel::NameColumn, 0.31, false},
     {RankingModel::SchoolColumn, 0.30, false},
@@ -65,7 +65,7 @@ QStringList wrapped(const QString &text, const QFont &font, qreal width, QPaintD
     return lines;
 }
 
-QString cellText(const RankedRow &r, int column)
+QString printedCellText(const RankedRow &r, int column)
 {
     switch (column) {
     case RankingModel::PlaceColumn:
@@ -115,7 +115,7 @@ struct RankingDocument::Layout
         columnGap = 2 * mm;
         footHeight = QFontMetricsF(footFont, d).height() + 3 * mm;
         qreal x = 0;
-        for (const Column &c : Columns) {
+        for (const PrintedColumn &c : PrintedColumns) {
             lefts << x;
             widths << c.share * width;
             x += c.share * width;
@@ -126,7 +126,7 @@ struct RankingDocument::Layout
     QList<QStringList> rowLines(const QStringList &cells, const QFont &font) const
     {
         QList<QStringList> lines;
-        for (int c = 0; c < int(Columns.size()); ++c)
+        for (int c = 0; c < int(PrintedColumns.size()); ++c)
             lines << wrapped(cells.at(c), font, qMax<qreal>(1, widths.at(c) - columnGap), device);
         return lines;
     }
@@ -180,7 +180,7 @@ bool RankingDocument::paintPages(QPagedPaintDevice *device, int *pages) const
     const Layout l(device);
 
     QStringList headCells;
-    for (const Column &c : Columns)
+    for (const PrintedColumn &c : PrintedColumns)
         headCells << RankingModel::titles().at(c.modelColumn);
     const QList<QStringList> headLines = l.rowLines(headCells, l.headFont);
     const qreal headHeight = l.rowHeight(headLines, l.headFont);
@@ -188,12 +188,13 @@ bool RankingDocument::paintPages(QPagedPaintDevice *device, int *pages) const
     auto drawLines = [&](const QList<QStringList> &lines, const QFont &font, qreal top) {
         painter.setFont(font);
         const QFontMetricsF metrics(font, device);
-        for (int c = 0; c < int(Columns.size()); ++c) {
+        for (int c = 0; c < int(PrintedColumns.size()); ++c) {
             qreal baseline = top + l.padding + metrics.ascent();
             for (const QString &line : lines.at(c)) {
-                const qreal x = Columns[c].right ? l.lefts.at(c) + l.widths.at(c) - l.columnGap -
-                                                       metrics.horizontalAdvance(line)
-                                                 : l.lefts.at(c);
+                const qreal x = PrintedColumns[c].right
+                                    ? l.lefts.at(c) + l.widths.at(c) - l.columnGap -
+                                          metrics.horizontalAdvance(line)
+                                    : l.lefts.at(c);
                 painter.drawText(QPointF(x, baseline), line);
                 baseline += metrics.lineSpacing();
             }
@@ -268,8 +269,8 @@ bool RankingDocument::paintPages(QPagedPaintDevice *device, int *pages) const
     }
     for (int i = 0; i < m_rows.size(); ++i) {
         QStringList cells;
-        for (const Column &c : Columns)
-            cells << cellText(m_rows.at(i), c.modelColumn);
+        for (const PrintedColumn &c : PrintedColumns)
+            cells << printedCellText(m_rows.at(i), c.modelColumn);
         const QList<QStringList> lines = l.rowLines(cells, l.rowFont);
         const qreal h = l.rowHeight(lines, l.rowFont);
         // A row that does not fit goes onto the next page whole; a row

@@ -3,6 +3,7 @@
 #include "contestants/contestantsmodel.h"
 #include "ranking/plaintext.h"
 #include "ranking/rankingmodel.h"
+#include "util/named.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -21,12 +22,6 @@
 #include <iterator>
 
 namespace {
-
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // The entries of a filter box: the one that filters nothing, then every
 // value of the table in Slovak alphabetical order. An entry's data is its
