@@ -3,7 +3,6 @@
 #include "platform/sharedread.h"
 #include "questions/questionfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -95,52 +94,18 @@ QString simplified(const QString &text)
 
 bool readFile(const QString &path, QByteArray &bytes, QString &error)
 {
-    bytes.clear();
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        error = QStringLiteral("nie je obyčajný súbor");
+    qint64 size = 0;
+    switch (SharedRead::readAll(path, MaxBytes, bytes, size, error)) {
+    case SharedRead::Status::Failed:
         return false;
-    }
-    if (info.size() > MaxBytes) {
+    case SharedRead::Status::TooBig:
         error = QStringLiteral("má %1 bajtov, importovať možno najviac %2 bajtov")
-                    .arg(info.size())
+                    .arg(size)
                     .arg(MaxBytes);
         return false;
+    case SharedRead::Status::Read:
+        break;
     }
-    QFile file;
-    if (!SharedRead::open(file, path, error))
-        return false;
-    if (file.isSequential()) {
-        error = QStringLiteral("nie je obyčajný súbor");
-        return false;
-    }
-    // Room for the size seen and one byte more, to notice a file that has
-    // grown since; never more than one byte past the limit.
-    bytes.resize(qMin(info.size(), MaxBytes) + 1);
-    qsizetype got = 0;
-    for (;;) {
-        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            error = file.errorString();
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += n;
-        if (got == bytes.size()) {
-            if (got > MaxBytes)
-                break;
-            bytes.resize(qMin<qsizetype>(bytes.size() * 2, MaxBytes + 1));
-        }
-    }
-    if (got > MaxBytes) {
-        error = QStringLiteral("má viac ako %1 bajtov, importovať možno najviac %1 bajtov")
-                    .arg(MaxBytes);
-        bytes.clear();
-        return false;
-    }
-    bytes.truncate(got);
     return true;
 }
 

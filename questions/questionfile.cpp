@@ -1,9 +1,8 @@
 #include "questions/questionfile.h"
 
 #include "platform/sharedread.h"
+#include "questions/textencoding.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace QuestionFile {
@@ -31,14 +30,7 @@ QByteArray utf16ToUtf8(QByteArray bytes, QStringConverter::Encoding encoding)
     QString text = decoder(QByteArrayView(bytes).sliced(2));
     bytes = QByteArray(); // keep the peak low on big files
     // The decoder lets a lone surrogate through, and toUtf8 would make it '?'.
-    QChar *const begin = text.data();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (begin[i].isHighSurrogate() && i + 1 < size && begin[i + 1].isLowSurrogate())
-            ++i;
-        else if (begin[i].isSurrogate())
-            begin[i] = QChar::ReplacementCharacter;
-    }
+    TextEncoding::replaceLoneSurrogates(text);
     return text.toUtf8();
 }
 
@@ -64,52 +56,19 @@ ReadResult read(const QString &fileName, QuestionLines &lines, QString &error)
 {
     lines = QuestionLines();
     error.clear();
-    // Reading a pipe or a device whole could wait or run forever.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        error = QStringLiteral("nie je obyčajný súbor");
+    QByteArray bytes;
+    qint64 size = 0;
+    switch (SharedRead::readAll(fileName, MaxBytes, bytes, size, error)) {
+    case SharedRead::Status::Failed:
         return ReadResult::Failed;
-    }
-    const auto tooBig = [&error](qint64 size) {
+    case SharedRead::Status::TooBig:
         error = QStringLiteral("má %1 bajtov, okruh otázok môže mať najviac %2 bajtov")
                     .arg(size)
                     .arg(MaxBytes);
         return ReadResult::Refused;
-    };
-    const qint64 size = info.size();
-    if (size > MaxBytes)
-        return tooBig(size);
-    QFile file;
-    if (!SharedRead::open(file, fileName, error))
-        return ReadResult::Failed;
-    if (file.isSequential()) {
-        error = QStringLiteral("nie je obyčajný súbor");
-        return ReadResult::Failed;
+    case SharedRead::Status::Read:
+        break;
     }
-
-    // Room for the size seen, one byte more to notice a file that has grown
-    // since; never more than one byte past the limit.
-    QByteArray bytes(qMin(size, MaxBytes) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            error = file.errorString();
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        got += n;
-        if (got == bytes.size()) {
-            if (got > MaxBytes)
-                break;
-            bytes.resize(qMin<qsizetype>(bytes.size() * 2, MaxBytes + 1));
-        }
-    }
-    file.close();
-    if (got > MaxBytes)
-        return tooBig(qMax<qint64>(got, QFileInfo(fileName).size()));
-    bytes.truncate(got);
     QuestionLines read(textFromBytes(std::move(bytes)));
     if (read.longestBytes() > MaxLineBytes) {
         // Counted from 1, as an editor shows it.

@@ -38,14 +38,7 @@ QString fromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
                                          QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
-    QChar *const begin = text.data();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (begin[i].isHighSurrogate() && i + 1 < size && begin[i + 1].isLowSurrogate())
-            ++i;
-        else if (begin[i].isSurrogate())
-            begin[i] = QChar::ReplacementCharacter;
-    }
+    replaceLoneSurrogates(text);
     return text;
 }
 
@@ -74,6 +67,18 @@ bool looksLikeUtf16(QByteArrayView bytes, QStringConverter::Encoding &encoding)
 }
 
 } // namespace
+
+void replaceLoneSurrogates(QString &text)
+{
+    QChar *const begin = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (begin[i].isHighSurrogate() && i + 1 < size && begin[i + 1].isLowSurrogate())
+            ++i;
+        else if (begin[i].isSurrogate())
+            begin[i] = QChar::ReplacementCharacter;
+    }
+}
 
 bool isValidUtf8(QByteArrayView bytes)
 {

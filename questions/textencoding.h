@@ -33,6 +33,10 @@ QString fromWindows1250(QByteArrayView bytes);
 // part of the text. Bytes that cannot be read become U+FFFD.
 QString decode(QByteArrayView bytes, Encoding *found = nullptr);
 
+// Puts U+FFFD for every surrogate that is not half of a pair: Qt's UTF-16
+// decoder lets them through, and toUtf8 would make each a '?'.
+void replaceLoneSurrogates(QString &text);
+
 // "UTF-8", "Windows-1250" ... as the operator reads it.
 QString name(Encoding encoding);
 
