@@ -4,12 +4,14 @@
 #include "contestants/contestantsmodel.h"
 #include "game/gamepacer.h"
 #include "game/gamesession.h"
+#include "projector/gameview.h"
 #include "questions/pquestion.h"
 #include "util/clock.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,6 +51,26 @@ inline bool EnterFolderOfThisTest(const QTemporaryDir &parent)
     const QString folder = parent.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
                                            QString::fromLatin1(QTest::currentDataTag()));
     return QDir().mkpath(folder) && QDir::setCurrent(folder);
+}
+
+// What the start-up takes from the panels before a game can light them, for
+// tests that stop the start-up's timer.
+inline void TakePanelColours(TbForm &form)
+{
+    form.c1 = PanelColor(form.AnswerPanelA);
+    form.c2 = PanelColor(form.AnswerPanelB);
+    form.c3 = PanelColor(form.AnswerPanelC);
+    form.c4 = PanelColor(form.AnswerPanelD);
+    form.cBack = PanelColor(form.TextPanel);
+}
+
+// The question and the four answers a game view shows.
+inline QStringList PanelTexts(const GameView *view)
+{
+    QStringList t{view->TextPanel->text()};
+    for (int k = 1; k <= 4; ++k)
+        t << view->answerPanel(k)->text();
+    return t;
 }
 
 // A clock that stands still until a test moves it.

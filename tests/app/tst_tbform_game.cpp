@@ -231,11 +231,7 @@ private Q_SLOTS:
         sPlayer2 = 0;
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
-        form().c1 = PanelColor(form().AnswerPanelA);
-        form().c2 = PanelColor(form().AnswerPanelB);
-        form().c3 = PanelColor(form().AnswerPanelC);
-        form().c4 = PanelColor(form().AnswerPanelD);
-        form().cBack = PanelColor(form().TextPanel);
+        TakePanelColours(form());
         form().BlinkSpeed->setValue(10);
         form().KeyboardCheck->setChecked(true);
         register_("Eva");

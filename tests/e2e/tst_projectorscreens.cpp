@@ -73,14 +73,6 @@ QList<unsigned long> viewableOn(Display *display, int screen)
     return shown;
 }
 
-QStringList texts(const GameView *view)
-{
-    QStringList t{view->TextPanel->text()};
-    for (int k = 1; k <= 4; ++k)
-        t << view->answerPanel(k)->text();
-    return t;
-}
-
 // "L" for a lit panel, "D" for a dark one, A to D.
 QString pattern(const GameView *view)
 {
@@ -136,11 +128,7 @@ private Q_SLOTS:
         sPlayer1 = 0;
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
-        form().c1 = PanelColor(form().AnswerPanelA);
-        form().c2 = PanelColor(form().AnswerPanelB);
-        form().c3 = PanelColor(form().AnswerPanelC);
-        form().c4 = PanelColor(form().AnswerPanelD);
-        form().cBack = PanelColor(form().TextPanel);
+        TakePanelColours(form());
         form().show();
         QTRY_VERIFY(QApplication::activeWindow() == m_form.get() &&
                     m_user->activeWindow() == form().winId());
@@ -225,12 +213,13 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     connect(form().game(), &GameSession::panelsChanged, this, [&] {
         audienceSteps << pattern(audience);
         same = same && pattern(audience) == pattern(form().GamePageView) &&
-               texts(audience) == texts(form().GamePageView) && audience->markedAnswer() == 0;
+               PanelTexts(audience) == PanelTexts(form().GamePageView) &&
+               audience->markedAnswer() == 0;
         marks << form().GamePageView->markedAnswer();
         alwaysGame = alwaysGame && projector->showsGame();
         onlyProjector =
             onlyProjector && viewableOn(m_display, 1) == QList<unsigned long>{projector->winId()};
-        for (const QString &t : texts(audience))
+        for (const QString &t : PanelTexts(audience))
             noContact = noContact && !registered.contains(t);
     });
 
@@ -266,7 +255,7 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     QCOMPARE(audienceSteps.mid(21, 2), (QStringList{"LLLL", "DLLL"}));
     QCOMPARE(marks.first(), 2);
     QCOMPARE(marks.at(21), 3);
-    QCOMPARE(texts(audience).first(), QStringLiteral("Počet bodov: 1"));
+    QCOMPARE(PanelTexts(audience).first(), QStringLiteral("Počet bodov: 1"));
     QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
     QVERIFY(!projector->showsGame());
     QCOMPARE(placeOf(m_display, projector->winId()).screen, 1);

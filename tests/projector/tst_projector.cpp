@@ -56,14 +56,6 @@ QString pattern(const GameView *view, const QColor &dark)
     return p;
 }
 
-QStringList texts(const GameView *view)
-{
-    QStringList t{view->TextPanel->text()};
-    for (int k = 1; k <= 4; ++k)
-        t << view->answerPanel(k)->text();
-    return t;
-}
-
 } // namespace
 
 // The projector's window on the offscreen platform with a second screen
@@ -145,11 +137,7 @@ private slots:
         sPlayer1 = 0;
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
-        form().c1 = PanelColor(form().AnswerPanelA);
-        form().c2 = PanelColor(form().AnswerPanelB);
-        form().c3 = PanelColor(form().AnswerPanelC);
-        form().c4 = PanelColor(form().AnswerPanelD);
-        form().cBack = PanelColor(form().TextPanel);
+        TakePanelColours(form());
         form().InputName->setText("Eva Malá");
         form().InputAddress->setEditText("Gymnázium Ľ. Štúra");
         form().InputEmail->setText("eva.mala@skola.sk");
@@ -242,7 +230,7 @@ private slots:
             operatorSteps << pattern(form().GamePageView, form().cBack);
             audienceSteps << pattern(audience, audienceDark);
             alwaysGame = alwaysGame && projector->showsGame();
-            QCOMPARE(texts(audience), texts(form().GamePageView));
+            QCOMPARE(PanelTexts(audience), PanelTexts(form().GamePageView));
             marks << form().GamePageView->markedAnswer();
             QCOMPARE(audience->markedAnswer(), 0);
         });
@@ -262,7 +250,7 @@ private slots:
         QCOMPARE(marks.mid(0, 21), QList<int>(21, 2));
         QCOMPARE(marks.mid(21, 21), QList<int>(21, 3));
         QCOMPARE(marks.last(), 0); // the result marks nothing
-        QCOMPARE(texts(audience).at(0), QStringLiteral("Počet bodov: 1"));
+        QCOMPARE(PanelTexts(audience).at(0), QStringLiteral("Počet bodov: 1"));
 
         // Back at the registration: the waiting picture.
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
