@@ -3,7 +3,6 @@
 #include "app/messagebox.h"
 #include "platform/safefile.h"
 #include "questioneditor/answercolour.h"
-#include "questions/questionfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,12 +254,8 @@ void ImportPreviewDialog::save()
         return;
     }
     const QByteArray bytes = QuestionSetFile::bytes(m_name->text(), questions());
-    if (bytes.size() > QuestionFile::MaxBytes) {
-        MessageBox::error(this, QStringLiteral("Okruh by mal %1 bajtov, stanica načíta okruh "
-                                               "najviac s %2 bajtmi. Rozdeľte otázky do "
-                                               "viacerých súborov.")
-                                    .arg(bytes.size())
-                                    .arg(QuestionFile::MaxBytes));
+    if (const QString refusal = QuestionSetFile::sizeRefusal(bytes); !refusal.isEmpty()) {
+        MessageBox::error(this, refusal);
         return;
     }
     const QString name = QuestionSetFile::fileName(m_file->text());

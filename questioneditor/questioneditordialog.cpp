@@ -3,7 +3,6 @@
 #include "app/messagebox.h"
 #include "platform/safefile.h"
 #include "questioneditor/answercolour.h"
-#include "questions/questionfile.h"
 #include "questions/questionsetmodel.h"
 
 #include <QComboBox>
@@ -285,12 +284,8 @@ bool QuestionEditorDialog::save()
         return false;
 
     const QByteArray bytes = QuestionSetFile::bytes(name, questions);
-    if (bytes.size() > QuestionFile::MaxBytes) {
-        MessageBox::error(this, QStringLiteral("Okruh by mal %1 bajtov, stanica načíta okruh "
-                                               "najviac s %2 bajtmi. Rozdeľte otázky do "
-                                               "viacerých súborov.")
-                                    .arg(bytes.size())
-                                    .arg(QuestionFile::MaxBytes));
+    if (const QString refusal = QuestionSetFile::sizeRefusal(bytes); !refusal.isEmpty()) {
+        MessageBox::error(this, refusal);
         return false;
     }
     const QString path = filePath();

@@ -39,10 +39,7 @@ int preferenceOf(Format format, const QString &fileName)
 void refuseOverlong(Result &result)
 {
     for (qsizetype i = 0; i < result.questions.size();) {
-        const QuestionEntry &q = result.questions.at(i).entry;
-        qsizetype bytes = QuestionSetFile::fieldText(q.text).toUtf8().size() + 6;
-        for (const QString &answer : q.answers)
-            bytes += QuestionSetFile::fieldText(answer).toUtf8().size();
+        const qsizetype bytes = QuestionSetFile::line(result.questions.at(i).entry).size();
         if (bytes > QuestionFile::MaxLineBytes) {
             result.refused.append({result.questions.at(i).line,
                                    QStringLiteral("otázka má %1 bajtov, riadok okruhu môže mať "

@@ -4,6 +4,7 @@
 #include "platform/safefile.h"
 #include "questions/pcsv.h"
 #include "questions/questioncheck.h"
+#include "questions/questionfile.h"
 #include "questions/textencoding.h"
 
 #include <QFile>
@@ -84,22 +85,50 @@ QString fieldText(const QString &text)
     return out;
 }
 
+QByteArray line(const QuestionEntry &question)
+{
+    QString text = fieldText(question.text);
+    for (const QString &answer : question.answers)
+        text += QLatin1Char(';') + fieldText(answer);
+    text += QLatin1Char(';');
+    if (question.correct >= 1 && question.correct <= 4)
+        text += QString::number(question.correct);
+    return text.toUtf8();
+}
+
 QByteArray bytes(const QString &name, const QList<QuestionEntry> &questions)
 {
     QByteArray out("\xEF\xBB\xBF");
     out += fieldText(name).toUtf8();
     out += "\r\n";
     for (const QuestionEntry &q : questions) {
-        QString line = fieldText(q.text);
-        for (const QString &answer : q.answers)
-            line += QLatin1Char(';') + fieldText(answer);
-        line += QLatin1Char(';');
-        if (q.correct >= 1 && q.correct <= 4)
-            line += QString::number(q.correct);
-        out += line.toUtf8();
+        out += line(q);
         out += "\r\n";
     }
     return out;
+}
+
+QString sizeRefusal(const QByteArray &bytes)
+{
+    if (bytes.size() > QuestionFile::MaxBytes)
+        return QStringLiteral("Okruh by mal %1 bajtov, stanica načíta okruh najviac s %2 bajtmi. "
+                              "Rozdeľte otázky do viacerých súborov.")
+            .arg(bytes.size())
+            .arg(QuestionFile::MaxBytes);
+    const QuestionLines lines(QuestionFile::textFromBytes(bytes));
+    if (lines.longestBytes() <= QuestionFile::MaxLineBytes)
+        return QString();
+    // The first line is the set's name, each further one a question.
+    if (lines.longestIndex() == 0)
+        return QStringLiteral("Názov okruhu by v súbore mal %1 bajtov, stanica načíta riadok "
+                              "najviac s %2 bajtmi. Skráťte ho.")
+            .arg(lines.longestBytes())
+            .arg(QuestionFile::MaxLineBytes);
+    return QStringLiteral("Otázka %1 by v súbore mala %2 bajtov, stanica načíta riadok najviac "
+                          "s %3 bajtmi. Skráťte jej texty.")
+        .arg(lines.longestIndex())
+        .arg(lines.longestBytes())
+        .arg(QuestionFile::MaxLineBytes);
 }
 
 QString baseName(const QString &name)

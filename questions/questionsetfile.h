@@ -39,6 +39,12 @@ QString fieldText(const QString &text);
 // its diacritics), CR LF line ends, the set's name on the title line and one
 // line per question.
 QByteArray bytes(const QString &name, const QList<QuestionEntry> &questions);
+// One question's line of that file, without its line end.
+QByteArray line(const QuestionEntry &question);
+// Why the station would not load a file of these bytes (the whole file, or
+// the set's name or a question on a line too long for it to read), in
+// Slovak; empty when it would.
+QString sizeRefusal(const QByteArray &bytes);
 
 // The part of a file name question_<base>.csv made from a set's name:
 // letters without their accents, digits and '_', at most 40 characters;

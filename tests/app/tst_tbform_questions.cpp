@@ -208,6 +208,7 @@ private Q_SLOTS:
     void editLoadedSet();
     void editorAsksBeforeReplacing();
     void newSetFromTemplate();
+    void editorRefusesWhatWouldNotLoad();
 };
 
 void TestTbFormQuestions::loadSet_data()
@@ -1079,6 +1080,29 @@ void TestTbFormQuestions::newSetFromTemplate()
     QCOMPARE(QuestionArray[1].FileName, QStringLiteral("question_vesmir_a_hviezdy.csv"));
     QVERIFY(QuestionArray[1].Checked);
     VerifyQuestionSlots(*m_form);
+}
+
+// A question pasted longer than the station reads is not saved as a set
+// that the next start would refuse.
+void TestTbFormQuestions::editorRefusesWhatWouldNotLoad()
+{
+    runStartUp();
+    answerChoices(QString());
+    whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
+        QuestionSetModel *model = editor->model();
+        QVERIFY(model->setData(model->index(0, QuestionSetModel::QuestionColumn),
+                               QString(int(QuestionFile::MaxLineBytes), 'x')));
+        QVERIFY(!editor->save());
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY2(m_asked.first().startsWith(QStringLiteral("!Otázka 1 by v súbore mala ")),
+                 qPrintable(m_asked.first()));
+        editor->reject();
+    });
+    QTest::mouseClick(m_form->NewQuestionSetBtn, Qt::LeftButton);
+
+    QCOMPARE(QDir::current().entryList({QStringLiteral("question_*.csv")}, QDir::Files),
+             QStringList());
+    QCOMPARE(m_form->QuestionCheckList->count(), 0);
 }
 
 QTEST_MAIN(TestTbFormQuestions)

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void baseNames_data();
     void baseNames();
     void freeNames();
+    void sizeRefusal_data();
+    void sizeRefusal();
     void writeNewNeverReplaces();
     void replaceReplacesOnlyOwnFiles();
     void editorReadsWindows1250();
@@ -198,6 +200,60 @@ void TestQuestionSetFile::freeNames()
     QVERIFY(dir.mkdir("question_a_2.csv"));
     QCOMPARE(QuestionSetFile::freeFileName(dir, QStringLiteral("a")),
              QStringLiteral("question_a_3.csv"));
+}
+
+// What the editor and the import refuse to save is exactly what the
+// station's reader would refuse to load.
+void TestQuestionSetFile::sizeRefusal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("refusal");
+
+    // A question's line holds its text, four one-letter answers, five ';'
+    // and the digit: 10 bytes besides the text.
+    const int longest = int(QuestionFile::MaxLineBytes);
+    const QString limit = QString::number(longest);
+    QTest::newRow("longest line") << "Okruh" << QString(longest - 10, 'x') << 1 << QString();
+    QTest::newRow("question a byte over")
+        << "Okruh" << QString(longest - 9, 'x') << 1
+        << "Otázka 1 by v súbore mala " + QString::number(longest + 1) +
+               " bajtov, stanica načíta riadok najviac s " + limit + " bajtmi. Skráťte jej texty.";
+    // Two bytes a letter in UTF-8.
+    QTest::newRow("name over in UTF-8")
+        << QString(longest / 2 + 1, QChar(0x00E1)) << "q" << 1
+        << "Názov okruhu by v súbore mal " + QString::number(longest + 2) +
+               " bajtov, stanica načíta riadok najviac s " + limit + " bajtmi. Skráťte ho.";
+    // 300 lines of 16000 bytes and more: every line fits, the file does not.
+    QTest::newRow("file over")
+        << "Okruh" << QString(16000, 'x') << 300
+        << QStringLiteral("Okruh by mal %1 bajtov, stanica načíta okruh najviac s %2 bajtmi. "
+                          "Rozdeľte otázky do viacerých súborov.")
+               .arg(3 + 5 + 2 + 300 * (16000 + 10 + 2))
+               .arg(QuestionFile::MaxBytes);
+}
+
+void TestQuestionSetFile::sizeRefusal()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, questions);
+    QFETCH(QString, refusal);
+
+    const QList<QuestionEntry> entries(questions, entry(text, {"a", "b", "c", "d"}, 1));
+    const QByteArray bytes = QuestionSetFile::bytes(name, entries);
+    QCOMPARE(QuestionSetFile::sizeRefusal(bytes), refusal);
+
+    const QString path = m_dir.filePath(QStringLiteral("question_size.csv"));
+    QFile::remove(path);
+    QCOMPARE(QuestionSetFile::writeNew(path, bytes), QString());
+    QuestionLines lines;
+    QString error;
+    QCOMPARE(QuestionFile::read(path, lines, error), refusal.isEmpty()
+                                                         ? QuestionFile::ReadResult::Read
+                                                         : QuestionFile::ReadResult::Refused);
+    QVERIFY(QFile::remove(path));
 }
 
 void TestQuestionSetFile::writeNewNeverReplaces()
