@@ -2,7 +2,7 @@
 
 #include "app/messagebox.h"
 #include "platform/safefile.h"
-#include "questioneditor/answercolour.h"
+#include "questioneditor/dialogparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -65,9 +64,6 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &path, const QByteArray &
     m_name->setObjectName(QStringLiteral("ImportSetName"));
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("ImportFileName"));
-    // Only the name's own part: never a path, never another folder.
-    m_file->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z0-9_-]{1,60}")), m_file));
     m_fileTaken = new QLabel(this);
     m_fileTaken->setObjectName(QStringLiteral("ImportFileTaken"));
     m_fileTaken->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -76,10 +72,7 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &path, const QByteArray &
     m_shuffle->setToolTip(QStringLiteral("Každá otázka dostane svoje poradie odpovedí, aby "
                                          "správna nebola stále na tom istom paneli."));
 
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("question_"), this));
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(new QLabel(QStringLiteral(".csv"), this));
+    QHBoxLayout *fileRow = fileNameRow(this, m_file);
     fileRow->addWidget(m_fileTaken, 2);
 
     auto *form = new QFormLayout;

@@ -2,7 +2,7 @@
 
 #include "app/messagebox.h"
 #include "platform/safefile.h"
-#include "questioneditor/answercolour.h"
+#include "questioneditor/dialogparts.h"
 #include "questions/questionsetmodel.h"
 
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -90,15 +89,9 @@ QuestionEditorDialog::QuestionEditorDialog(QWidget *parent)
     m_name->setObjectName(QStringLiteral("EditorSetName"));
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("EditorFileName"));
-    m_file->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z0-9_-]{1,60}")), m_file));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("question_"), this));
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(new QLabel(QStringLiteral(".csv"), this));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Názov okruhu:"), m_name);
-    form->addRow(QStringLiteral("Súbor:"), fileRow);
+    form->addRow(QStringLiteral("Súbor:"), fileNameRow(this, m_file));
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("EditorTable"));
