@@ -321,9 +321,7 @@ void TbForm::EditQuestionSetBtnClick(QObject *)
     else
         OpenQuestionEditor(
             name, questions, QDir::currentPath(),
-            QuestionSetFile::freeFileName(QDir::current(), QuestionSetFile::baseName(name))
-                .mid(9)
-                .chopped(4));
+            QuestionSetFile::freeBase(QDir::current(), QuestionSetFile::baseName(name)));
 }
 
 // The template: the title line and one example question, which the teacher
@@ -336,11 +334,8 @@ void TbForm::NewQuestionSetBtnClick(QObject *)
     example.answers = {QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10"),
                        QStringLiteral("12")};
     example.correct = 2;
-    OpenQuestionEditor(
-        name, {example}, QDir::currentPath(),
-        QuestionSetFile::freeFileName(QDir::current(), QuestionSetFile::baseName(name))
-            .mid(9)
-            .chopped(4));
+    OpenQuestionEditor(name, {example}, QDir::currentPath(),
+                       QuestionSetFile::freeBase(QDir::current(), QuestionSetFile::baseName(name)));
 }
 
 void TbForm::OpenQuestionEditor(const QString &name, const QList<QuestionEntry> &questions,

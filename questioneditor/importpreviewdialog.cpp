@@ -141,9 +141,7 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &path, const QByteArray &
     connect(m_name, &QLineEdit::textEdited, this, [this] {
         if (!m_fileEdited)
             m_file->setText(
-                QuestionSetFile::freeFileName(m_folder, QuestionSetFile::baseName(m_name->text()))
-                    .chopped(4)
-                    .mid(9));
+                QuestionSetFile::freeBase(m_folder, QuestionSetFile::baseName(m_name->text())));
         fileNameChanged();
     });
     connect(m_file, &QLineEdit::textEdited, this, [this] {
@@ -167,9 +165,7 @@ void ImportPreviewDialog::read()
         m_name->setText(m_result.title);
         if (!m_fileEdited)
             m_file->setText(
-                QuestionSetFile::freeFileName(m_folder, QuestionSetFile::baseName(m_result.title))
-                    .chopped(4)
-                    .mid(9));
+                QuestionSetFile::freeBase(m_folder, QuestionSetFile::baseName(m_result.title)));
     }
     // GIFT is written with the right answer first; Moodle shuffles it.
     const QSignalBlocker block(m_shuffle);

@@ -152,13 +152,18 @@ QString baseName(const QString &name)
     return base.isEmpty() ? QStringLiteral("okruh") : base;
 }
 
-QString freeFileName(const QDir &folder, const QString &base)
+QString freeBase(const QDir &folder, const QString &base)
 {
     for (int n = 1;; ++n) {
-        const QString name = fileName(n == 1 ? base : base + QLatin1Char('_') + QString::number(n));
-        if (SafeFile::kindOf(folder.filePath(name)) == SafeFile::Kind::Missing)
-            return name;
+        const QString free = n == 1 ? base : base + QLatin1Char('_') + QString::number(n);
+        if (SafeFile::kindOf(folder.filePath(fileName(free))) == SafeFile::Kind::Missing)
+            return free;
     }
+}
+
+QString freeFileName(const QDir &folder, const QString &base)
+{
+    return fileName(freeBase(folder, base));
 }
 
 QString fieldFromBytes(const QByteArray &field)

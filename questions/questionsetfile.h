@@ -57,6 +57,8 @@ inline QString fileName(const QString &base)
 // question_<base>.csv, or question_<base>_2.csv ... when an entry of any kind
 // stands at the name.
 QString freeFileName(const QDir &folder, const QString &base);
+// The base of that name: base, or base_2 ...
+QString freeBase(const QDir &folder, const QString &base);
 
 // A field's text: UTF-8 when it is valid UTF-8, otherwise Windows-1250, as a
 // set saved by a Slovak Windows program is.
