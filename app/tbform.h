@@ -265,7 +265,7 @@ private:
     QString SessionFileClash(const QString &fileName) const;
     bool m_removingRows = false; // several ranges go, the session file once
     // ---- ranking: the saves through a dialog, logged and reported
-    QString SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
+    void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
     QPointer<RankingAnnouncement> m_announcement;
     // The running list of the session (see SessionJournal): begun by the
     // start-up sequence, written after every game, finished by the close.

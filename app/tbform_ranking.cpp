@@ -15,8 +15,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,7 +22,6 @@
 namespace {
 
 constexpr int RankingPicture = 122;
-constexpr qreal PrintMarginMm = 15;
 
 // "Poradie_2024-05-17.csv": the day in the name, nothing the operator typed.
 QString DefaultName(const QString &suffix)
@@ -107,10 +104,7 @@ void TbForm::BtnPrintClick(QObject *)
 {
     const RankingModel *ranking = RankingTabSheet->ranking();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(PrintMarginMm, PrintMarginMm, PrintMarginMm, PrintMarginMm),
-                           QPageLayout::Millimeter);
+    RankingDocument::setUpPage(&printer);
     printer.setDocName(RankingDocument::title());
     if (!PrintChoice::ask(&printer, this))
         return;
@@ -154,23 +148,21 @@ void TbForm::BtnSaveRankingClick(QObject *)
 }
 
 // Asks for the file, writes every byte of it or says why not, in the log
-// and in a message box. Returns the error, empty on success or when the
-// operator cancelled.
-QString TbForm::SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes)
+// and in a message box.
+void TbForm::SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes)
 {
     if (dialog->exec() != QDialog::Accepted)
-        return QString();
+        return;
     const QString fileName = dialog->selectedFiles().value(0);
     if (fileName.isEmpty())
-        return QString();
+        return;
     const QString clash = SessionFileClash(fileName);
     const QString error = clash.isEmpty() ? ListFile::write(fileName, bytes) : clash;
     if (error.isEmpty()) {
         Log(QStringLiteral("Poradie je uložené v súbore ") +
             QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()) + QLatin1Char('.'));
-        return QString();
+        return;
     }
     Log(QStringLiteral("Poradie sa nepodarilo uložiť: ") + error);
     MessageBox::error(this, error);
-    return error;
 }

@@ -304,16 +304,21 @@ bool RankingDocument::paintPages(QPagedPaintDevice *device, int *pages) const
     return painter.end();
 }
 
+void RankingDocument::setUpPage(QPagedPaintDevice *device)
+{
+    device->setPageSize(QPageSize(QPageSize::A4));
+    device->setPageOrientation(QPageLayout::Portrait);
+    device->setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
+                           QPageLayout::Millimeter);
+}
+
 QByteArray RankingDocument::pdf() const
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
-                              QPageLayout::Millimeter);
+        setUpPage(&writer);
         writer.setResolution(300);
         writer.setTitle(title());
         writer.setCreator(QStringLiteral("Bzuk 2"));

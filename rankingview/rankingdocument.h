@@ -24,6 +24,10 @@ public:
     // "17. 5. 2024".
     static QString dateText(const QDate &date);
 
+    // A4 upright with margins of 15 mm, the page a printer is offered and
+    // the PDF is made on.
+    static void setUpPage(QPagedPaintDevice *device);
+
     // Paints every page on device (a printer, a PDF writer) as it is set
     // up: its page size, margins and resolution. False when the device
     // could not be painted on or took no further page.
