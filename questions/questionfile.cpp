@@ -3,7 +3,7 @@
 #include "platform/sharedread.h"
 #include "questions/textencoding.h"
 
-#include <QStringDecoder>
+#include <QStringConverter>
 
 namespace QuestionFile {
 
@@ -23,14 +23,9 @@ bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> ma
 
 QByteArray utf16ToUtf8(QByteArray bytes, QStringConverter::Encoding encoding)
 {
-    // The mark has been dropped already; a further U+FEFF is text. A last odd
-    // byte or a broken surrogate becomes a replacement character.
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
-                                         QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder(QByteArrayView(bytes).sliced(2));
+    // The mark has been dropped already; a further U+FEFF is text.
+    const QString text = TextEncoding::fromUtf16(QByteArrayView(bytes).sliced(2), encoding);
     bytes = QByteArray(); // keep the peak low on big files
-    // The decoder lets a lone surrogate through, and toUtf8 would make it '?'.
-    TextEncoding::replaceLoneSurrogates(text);
     return text.toUtf8();
 }
 

@@ -31,15 +31,18 @@ bool startsWith(QByteArrayView bytes, QByteArrayView mark)
     return bytes.size() >= mark.size() && bytes.first(mark.size()) == mark;
 }
 
-QString fromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
+// Qt's UTF-16 decoder lets a lone surrogate through, and toUtf8 would make
+// it '?'.
+void replaceLoneSurrogates(QString &text)
 {
-    // A last odd byte or a broken surrogate becomes U+FFFD; a further mark is
-    // text.
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
-                                         QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder(bytes);
-    replaceLoneSurrogates(text);
-    return text;
+    QChar *const begin = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (begin[i].isHighSurrogate() && i + 1 < size && begin[i + 1].isLowSurrogate())
+            ++i;
+        else if (begin[i].isSurrogate())
+            begin[i] = QChar::ReplacementCharacter;
+    }
 }
 
 // UTF-16 without a mark: text in Latin letters has a zero in every second
@@ -68,16 +71,15 @@ bool looksLikeUtf16(QByteArrayView bytes, QStringConverter::Encoding &encoding)
 
 } // namespace
 
-void replaceLoneSurrogates(QString &text)
+QString fromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
-    QChar *const begin = text.data();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (begin[i].isHighSurrogate() && i + 1 < size && begin[i + 1].isLowSurrogate())
-            ++i;
-        else if (begin[i].isSurrogate())
-            begin[i] = QChar::ReplacementCharacter;
-    }
+    // A last odd byte or a broken surrogate becomes U+FFFD; a further mark is
+    // text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
+                                         QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    replaceLoneSurrogates(text);
+    return text;
 }
 
 bool isValidUtf8(QByteArrayView bytes)

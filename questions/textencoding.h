@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
 
 // The encodings question files come in, told apart without the system's code
 // pages or ICU (Debian's Qt and the Windows kit differ there): Windows-1250,
@@ -33,9 +34,9 @@ QString fromWindows1250(QByteArrayView bytes);
 // part of the text. Bytes that cannot be read become U+FFFD.
 QString decode(QByteArrayView bytes, Encoding *found = nullptr);
 
-// Puts U+FFFD for every surrogate that is not half of a pair: Qt's UTF-16
-// decoder lets them through, and toUtf8 would make each a '?'.
-void replaceLoneSurrogates(QString &text);
+// UTF-16 text without its mark: a further U+FEFF is text; a last odd byte
+// or a surrogate that is not half of a pair becomes U+FFFD.
+QString fromUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding);
 
 // "UTF-8", "Windows-1250" ... as the operator reads it.
 QString name(Encoding encoding);
