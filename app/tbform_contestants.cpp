@@ -7,6 +7,7 @@
 #include "contestants/sessionjournal.h"
 #include "ranking/plaintext.h"
 #include "util/clock.h"
+#include "util/slovakcount.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,9 +46,7 @@ bool SameFile(const QString &a, const QString &b)
 // "1 bod", "3 body", "5 bodov".
 QString PointsWithUnit(qint64 points)
 {
-    const qint64 n = points < 0 ? -points : points;
-    const char *unit = n == 1 ? "bod" : n >= 2 && n <= 4 ? "body" : "bodov";
-    return QString::number(points) + QLatin1Char(' ') + QLatin1String(unit);
+    return countText(points, "bod", "body", "bodov");
 }
 
 // The most rows a confirmation names one by one; a longer selection names

@@ -3,20 +3,13 @@
 // lines. The station plays questions of exactly four options, A to D.
 
 #include "questionimport/questionimport.h"
+#include "util/slovakcount.h"
 
 #include <QRegularExpression>
 
 namespace QuestionImport {
 
 namespace {
-
-QStringList linesOf(const QString &text)
-{
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return unified.split(QLatin1Char('\n'));
-}
 
 struct Pending
 {
@@ -28,11 +21,7 @@ struct Pending
 
 QString optionCount(qsizetype n)
 {
-    if (n == 1)
-        return QStringLiteral("1 možnosť");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("%1 možnosti").arg(n);
-    return QStringLiteral("%1 možností").arg(n);
+    return countText(n, "možnosť", "možnosti", "možností");
 }
 
 void finish(Result &result, Pending &q, const QString &answer)

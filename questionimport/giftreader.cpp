@@ -279,10 +279,7 @@ Result readGift(const QString &text)
 {
     Result result;
     result.format = Format::Gift;
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = unified.split(QLatin1Char('\n'));
+    const QStringList lines = linesOf(text);
 
     QList<Block> blocks;
     Block block;

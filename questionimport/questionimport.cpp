@@ -89,6 +89,14 @@ QString simplified(const QString &text)
     return text.simplified();
 }
 
+QStringList linesOf(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
+}
+
 bool readFile(const QString &path, QByteArray &bytes, QString &error)
 {
     qint64 size = 0;

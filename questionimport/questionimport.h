@@ -76,5 +76,7 @@ void shuffleAnswers(QList<Question> &questions);
 // A question's text or an answer read from a file: line breaks and runs of
 // blanks as one space, nothing around it.
 QString simplified(const QString &text);
+// The lines of a text, whichever of CR LF, LF or CR ends them.
+QStringList linesOf(const QString &text);
 
 } // namespace QuestionImport

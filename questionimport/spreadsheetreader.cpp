@@ -5,6 +5,7 @@
 
 #include "questionimport/questionimport.h"
 #include "questions/questioncheck.h"
+#include "util/slovakcount.h"
 
 namespace QuestionImport {
 
@@ -113,9 +114,7 @@ bool question(const QStringList &fields, QuestionEntry &entry, QString &reason)
 {
     if (fields.size() < 6) {
         const qsizetype n = fields.size();
-        const QString columns = n == 1             ? QStringLiteral("1 stĺpec")
-                                : n >= 2 && n <= 4 ? QStringLiteral("%1 stĺpce").arg(n)
-                                                   : QStringLiteral("%1 stĺpcov").arg(n);
+        const QString columns = countText(n, "stĺpec", "stĺpce", "stĺpcov");
         reason = QStringLiteral("má %1, otázka potrebuje 6: otázku, 4 odpovede a správnu "
                                 "odpoveď")
                      .arg(columns);

@@ -3,6 +3,7 @@
 #include "questions/pcsv.h"
 #include "questions/textencoding.h"
 #include "util/bnumstr.h"
+#include "util/slovakcount.h"
 
 namespace QuestionCheck {
 
@@ -31,11 +32,7 @@ bool isEmptyText(const QByteArray &field)
 // "1 pole", "2 polia", "5 polí".
 QString fields(qsizetype n)
 {
-    if (n == 1)
-        return QStringLiteral("1 pole");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("%1 polia").arg(n);
-    return QStringLiteral("%1 polí").arg(n);
+    return countText(n, "pole", "polia", "polí");
 }
 
 // At most a few dozen characters of a text, for a message.

@@ -2,6 +2,7 @@
 
 #include "ranking/plaintext.h"
 #include "ranking/rankingmodel.h"
+#include "util/slovakcount.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -268,11 +269,8 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
                          Qt::AlignHCenter | Qt::AlignBottom, lead);
         if (n > 0) {
             QFont count = sans(h / 20);
-            const QString contestants = fitted(count,
-                                               n == 1  ? QStringLiteral("1 súťažiaci")
-                                               : n < 5 ? QStringLiteral("%1 súťažiaci").arg(n)
-                                                       : QStringLiteral("%1 súťažiacich").arg(n),
-                                               inner, 40);
+            const QString contestants =
+                fitted(count, countText(n, "súťažiaci", "súťažiaci", "súťažiacich"), inner, 40);
             painter.setFont(count);
             painter.setPen(Dim);
             painter.drawText(QRect(margin, h / 2 + h / 30, inner, h / 10),
