@@ -668,9 +668,12 @@ void TestBzukii::killedAndStartedAgain()
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll(), rows);
     list.close();
-    QVERIFY(copyStatusLog().contains(QStringLiteral("Pokračuje sa v zozname súťažiacich ") +
-                                     QDir::toNativeSeparators(day.filePath(keptName)) +
-                                     QStringLiteral("; v tabuľke je súťažiacich: 2.")));
+    // The kept file is named before the question; the day goes on only
+    // after the answer, which the box's closing does not wait for.
+    const QString goesOn = QStringLiteral("Pokračuje sa v zozname súťažiacich ") +
+                           QDir::toNativeSeparators(day.filePath(keptName)) +
+                           QStringLiteral("; v tabuľke je súťažiacich: 2.");
+    QVERIFY(waitUntil([&] { return copyStatusLog().contains(goesOn); }));
     // The day goes on in a session file of this run.
     QVERIFY(waitUntil([&] { return sessionLines() == 3; }));
 
