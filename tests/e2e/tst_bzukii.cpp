@@ -600,9 +600,18 @@ void TestBzukii::killedAndStartedAgain()
     fill(m_twin->BlinkSpeed, QStringLiteral("10"));
 
     const QString session = day.filePath(QStringLiteral("ZoznamZiakov_priebezny.csv"));
+    // Each look holds the file open for a moment, and on Windows a file
+    // held open cannot be replaced: the station's own save of it would fail.
+    // So the test looks at most four times a second.
+    QElapsedTimer lastLook;
+    qsizetype lines = 0;
     auto sessionLines = [&] {
+        if (lastLook.isValid() && !lastLook.hasExpired(250))
+            return lines;
+        lastLook.start();
         QFile file(session);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
+        lines = file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
+        return lines;
     };
     const QList<QPair<QString, const char *>> contestants = {{QStringLiteral("Anna"), "q"},
                                                              {QStringLiteral("Boris"), "w"}};
