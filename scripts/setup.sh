@@ -36,10 +36,12 @@ workdir=$root/run
 # dpkg-dev (dpkg-shlibdeps) and file for CPack, and its test checks it with
 # lintian, appstreamcli (appstream) and desktop-file-validate. The saves'
 # fault tests inject failing system calls and kills with strace; the
-# ranking's tests read its PDF back with pdftotext (poppler-utils).
+# ranking's tests read its PDF back with pdftotext (poppler-utils). The
+# projector's test plugs screens in through Qt's private Gui headers
+# (qt6-base-private-dev).
 packages=(
     g++ cmake ninja-build
-    qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
+    qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
     libqt6svg6 qt6-qpa-plugins libgl-dev libxtst-dev libx11-dev
     qt6-translations-l10n fonts-liberation
     xvfb xauth openbox socat python3 strace poppler-utils
