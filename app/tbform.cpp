@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/anchors.h"
+#include "app/followinglog.h"
 #include "app/iconimagelist.h"
 #include "board/boardlink.h"
 #include "contestants/contestantsmodel.h"
@@ -113,7 +114,7 @@ void TbForm::closeEvent(QCloseEvent *event)
 
 void TbForm::Log(const QString &line)
 {
-    StatusText->appendPlainText(line);
+    FollowingLog::append(StatusText, line);
 }
 
 QColor PanelColor(const QWidget *panel)
