@@ -85,7 +85,7 @@ void TbForm::connectGameHandlers()
 
 QString TbForm::BoardWaitText()
 {
-    return QStringLiteral("Zariadenie je odpojené — hra čaká");
+    return GameView::boardWaitText();
 }
 
 // The whole page, the text as large as the page is wide for it.

@@ -131,6 +131,17 @@ GameView::GameView(double scale, QWidget *parent) : QWidget(parent), m_scale(sca
     Panel1->installEventFilter(this);
     for (QLabel *panel : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
         panel->installEventFilter(this);
+
+    BoardWaitPanel = named(new QLabel(boardWaitText(), this), "BoardWaitPanel");
+    BoardWaitPanel->setTextFormat(Qt::PlainText);
+    BoardWaitPanel->setAlignment(Qt::AlignCenter);
+    BoardWaitPanel->setWordWrap(true);
+    BoardWaitPanel->setAutoFillBackground(true);
+    QPalette palette = BoardWaitPanel->palette();
+    palette.setColor(QPalette::Window, QColor(0x8B, 0x00, 0x00));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    BoardWaitPanel->setPalette(palette);
+    BoardWaitPanel->hide();
     setScale(scale);
 }
 
@@ -304,6 +315,39 @@ void GameView::follow(GameSession *game)
     connect(game, &GameSession::questionShown, this, &GameView::showQuestion);
     connect(game, &GameSession::panelsChanged, this, &GameView::showPanels);
     connect(game, &GameSession::resultShown, this, &GameView::showResult);
+}
+
+QString GameView::boardWaitText()
+{
+    return QStringLiteral("Zariadenie je odpojené — hra čaká");
+}
+
+void GameView::setBoardWait(bool waiting)
+{
+    fitBoardWait();
+    BoardWaitPanel->setVisible(waiting);
+    if (waiting)
+        BoardWaitPanel->raise();
+}
+
+bool GameView::showsBoardWait() const
+{
+    return !BoardWaitPanel->isHidden();
+}
+
+// The whole view, the text as large as the view is wide for it.
+void GameView::fitBoardWait()
+{
+    BoardWaitPanel->setGeometry(rect());
+    QFont f = font();
+    f.setPixelSize(qMax(12, qMin(height() / 7, width() / 14)));
+    BoardWaitPanel->setFont(f);
+}
+
+void GameView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitBoardWait();
 }
 
 bool GameView::eventFilter(QObject *watched, QEvent *event)

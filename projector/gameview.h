@@ -64,14 +64,24 @@ public:
     // Shows the game from its own signals.
     void follow(GameSession *game);
 
+    // "Zariadenie je odpojené — hra čaká": while the game waits for its lost
+    // board, this over the whole view instead of the question, so that
+    // nobody answers in thought meanwhile.
+    static QString boardWaitText();
+    void setBoardWait(bool waiting);
+    bool showsBoardWait() const;
+    QLabel *BoardWaitPanel = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int px(int designPixels) const;
     void fitText(QLabel *label);
     void fitAll();
     void updateMark();
+    void fitBoardWait();
 
     double m_scale;
     bool m_fits = false;

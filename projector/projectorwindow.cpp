@@ -53,6 +53,10 @@ void ProjectorWindow::follow(GameSession *game)
     });
     // Opened during a game, the window shows it from its next question.
     connect(game, &GameSession::questionShown, this, &ProjectorWindow::showGame);
+    // The audience sees the game wait for its board as the operator does:
+    // the question is off the wall until the board is back.
+    connect(game, &GameSession::boardWaitChanged, m_game, &GameView::setBoardWait);
+    m_game->setBoardWait(game->waitingForBoard());
 }
 
 void ProjectorWindow::setWaitingWidget(QWidget *widget)

@@ -28,7 +28,8 @@ public:
     GameView *gameView() const { return m_game; }
     // The game page follows this game's signals: it comes up when a game
     // begins and the waiting picture when the game sends its contestant
-    // back to the registration.
+    // back to the registration; while the game waits for its lost board,
+    // the page shows that instead of the question.
     void follow(GameSession *game);
 
     // What stands between games; the window takes it over and deletes the

@@ -5,6 +5,8 @@
 #include "board/bserial.h"
 #include "game/gamesession.h"
 #include "platform/sound.h"
+#include "projector/gameview.h"
+#include "projector/projectorwindow.h"
 #include "tests/app/formtesting.h"
 
 #include "../board/linkport.h"
@@ -1070,8 +1072,9 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
 }
 
 // The board is pulled out while a question waits and plugged back in: the
-// game page says in large type that the game waits, and the time the board
-// was away is not in the game's time. The clock moves only when the test
+// game page says in large type that the game waits, so does the projector
+// instead of the question, and the time the board was away is not in the
+// game's time. The clock moves only when the test
 // moves it: 2 s before the board goes, a minute while it is away, 3 s after
 // it is back, and the flashes' steps.
 void TestTbFormBoard::clockStandsWhileDeviceGone()
@@ -1087,6 +1090,12 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     });
     connectBoard();
     BoardLink::instance().setRetryInterval(FastRetryMsecs);
+    // The audience's window, as the projector's screen has it.
+    ProjectorWindow audience(QStringLiteral("Bzuk 2"), form.get());
+    audience.follow(form->game());
+    audience.resize(1024, 768);
+    audience.show();
+    const GameView *wall = audience.gameView();
 
     enum Stage
     {
@@ -1096,6 +1105,8 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         Answered
     } stage = Asked;
     bool shownWhileGone = false;
+    bool onTheWallWhileGone = false;
+    bool questionBackOnTheWall = false;
     QElapsedTimer watchdog;
     watchdog.start();
     QTimer board;
@@ -1111,6 +1122,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
             if (!waitingForAnswer())
                 return;
             QVERIFY(!waitPanel->isVisible());
+            QVERIFY(!wall->BoardWaitPanel->isVisible());
             clock.msecs += 2000;
             pty->unplug();
             stage = Gone;
@@ -1122,6 +1134,13 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
                              waitPanel->text() == TbForm::BoardWaitText() &&
                              waitPanel->geometry() == form->GameTabSheet->rect() &&
                              waitPanel->font().pixelSize() >= 40;
+            // Over the whole game page of the wall: the question cannot be
+            // read there meanwhile.
+            onTheWallWhileGone = audience.showsGame() && wall->showsBoardWait() &&
+                                 wall->BoardWaitPanel->isVisible() &&
+                                 wall->BoardWaitPanel->text() == TbForm::BoardWaitText() &&
+                                 wall->BoardWaitPanel->geometry() == wall->rect() &&
+                                 wall->BoardWaitPanel->font().pixelSize() >= 60;
             clock.msecs += 60000;
             pty->replug();
             stage = Replugged;
@@ -1129,6 +1148,9 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         case Replugged:
             if (waitPanel->isVisible() || form->game()->waitingForBoard())
                 return;
+            questionBackOnTheWall = !wall->BoardWaitPanel->isVisible() &&
+                                    wall->TextPanel->isVisible() &&
+                                    wall->TextPanel->text() == QStringLiteral("Otázka 1");
             clock.msecs += 3000;
             pty->send("A2");
             stage = Answered;
@@ -1143,6 +1165,8 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
 
     QCOMPARE(stage, Answered);
     QVERIFY(shownWhileGone);
+    QVERIFY(onTheWallWhileGone);
+    QVERIFY(questionBackOnTheWall);
     QCOMPARE(form->contestants()->rowCount(), 1);
     QCOMPARE(form->contestants()->row(0).points, 1);
     // 2 s + 3 s + 60 steps of 10 ms.
