@@ -1,6 +1,7 @@
 #include "projector/gameview.h"
 
 #include "game/gamesession.h"
+#include "projector/answerkey.h"
 #include "util/named.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,6 +20,7 @@ constexpr int DesignFontPixels = 60;
 constexpr int DesignPanel1Height = 207;
 constexpr int DesignSign = 30;
 constexpr int DesignSignMargin = 4;
+constexpr int DesignAnswerKey = 60;
 
 // The sign on the correct answer's panel: a green disc with a white tick,
 // drawn rather than typed, so that it needs no font that has it.
@@ -52,9 +55,46 @@ protected:
     }
 };
 
+// A panel whose text may keep clear of both sides (of an answer's key in a
+// corner) and stays in the middle between them. Room set aside in the
+// label's contents margins would move its frame in as well.
+class PanelText : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setSideRoom(int pixels)
+    {
+        if (pixels == m_side)
+            return;
+        m_side = pixels;
+        update();
+    }
+    QRect textRoom() const
+    {
+        return contentsRect().adjusted(margin() + m_side, margin(), -margin() - m_side, -margin());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_side == 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        style()->drawItemText(&p, textRoom(), int(alignment()) | Qt::TextWordWrap, palette(),
+                              isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    int m_side = 0;
+};
+
 QLabel *makePanel(QWidget *parent, const char *name)
 {
-    auto *p = named(new QLabel(parent), name);
+    auto *p = named(new PanelText(parent), name);
     p->setAlignment(Qt::AlignCenter);
     p->setWordWrap(true);
     p->setFrameShape(QFrame::Panel);
@@ -127,6 +167,9 @@ GameView::GameView(double scale, QWidget *parent) : QWidget(parent), m_scale(sca
             a.member->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         static_cast<QHBoxLayout *>(a.row->layout())->addWidget(a.member, a.row->layout()->count());
         m_signs.append(new CorrectSign(a.member));
+        auto *key = new AnswerKey(k - 1, a.member);
+        key->hide();
+        m_answerKeys.append(key);
     }
     Panel1->installEventFilter(this);
     for (QLabel *panel : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
@@ -200,7 +243,37 @@ void GameView::setScale(double scale)
         s->setFixedSize(sign, sign);
         s->move(px(DesignSignMargin), px(DesignSignMargin));
     }
+    placeAnswerKeys();
     fitAll();
+}
+
+void GameView::setShowsAnswerKeys(bool shows)
+{
+    m_keys = shows;
+    placeAnswerKeys();
+    fitAll();
+}
+
+// In the top left corner; the text keeps as far from the right edge as
+// from the key, so that it stays in the middle of the panel.
+void GameView::placeAnswerKeys()
+{
+    const int side = qMax(12, px(DesignAnswerKey));
+    const int margin = px(DesignSignMargin);
+    const int room = m_keys ? side + 2 * margin : 0;
+    for (int k = 0; k < m_answerKeys.size(); ++k) {
+        QWidget *key = m_answerKeys.at(k);
+        key->setFixedSize(side, side);
+        key->move(margin, margin);
+        key->setVisible(m_keys);
+        static_cast<PanelText *>(answerPanel(k + 1))->setSideRoom(room);
+    }
+}
+
+QRect GameView::textRoom(const QLabel *panel)
+{
+    const auto *text = dynamic_cast<const PanelText *>(panel);
+    return text ? text->textRoom() : panel->contentsRect();
 }
 
 void GameView::layoutPanels()
@@ -232,8 +305,7 @@ void GameView::fitText(QLabel *label)
 {
     const int full = qMax(1, px(DesignFontPixels));
     QFont f = font();
-    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
-                                                      -label->margin(), -label->margin());
+    const QRect room = textRoom(label);
     int size = full;
     if (!room.isEmpty() && !label->text().isEmpty()) {
         const int smallest = qMax(6, full / 4);

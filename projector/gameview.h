@@ -49,6 +49,13 @@ public:
     // on long answers).
     void setFitsText(bool fits);
 
+    // Each answer panel with its letter A to D on a shape of its own in a
+    // corner (see AnswerKey), its text kept clear of it; the colours stay.
+    void setShowsAnswerKeys(bool shows);
+    bool showsAnswerKeys() const { return m_keys; }
+    // Where a panel's text goes: its contents, clear of the answer's key.
+    static QRect textRoom(const QLabel *panel);
+
     // Marks the correct answer's panel with a sign, for the operator's eyes
     // only: the window shows it while the audience looks at the projector.
     void setMarksCorrectAnswer(bool marks);
@@ -82,10 +89,13 @@ private:
     void fitAll();
     void updateMark();
     void fitBoardWait();
+    void placeAnswerKeys();
 
     double m_scale;
     bool m_fits = false;
     bool m_marks = false;
+    bool m_keys = false;
     int m_correct = 0;        // of the question shown; 0 after the result
     QList<QWidget *> m_signs; // one per answer panel
+    QList<QWidget *> m_answerKeys;
 };

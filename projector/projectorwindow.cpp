@@ -31,8 +31,17 @@ ProjectorWindow::ProjectorWindow(const QString &stationName, QWidget *owner)
 
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
+    // Dark text on light panels whatever the system's colours: a dark
+    // desktop theme would put white text on the answers' pale colours.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+
     m_game = new GameView(1.0, this);
     m_game->setFitsText(true);
+    // The pupils tell the answers by letter and shape, not by colour alone.
+    m_game->setShowsAnswerKeys(true);
     m_pages->addWidget(m_game);
     setWaitingWidget(new WaitingPicture(stationName));
 

@@ -10,8 +10,8 @@ class QStackedLayout;
 
 // The audience's window on a screen of its own (a projector): full screen,
 // without a frame, it shows the game page during a game (the question, the
-// four answers, the flashes and the result) and a waiting picture between
-// games. It shows nothing of the operator's pages. It never takes the
+// four answers with their letters and shapes, the flashes and the result)
+// and a waiting picture between games. It shows nothing of the operator's pages. It never takes the
 // keyboard's focus, so the keys of a game played on the keyboard still go
 // to the operator's window, and a click on it activates nothing.
 //
