@@ -266,6 +266,7 @@ private:
     bool m_removingRows = false; // several ranges go, the session file once
     // ---- ranking: the saves through a dialog, logged and reported
     void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
+    void AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen);
     QPointer<RankingAnnouncement> m_announcement;
     // The running list of the session (see SessionJournal): begun by the
     // start-up sequence, written after every game, finished by the close.

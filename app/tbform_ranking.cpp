@@ -3,6 +3,7 @@
 #include "app/iconimagelist.h"
 #include "app/messagebox.h"
 #include "contestants/listfile.h"
+#include "projector/projectorwindow.h"
 #include "ranking/rankingexport.h"
 #include "ranking/rankingmodel.h"
 #include "rankingview/printchoice.h"
@@ -88,7 +89,7 @@ void TbForm::BtnAnnounceClick(QObject *)
 {
     if (m_announcement)
         m_announcement->close();
-    auto *shown = new RankingAnnouncement(this);
+    auto *shown = new RankingAnnouncement(this, Qt::Window);
     shown->setAttribute(Qt::WA_DeleteOnClose);
     auto *ranking = new RankingModel(shown);
     ranking->setSourceModel(m_contestants);
@@ -97,7 +98,26 @@ void TbForm::BtnAnnounceClick(QObject *)
     shown->setRanking(ranking);
     m_announcement = shown;
     QScreen *screen = RankingTabSheet->chosenScreen();
-    shown->showFullScreenOn(screen ? screen : this->screen());
+    if (!screen)
+        screen = this->screen();
+    // The keys of a presenter's remote come to the station's window.
+    shown->takeKeysOf(this);
+    shown->showFullScreenOn(screen);
+    AnnounceInPlaceOfProjector(shown, screen);
+}
+
+// On the projector's screen the announcement takes the projector's place
+// until Esc, and the station's window has the keys again afterwards.
+void TbForm::AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen)
+{
+    ProjectorWindow *audience = projector();
+    if (audience && audience->targetScreen() == screen)
+        audience->giveWayTo(shown);
+    connect(shown, &QObject::destroyed, this, [this] {
+        // Not when a new announcement replaced this one.
+        if (!m_announcement)
+            activateWindow();
+    });
 }
 
 void TbForm::BtnPrintClick(QObject *)

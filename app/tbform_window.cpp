@@ -97,6 +97,6 @@ bool TbForm::FormClose(QObject *)
         sDisconnect();
     // The audience's window goes with this one.
     if (m_projector)
-        m_projector->hide();
+        m_projector->switchOff();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -100,6 +101,7 @@ void ProjectorWindow::showOn(QScreen *screen)
 {
     if (!screen)
         return;
+    stopGivingWay();
     m_placing = true;
     // Another screen: the window is made anew there (on X11 each screen may
     // be a display of its own).
@@ -130,10 +132,75 @@ void ProjectorWindow::showOn(QScreen *screen)
     m_placing = false;
 }
 
+void ProjectorWindow::switchOff()
+{
+    stopGivingWay();
+    hide();
+}
+
+void ProjectorWindow::giveWayTo(QWidget *window)
+{
+    if (!window || (isHidden() && !m_givingWay))
+        return;
+    stopGivingWay();
+    m_givingWay = true;
+    m_inPlace = window;
+    // Closed (hidden) or deleted, the window gives the screen back.
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, &ProjectorWindow::comeBack);
+    hide();
+}
+
+void ProjectorWindow::stopGivingWay()
+{
+    if (m_inPlace) {
+        m_inPlace->removeEventFilter(this);
+        disconnect(m_inPlace, &QObject::destroyed, this, &ProjectorWindow::comeBack);
+    }
+    m_inPlace = nullptr;
+    m_givingWay = false;
+}
+
+void ProjectorWindow::comeBack()
+{
+    if (!m_givingWay)
+        return;
+    stopGivingWay();
+    // The station's window is closing: the projector goes with it.
+    if (!parentWidget() || !parentWidget()->isVisible())
+        return;
+    if (m_screen && QGuiApplication::screens().contains(m_screen)) {
+        showOn(m_screen);
+        return;
+    }
+    const QString name = m_screen ? m_screen->name() : QString();
+    m_screen = nullptr;
+    Q_EMIT screenLost(name);
+}
+
+bool ProjectorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Back once the close is through, unless another window took the place
+    // meanwhile.
+    if (watched == m_inPlace && event->type() == QEvent::Hide) {
+        QTimer::singleShot(0, this, [this, closed = static_cast<const QObject *>(watched)] {
+            if (m_inPlace.data() == closed && m_inPlace->isHidden())
+                comeBack();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ProjectorWindow::loseScreen()
 {
     const QString name = m_screen ? m_screen->name() : QString();
     m_screen = nullptr;
+    // Hidden for another window in its place, it still counts as on.
+    if (m_givingWay) {
+        stopGivingWay();
+        Q_EMIT screenLost(name);
+        return;
+    }
     if (isHidden())
         return;
     hide();

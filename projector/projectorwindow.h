@@ -45,20 +45,35 @@ public:
     // Full screen on screen, its game page sized for it.
     void showOn(QScreen *screen);
     QScreen *targetScreen() const { return m_screen; }
+    // Hidden, and not coming back for whatever it had given way to.
+    void switchOff();
+
+    // Another full-screen window takes this one's place on its screen (the
+    // ranking's announcement): this one hides, and shows again on its
+    // screen once that window is closed. Meanwhile it counts as on.
+    void giveWayTo(QWidget *window);
+    bool givesWay() const { return m_givingWay; }
 
 Q_SIGNALS:
     // The screen the window was on went away (unplugged); the window has
     // closed.
     void screenLost(const QString &screenName);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void loseScreen();
+    void stopGivingWay();
+    void comeBack();
 
     GameView *m_game = nullptr;
     QWidget *m_waiting = nullptr;
     QStackedLayout *m_pages = nullptr;
     QPointer<QScreen> m_screen;
     bool m_placing = false;
+    bool m_givingWay = false;
+    QPointer<QWidget> m_inPlace; // the window it gave way to
 };
 
 // The station's name, large, with the program's picture above it: the

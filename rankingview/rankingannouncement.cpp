@@ -4,6 +4,7 @@
 #include "ranking/rankingmodel.h"
 #include "util/slovakcount.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,9 +12,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -84,7 +87,8 @@ QString shownCellText(const RankingModel &ranking, int row, int column)
 
 } // namespace
 
-RankingAnnouncement::RankingAnnouncement(QWidget *parent) : QWidget(parent)
+RankingAnnouncement::RankingAnnouncement(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
     setObjectName(QStringLiteral("RankingAnnouncement"));
     setFocusPolicy(Qt::StrongFocus);
@@ -220,17 +224,54 @@ void RankingAnnouncement::showFullScreenOn(QScreen *screen)
 {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    // Made a window only now, a child widget's native window may keep the
+    // parent's as its own parent, which ties it to the parent's screen:
+    // better made with Qt::Window.
     setWindowFlag(Qt::Window, true);
     connect(this, &RankingAnnouncement::closeRequested, this, &QWidget::close,
             Qt::UniqueConnection);
     if (screen) {
-        setScreen(screen);
+        // The native window made first and then moved to the screen: on X11
+        // each screen may be a display of its own, and a window placed by
+        // its geometry alone opened on the first, whose corner has the same
+        // coordinates.
+        if (!windowHandle())
+            winId();
+        windowHandle()->setScreen(screen);
         setGeometry(screen->geometry());
     }
-    showFullScreen();
+    // With the keys taken from another window, the keyboard stays there: on
+    // a screen without a window manager nothing would give it back later.
+    // showFullScreen() would activate the window.
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   Qt::WindowFullScreen);
+    show();
     raise();
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    if (!m_keysOf) {
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void RankingAnnouncement::takeKeysOf(QWidget *window)
+{
+    if (m_keysOf)
+        qApp->removeEventFilter(this);
+    m_keysOf = window;
+    if (window)
+        qApp->installEventFilter(this);
+}
+
+bool RankingAnnouncement::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && m_keysOf && isVisible() &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_keysOf) {
+        const std::unique_ptr<QEvent> key(event->clone());
+        QCoreApplication::sendEvent(this, key.get());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RankingAnnouncement::paintEvent(QPaintEvent *)

@@ -25,7 +25,7 @@ class RankingAnnouncement : public QWidget
     Q_OBJECT
 
 public:
-    explicit RankingAnnouncement(QWidget *parent = nullptr);
+    explicit RankingAnnouncement(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~RankingAnnouncement() override;
 
     // The ranking to announce; not owned. The announcement starts again
@@ -45,6 +45,13 @@ public:
     // Shows the announcement as a window of its own, full screen on screen
     // (the primary screen when null). The window goes when it is closed.
     void showFullScreenOn(QScreen *screen);
+    // While the announcement is shown, the keys typed into window come
+    // here instead. A presenter's remote types into whichever window has
+    // the keyboard, and on a screen without a window manager (X11 with a
+    // screen of its own for the projector) the announcement never gets it:
+    // it stays with the station's window. Given before showFullScreenOn,
+    // the announcement leaves the keyboard with window.
+    void takeKeysOf(QWidget *window);
 
 public Q_SLOTS:
     void revealNext();
@@ -60,6 +67,7 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -74,6 +82,7 @@ private:
     int rowsPerScreen() const;
 
     QPointer<const RankingModel> m_ranking;
+    QPointer<QWidget> m_keysOf;
     QList<QMetaObject::Connection> m_connections;
     int m_revealed = 0;
 };

@@ -156,6 +156,11 @@ QString RankingPanel::windowScreen()
     return QStringLiteral("okna stanice");
 }
 
+QString RankingPanel::projectorScreenEntry()
+{
+    return QStringLiteral("projektora");
+}
+
 void RankingPanel::fillFilters()
 {
     QSet<QString> schools, classes;
@@ -180,34 +185,41 @@ void RankingPanel::applyFilters()
     m_ranking->setClassFilter(filter(m_class));
 }
 
+// Screens are told apart by their place in Qt's list, not by name: some
+// systems give every screen the same one (X11 with a screen per monitor).
 void RankingPanel::fillScreens()
 {
-    const QString current = m_screen->currentData().toString();
+    const int at = m_screen->currentIndex();
+    const QPointer<QScreen> current = at >= 1 ? m_screens.value(at - 1) : nullptr;
     const QSignalBlocker quiet(m_screen);
     m_screen->clear();
-    m_screen->addItem(windowScreen());
+    m_screens.clear();
+    m_screen->addItem(m_projectorScreen ? projectorScreenEntry() : windowScreen());
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (int i = 0; i < screens.size(); ++i) {
-        const QScreen *s = screens.at(i);
+        QScreen *s = screens.at(i);
         m_screen->addItem(QStringLiteral("%1: %2 (%3 × %4)")
                               .arg(i + 1)
                               .arg(s->name())
                               .arg(s->geometry().width())
-                              .arg(s->geometry().height()),
-                          s->name());
+                              .arg(s->geometry().height()));
+        m_screens.append(s);
     }
-    const int at = current.isEmpty() ? -1 : m_screen->findData(current);
-    m_screen->setCurrentIndex(at >= 0 ? at : 0);
+    const int kept = current ? int(m_screens.indexOf(current)) : -1;
+    m_screen->setCurrentIndex(kept >= 0 ? kept + 1 : 0);
+}
+
+void RankingPanel::setProjectorScreen(QScreen *screen)
+{
+    m_projectorScreen = screen;
+    m_screen->setItemText(0, screen ? projectorScreenEntry() : windowScreen());
 }
 
 QScreen *RankingPanel::chosenScreen() const
 {
-    const QString name = m_screen->currentData().toString();
-    if (name.isEmpty())
-        return nullptr;
-    for (QScreen *s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
+    const int at = m_screen->currentIndex();
+    if (at <= 0)
+        return m_projectorScreen;
+    QScreen *chosen = m_screens.value(at - 1);
+    return chosen && QGuiApplication::screens().contains(chosen) ? chosen : nullptr;
 }

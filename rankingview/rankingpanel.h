@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 class ContestantsModel;
@@ -24,8 +27,10 @@ public:
     // The filter boxes' first entries, that filter nothing.
     static QString allSchools();
     static QString allClasses();
-    // The screen box's entry for the main window's own screen.
+    // The screen box's first entry: the main window's own screen, or the
+    // projector's while one is open.
     static QString windowScreen();
+    static QString projectorScreenEntry();
 
     QComboBox *schoolFilter() const { return m_school; }
     QComboBox *classFilter() const { return m_class; }
@@ -38,6 +43,9 @@ public:
 
     // The screen picked for the announcement: null for the main window's.
     QScreen *chosenScreen() const;
+    // The projector's screen while its window is open, else null: the
+    // announcement's default, since the room looks there.
+    void setProjectorScreen(QScreen *screen);
 
 Q_SIGNALS:
     void announceRequested();
@@ -60,4 +68,7 @@ private:
     QPushButton *m_print;
     QPushButton *m_pdf;
     QPushButton *m_export;
+    // The screens of the box's entries after the first, in their order.
+    QList<QPointer<QScreen>> m_screens;
+    QPointer<QScreen> m_projectorScreen;
 };

@@ -3,6 +3,8 @@
 #include "projector/answerkey.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "rankingview/rankingannouncement.h"
+#include "rankingview/rankingpanel.h"
 #include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 #include "tests/projector/offscreenscreens.h"
@@ -543,6 +545,76 @@ private slots:
         QVERIFY(!form().GamePageView->showsAnswerKeys());
         for (int k = 1; k <= 4; ++k)
             QVERIFY(form().GamePageView->answerPanel(k)->findChild<AnswerKey *>()->isHidden());
+    }
+
+    // With the projector on, the ranking is announced on its screen by
+    // default, in its place; the keys typed into the station's window go to
+    // the announcement; Esc gives the screen back to the projector. The
+    // laptop's screen picked instead leaves the projector as it is, and a
+    // projector switched off meanwhile stays off.
+    void announcementOnTheProjectorsScreen()
+    {
+        for (int points = 1; points <= 3; ++points) {
+            ContestantRow row;
+            row.name = QStringLiteral("Žiak %1").arg(points);
+            row.points = points;
+            form().contestants()->appendRow(row);
+        }
+        RankingPanel *page = form().RankingTabSheet;
+        QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("okna stanice"));
+        QCOMPARE(page->chosenScreen(), nullptr);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        QVERIFY(QTest::qWaitForWindowExposed(projector));
+        QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("projektora"));
+        QCOMPARE(page->chosenScreen(), projectorScreen());
+
+        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        page->announceButton()->setFocus();
+        QTest::mouseClick(page->announceButton(), Qt::LeftButton);
+        QPointer<RankingAnnouncement> shown = form().announcement();
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(shown->windowHandle()->screen(), projectorScreen());
+        QCOMPARE(shown->geometry(), ProjectorScreen);
+        QVERIFY(projector->isHidden());
+        QCOMPARE(form().projector(), projector);
+        QVERIFY(form().CurrentSetup().projectorOn);
+        // The space bar on the station's focused button reveals a place and
+        // starts no second announcement.
+        QTest::keyClick(page->announceButton(), Qt::Key_Space);
+        QCOMPARE(shown->revealedRows(), 1);
+        QCOMPARE(form().announcement(), shown.data());
+        QTest::keyClick(page->announceButton(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown);
+        QTRY_VERIFY(projector->isVisible());
+        QCOMPARE(projector->geometry(), ProjectorScreen);
+
+        // The laptop's own screen, picked: the projector stays.
+        page->screenChoice()->setCurrentIndex(1);
+        QCOMPARE(page->chosenScreen(), form().screen());
+        QTest::mouseClick(page->announceButton(), Qt::LeftButton);
+        shown = form().announcement();
+        QTRY_VERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->windowHandle()->screen(), form().screen());
+        QVERIFY(projector->isVisible());
+        shown->close();
+        QTRY_VERIFY(!shown);
+
+        // Switched off while the ranking stands in its place: off for good.
+        page->screenChoice()->setCurrentIndex(0);
+        QTest::mouseClick(page->announceButton(), Qt::LeftButton);
+        shown = form().announcement();
+        QTRY_VERIFY(shown && shown->isVisible());
+        QVERIFY(projector->isHidden());
+        QVERIFY(pickInMenu("ProjectorOff"));
+        QVERIFY(!form().projector());
+        QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("okna stanice"));
+        shown->close();
+        QTRY_VERIFY(!shown);
+        QCoreApplication::processEvents();
+        QVERIFY(projector->isHidden());
+        QVERIFY(!form().projector());
     }
 
     // On the audience's large font, a long answer shrinks to fit its panel;
