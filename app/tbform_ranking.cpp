@@ -96,6 +96,7 @@ void TbForm::BtnAnnounceClick(QObject *)
     ranking->setSchoolFilter(RankingTabSheet->ranking()->schoolFilter());
     ranking->setClassFilter(RankingTabSheet->ranking()->classFilter());
     shown->setRanking(ranking);
+    shown->setStartPlace(RankingTabSheet->startPlace());
     m_announcement = shown;
     QScreen *screen = RankingTabSheet->chosenScreen();
     if (!screen)

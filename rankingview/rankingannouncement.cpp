@@ -127,13 +127,34 @@ void RankingAnnouncement::setRanking(const RankingModel *ranking)
                                  &RankingAnnouncement::rankingChanged);
     }
     m_revealed = 0;
-    Q_EMIT revealChanged(0, totalRows());
+    Q_EMIT revealChanged(0, announcedRows());
     update();
 }
 
 int RankingAnnouncement::totalRows() const
 {
     return m_ranking ? m_ranking->rowCount() : 0;
+}
+
+// The rows from the first place down to the start place, a shared place
+// whole; past the last place, every row.
+int RankingAnnouncement::announcedRows() const
+{
+    const int n = totalRows();
+    if (m_startPlace <= 0)
+        return n;
+    int rows = 0;
+    while (rows < n && m_ranking->place(rows) <= m_startPlace)
+        ++rows;
+    return rows;
+}
+
+void RankingAnnouncement::setStartPlace(int place)
+{
+    m_startPlace = qMax(0, place);
+    m_revealed = 0;
+    Q_EMIT revealChanged(0, announcedRows());
+    update();
 }
 
 int RankingAnnouncement::placeStart(int row) const
@@ -153,19 +174,19 @@ int RankingAnnouncement::placeEnd(int row) const
 
 void RankingAnnouncement::setRevealed(int revealed)
 {
-    revealed = qBound(0, revealed, totalRows());
+    revealed = qBound(0, revealed, announcedRows());
     if (revealed == m_revealed)
         return;
     m_revealed = revealed;
     update();
-    Q_EMIT revealChanged(m_revealed, totalRows());
+    Q_EMIT revealChanged(m_revealed, announcedRows());
     if (isComplete())
         Q_EMIT completed();
 }
 
 void RankingAnnouncement::revealNext()
 {
-    const int n = totalRows();
+    const int n = announcedRows();
     if (m_revealed >= n)
         return;
     // The whole place above the ones revealed, shared or not.
@@ -174,7 +195,7 @@ void RankingAnnouncement::revealNext()
 
 void RankingAnnouncement::hideLast()
 {
-    const int n = totalRows();
+    const int n = announcedRows();
     if (m_revealed <= 0)
         return;
     setRevealed(n - placeEnd(n - m_revealed));
@@ -182,7 +203,7 @@ void RankingAnnouncement::hideLast()
 
 void RankingAnnouncement::revealAll()
 {
-    setRevealed(totalRows());
+    setRevealed(announcedRows());
 }
 
 void RankingAnnouncement::restart()
@@ -194,7 +215,7 @@ void RankingAnnouncement::restart()
 // revealed, and a place is never shown in part.
 void RankingAnnouncement::rankingChanged()
 {
-    const int n = totalRows();
+    const int n = announcedRows();
     int revealed = qMin(m_revealed, n);
     if (revealed > 0 && revealed < n)
         revealed = n - placeStart(n - revealed);
@@ -207,12 +228,12 @@ void RankingAnnouncement::rankingChanged()
 
 int RankingAnnouncement::rowsPerScreen() const
 {
-    return qBound(FewestRows, totalRows(), MostRows);
+    return qBound(FewestRows, announcedRows(), MostRows);
 }
 
 int RankingAnnouncement::firstShownRow() const
 {
-    return totalRows() - m_revealed;
+    return announcedRows() - m_revealed;
 }
 
 int RankingAnnouncement::shownRowCount() const
@@ -310,8 +331,11 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
                          Qt::AlignHCenter | Qt::AlignBottom, lead);
         if (n > 0) {
             QFont count = sans(h / 20);
-            const QString contestants =
-                fitted(count, countText(n, "súťažiaci", "súťažiaci", "súťažiacich"), inner, 40);
+            QString line = countText(n, "súťažiaci", "súťažiaci", "súťažiacich");
+            if (announcedRows() < n)
+                line += QStringLiteral(", vyhlasuje sa od %1. miesta")
+                            .arg(m_ranking->place(announcedRows() - 1));
+            const QString contestants = fitted(count, line, inner, 40);
             painter.setFont(count);
             painter.setPen(Dim);
             painter.drawText(QRect(margin, h / 2 + h / 30, inner, h / 10),

@@ -33,10 +33,18 @@ public:
     void setRanking(const RankingModel *ranking);
     const RankingModel *ranking() const { return m_ranking; }
 
-    // Rows of the ranking revealed, counted from the last one.
+    // Announced from this place up (0: from the last): a long ranking need
+    // not be stepped through from place 300. The places below it are not
+    // shown. Starts again with nothing revealed.
+    void setStartPlace(int place);
+    int startPlace() const { return m_startPlace; }
+
+    // Rows of the ranking revealed, counted from the last one announced.
     int revealedRows() const { return m_revealed; }
     int totalRows() const;
-    bool isComplete() const { return totalRows() > 0 && m_revealed == totalRows(); }
+    // The rows from the first place to the start place.
+    int announcedRows() const;
+    bool isComplete() const { return announcedRows() > 0 && m_revealed == announcedRows(); }
     // The ranking's rows on screen now, best first (none before the first
     // step).
     int firstShownRow() const;
@@ -85,4 +93,5 @@ private:
     QPointer<QWidget> m_keysOf;
     QList<QMetaObject::Connection> m_connections;
     int m_revealed = 0;
+    int m_startPlace = 0;
 };

@@ -5,16 +5,19 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <optional>
+
 class ContestantsModel;
 class RankingModel;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 
 // The ranking page: the contestants ranked (a view of the table, never a
-// copy), a filter by school and one by class, and the buttons that announce,
-// print and save it. What the buttons do is left to whoever shows the page:
-// it only asks, with the ranking as its filters leave it.
+// copy), a filter by school and one by class that combine (a class is a
+// class of one school), and the buttons that announce, print and save it. What the buttons do is
+// left to whoever shows the page: it only asks, with the ranking as its filters leave it.
 class RankingPanel : public QWidget
 {
     Q_OBJECT
@@ -36,6 +39,10 @@ public:
     QComboBox *classFilter() const { return m_class; }
     QTableView *view() const { return m_view; }
     QComboBox *screenChoice() const { return m_screen; }
+    // "od 10. miesta": the place the announcement starts from; 0 (the
+    // box's first value) from the last place.
+    QSpinBox *startPlaceChoice() const { return m_startPlace; }
+    int startPlace() const;
     QPushButton *announceButton() const { return m_announce; }
     QPushButton *printButton() const { return m_print; }
     QPushButton *pdfButton() const { return m_pdf; }
@@ -55,8 +62,10 @@ Q_SIGNALS:
 
 private:
     void fillFilters();
+    void fillClasses();
     void fillScreens();
     void applyFilters();
+    std::optional<QString> chosenSchool() const;
 
     ContestantsModel *m_contestants;
     RankingModel *m_ranking;
@@ -64,6 +73,7 @@ private:
     QComboBox *m_class;
     QTableView *m_view;
     QComboBox *m_screen;
+    QSpinBox *m_startPlace;
     QPushButton *m_announce;
     QPushButton *m_print;
     QPushButton *m_pdf;
