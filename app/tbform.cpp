@@ -39,6 +39,7 @@ TbForm::TbForm(double scale, QWidget *parent)
     buildControls();
     buildSessionWarning();
     buildRowRemoval();
+    buildRowCorrection();
     buildRankingPage();
     buildSetupControls();
     buildProjectorControls();

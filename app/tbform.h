@@ -216,6 +216,7 @@ private:
     void connectBoardHandlers();
     void connectRankingHandlers();
     void buildRowRemoval();
+    void buildRowCorrection();
     void buildRankingPage();
     void buildProjectorControls();
     void buildSetupControls();
