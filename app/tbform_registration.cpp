@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 
+#include "app/entryremoval.h"
 #include "contestants/contestantsmodel.h"
 
 #include <QApplication>
@@ -77,6 +78,9 @@ void TbForm::connectRegistrationHandlers()
     }
     InputName->installEventFilter(this);
     InputEmail->installEventFilter(this);
+    // A school typed wrong or a test's class comes out of its list.
+    new EntryRemoval(InputAddress, QStringLiteral("škôl"));
+    new EntryRemoval(InputClass, QStringLiteral("tried"));
 
     // A focus move that had to wait for the registration page happens when
     // the page is shown again.

@@ -4,6 +4,7 @@
 #include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +169,19 @@ private Q_SLOTS:
             // The fields themselves start empty, as always.
             QCOMPARE(f.InputAddress->currentText(), QString());
             QCOMPARE(f.InputClass->currentText(), QString());
+        });
+        // A typo taken out of its list stays out the next morning.
+        QTest::newRow("a school removed from its list") << FormStep([](TbForm &f) {
+            for (const char *school : {"ZŠ Hlboká 12", "Z Hlboká 12"}) {
+                f.InputAddress->setEditText(QString::fromUtf8(school));
+                f.InputAddressEnter(f.InputAddress);
+            }
+            f.InputAddress->showPopup();
+            f.InputAddress->view()->setCurrentIndex(f.InputAddress->model()->index(0, 0));
+            QTest::keyClick(f.InputAddress->view(), Qt::Key_Delete);
+            f.InputAddress->hidePopup();
+        }) << FormStep([](TbForm &f) {
+            QCOMPARE(ComboEntries(f.InputAddress), QStringList{"ZŠ Hlboká 12"});
         });
     }
 
