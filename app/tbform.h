@@ -119,6 +119,9 @@ public:
 
     // ---- game
     void BtnStartClick(QObject *Sender = nullptr);
+    // Before a game answered on a board that is not connected: connect it,
+    // play on the keyboard, or not start. Whether the game may start.
+    bool ConfirmBoardBeforeStart();
     void BtnStartKeyPress(QObject *Sender, QChar &Key);
     void FormKeyPress(QObject *Sender, QChar &Key);
     void GameTimerTimer(QObject *Sender = nullptr);
@@ -295,6 +298,7 @@ private:
 
     // ---- the remembered set-up
     void QueueSetupSave();
+    void ReconnectBoard(const StationSetup &setup);
     std::unique_ptr<SetupStore> m_setupStore;
     QTimer *m_setupSaveTimer = nullptr;
     bool m_setupRestored = false; // changes are kept from now on

@@ -1,11 +1,13 @@
 #include "app/tbform.h"
 
+#include "app/messagebox.h"
 #include "board/bserial.h"
 #include "game/gamepacer.h"
 #include "game/gamesession.h"
 #include "platform/sound.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "questions/pquestion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +131,8 @@ void TbForm::BtnStartClick(QObject *)
         DataEmpty->setVisible(true);
         return;
     }
+    if (!ConfirmBoardBeforeStart())
+        return;
     const QPointer<TbForm> self(this);
     ++m_gamesRunning;
     m_game->play(numQuestion->value());
@@ -136,6 +142,53 @@ void TbForm::BtnStartClick(QObject *)
     // audience sees the waiting picture again.
     if (--m_gamesRunning == 0 && m_projector)
         m_projector->showWaiting();
+}
+
+// A game answered on the board needs the board connected: otherwise the
+// presses never reach the game, no start signal goes out, and the clock
+// runs on a question nobody can answer. The operator is asked first: connect
+// the board, play on the keyboard, or not start. A game without a ticked
+// set has no question to answer and is not held up.
+bool TbForm::ConfirmBoardBeforeStart()
+{
+    if (KeyboardCheck->isChecked() || IsConnect())
+        return true;
+    const bool anyTicked = std::any_of(QuestionArray.cbegin(), QuestionArray.cend(),
+                                       [](const pQuestion &set) { return set.Checked; });
+    if (!anyTicked)
+        return true;
+    enum Choice
+    {
+        Connect,
+        Keyboard,
+        DoNotStart
+    };
+    const QString port = ComSelector->currentText();
+    const int choice = MessageBox::choose(
+        this,
+        QStringLiteral("Doska nie je pripojená: stlačenia jej tlačidiel by do hry neprišli a čas "
+                       "by bežal.\n\nPripojiť dosku na porte %1, hrať na klávesnici (q, w, a, "
+                       "s; Esc hru zastaví), alebo hru nezačať?")
+            .arg(port),
+        {QStringLiteral("Pripojiť dosku (%1)").arg(port), QStringLiteral("Hrať na klávesnici"),
+         QStringLiteral("Nezačať")},
+        DoNotStart);
+    switch (choice) {
+    case Connect:
+        BtnConnectClick(BtnConnect);
+        if (IsConnect())
+            return true;
+        MessageBox::error(this, QStringLiteral("Dosku na porte %1 sa nepodarilo pripojiť, hra sa "
+                                               "nezačala. Port dosky sa vyberá na stránke "
+                                               "Nástroje.")
+                                    .arg(port));
+        return false;
+    case Keyboard:
+        KeyboardCheck->setChecked(true);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TbForm::BtnStartKeyPress(QObject *, QChar &Key)

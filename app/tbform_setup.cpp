@@ -77,6 +77,7 @@ void TbForm::buildSetupControls()
     for (QSpinBox *spin : {numQuestion, BlinkSpeed})
         connect(spin, &QSpinBox::valueChanged, this, &TbForm::QueueSetupSave);
     connect(ComSelector, &QComboBox::currentTextChanged, this, &TbForm::QueueSetupSave);
+    connect(&BoardLink::instance(), &BoardLink::connectedChanged, this, &TbForm::QueueSetupSave);
     connect(QuestionCheckList, &QListWidget::itemChanged, this, &TbForm::QueueSetupSave);
     for (QComboBox *box : {InputAddress, InputClass}) {
         connect(box->model(), &QAbstractItemModel::rowsInserted, this, &TbForm::QueueSetupSave);
@@ -93,6 +94,7 @@ StationSetup TbForm::CurrentSetup() const
 {
     StationSetup setup;
     setup.port = ComSelector->currentText();
+    setup.boardConnected = IsConnect();
     setup.checks = StationSetup::defaultChecks();
     for (auto it = setup.checks.begin(); it != setup.checks.end(); ++it) {
         if (const auto *box = findChild<QCheckBox *>(it.key()))
@@ -201,11 +203,32 @@ void TbForm::RestoreSetup()
         return;
     if (m_setupStore && m_setupStore->hasSetup()) {
         Log(QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
-        ApplySetup(m_setupStore->load());
+        const StationSetup setup = m_setupStore->load();
+        ApplySetup(setup);
+        ReconnectBoard(setup);
     }
     // From now on a change is kept.
     m_setupRestored = true;
     m_setupSaveTimer->stop();
+}
+
+// The board the last run was connected to is connected again when its port
+// is there: otherwise the morning's first game starts on a board that is
+// not connected. A port that is gone has its line from ApplySetup, and the
+// box keeps the search's choice.
+void TbForm::ReconnectBoard(const StationSetup &setup)
+{
+    if (!setup.boardConnected || setup.port.isEmpty() || IsConnect() ||
+        ComSelector->currentText() != setup.port)
+        return;
+    BtnConnectClick(BtnConnect);
+    if (IsConnect())
+        Log(QStringLiteral("Zariadenie na porte %1 je pripojené ako pri minulom spustení.")
+                .arg(setup.port));
+    else
+        Log(QStringLiteral("Zariadenie na porte %1, ku ktorému bola stanica minule pripojená, sa "
+                           "nepodarilo pripojiť; pripojte ho tlačidlom Pripojiť.")
+                .arg(setup.port));
 }
 
 void TbForm::QueueSetupSave()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWindow>
 
 void TbForm::connectWindowHandlers()
@@ -95,6 +96,9 @@ bool TbForm::FormClose(QObject *)
         return false;
     if (IsConnect())
         sDisconnect();
+    // The set-up was kept above with the board connected, as the next
+    // start is to find it.
+    m_setupSaveTimer->stop();
     // The audience's window goes with this one.
     if (m_projector)
         m_projector->switchOff();

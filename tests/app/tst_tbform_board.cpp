@@ -1,5 +1,6 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "app/messagebox.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
@@ -270,6 +271,8 @@ private slots:
     void deviceGoneDuringQuestion();
     void disconnectWhileDeviceGone();
     void clockStandsWhileDeviceGone();
+    void startAsksWithoutTheBoard_data();
+    void startAsksWithoutTheBoard();
     void lostIndicatorUnlikeAnyButton_data();
     void lostIndicatorUnlikeAnyButton();
 };
@@ -1172,6 +1175,100 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     // 2 s + 3 s + 60 steps of 10 ms.
     QCOMPARE(form->contestants()->row(0).tenths, qint64(56));
     QVERIFY(!form->BoardWaitPanel->isVisible());
+}
+
+// Štart of a game answered on the board while the board is not connected
+// asks first: connect (the game then starts with its start signal on the
+// board), play on the keyboard, or not start. A board that cannot be
+// connected starts nothing and says why. Nothing is asked when the game is
+// played on the keyboard anyway, or has no question to answer.
+void TestTbFormBoard::startAsksWithoutTheBoard_data()
+{
+    QTest::addColumn<QString>("situation"); // "ticked", "keyboard" or "no set"
+    QTest::addColumn<QString>("port");      // "board": the board's; else the box's text
+    QTest::addColumn<int>("reply");         // -1: not asked
+    QTest::addColumn<bool>("played");
+    QTest::newRow("connect") << "ticked"
+                             << "board" << 0 << true;
+    QTest::newRow("connect fails") << "ticked"
+                                   << "/nonexistent/ttyNONE" << 0 << false;
+    QTest::newRow("on the keyboard") << "ticked"
+                                     << "board" << 1 << true;
+    QTest::newRow("not started") << "ticked"
+                                 << "board" << 2 << false;
+    QTest::newRow("played on the keyboard anyway") << "keyboard"
+                                                   << "board" << -1 << true;
+    QTest::newRow("no ticked set") << "no set"
+                                   << "board" << -1 << true;
+}
+
+void TestTbFormBoard::startAsksWithoutTheBoard()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, port);
+    QFETCH(int, reply);
+    QFETCH(bool, played);
+    prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
+    if (situation == QLatin1String("keyboard"))
+        form->KeyboardCheck->setChecked(true);
+    if (situation == QLatin1String("no set"))
+        form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+    const QString portName = port == QLatin1String("board") ? pty->stationPath() : port;
+    form->ComSelector->setEditText(portName);
+    QVERIFY(!cnt);
+
+    QStringList asked, errors;
+    QList<QStringList> offered;
+    MessageBox::setChoiceHandler([&](const QString &, const QString &text, const QStringList &b) {
+        asked << text;
+        offered << b;
+        return reply;
+    });
+    MessageBox::setHandler([&](const QString &, const QString &text) { errors << text; });
+    const auto handlersBack = qScopeGuard([] {
+        MessageBox::setChoiceHandler(nullptr);
+        MessageBox::setHandler(nullptr);
+    });
+    // The contestant answers as soon as the question waits: on the board
+    // when it is connected, else on the keyboard.
+    QTimer contestant;
+    contestant.setInterval(5);
+    connect(&contestant, &QTimer::timeout, this, [&] {
+        if (!waitingForAnswer() || form->SigTimer->isActive())
+            return;
+        if (cnt)
+            pty->send("A2");
+        else
+            QTest::keyClick(form.get(), 'w');
+        contestant.stop();
+    });
+    contestant.start();
+    form->BtnStart->click(); // returns when the game is over
+    contestant.stop();
+
+    QCOMPARE(asked.size(), reply < 0 ? 0 : 1);
+    if (reply >= 0) {
+        QVERIFY2(asked.first().startsWith(QStringLiteral("Doska nie je pripojená")),
+                 qPrintable(asked.first()));
+        QVERIFY(asked.first().contains(portName));
+        QCOMPARE(offered.first(),
+                 (QStringList{QStringLiteral("Pripojiť dosku (%1)").arg(portName),
+                              QStringLiteral("Hrať na klávesnici"), QStringLiteral("Nezačať")}));
+    }
+    QCOMPARE(form->contestants()->rowCount(), played ? 1 : 0);
+    if (!played) {
+        QCOMPARE(form->BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QVERIFY(!form->KeyboardCheck->isChecked());
+    }
+    if (situation == QLatin1String("ticked") && played)
+        QCOMPARE(form->contestants()->row(0).points, 1);
+    QCOMPARE(errors.size(), port == QLatin1String("board") ? 0 : 1);
+    if (!errors.isEmpty())
+        QVERIFY2(errors.first().contains(portName), qPrintable(errors.first()));
+    QCOMPARE(bool(cnt), reply == 0 && played);
+    QCOMPARE(form->KeyboardCheck->isChecked(), reply == 1 || situation == "keyboard");
+    if (reply == 0 && played)
+        TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "33"}), pty->received.constData());
 }
 
 // The loss shows as a dark field with a white cross, whatever button the

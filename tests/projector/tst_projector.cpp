@@ -162,6 +162,8 @@ private slots:
         form().InputAddress->setEditText("Gymnázium Ľ. Štúra");
         form().InputEmail->setText("eva.mala@skola.sk");
         form().InputClass->setEditText("2.B");
+        // No board: the driver's answers stand for the keyboard's.
+        form().KeyboardCheck->setChecked(true);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         form().game()->setPacer(&m_quick);
@@ -326,7 +328,6 @@ private slots:
     void stoppedGame()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().KeyboardCheck->setChecked(true);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         bool sawGame = false;
