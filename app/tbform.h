@@ -107,6 +107,8 @@ public:
     void ImportQuestionBtnClick(QObject *Sender = nullptr);
     void EditQuestionSetBtnClick(QObject *Sender = nullptr);
     void NewQuestionSetBtnClick(QObject *Sender = nullptr);
+    // "Odstrániť zo zoznamu": the selected set off the list, its file kept.
+    void RemoveQuestionSetClick(QObject *Sender = nullptr);
 
     // ---- registration
     void InputNameKeyPress(QObject *Sender, QChar &Key);
@@ -219,6 +221,7 @@ private:
     void connectBoardHandlers();
     void connectRankingHandlers();
     void buildRowRemoval();
+    void buildQuestionSetRemoval();
     void buildRowCorrection();
     void buildRankingPage();
     void buildProjectorControls();
@@ -299,6 +302,10 @@ private:
     // ---- the remembered set-up
     void QueueSetupSave();
     void ReconnectBoard(const StationSetup &setup);
+    void SetQuestionSetTick(int slot, bool ticked);
+    // Sets that "Pôvodné nastavenia" left out of the set-up, by file name,
+    // until the operator ticks or opens one again.
+    QStringList m_forgottenSets;
     std::unique_ptr<SetupStore> m_setupStore;
     QTimer *m_setupSaveTimer = nullptr;
     bool m_setupRestored = false; // changes are kept from now on

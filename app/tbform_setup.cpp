@@ -7,6 +7,8 @@
 #include "board/bserial.h"
 #include "projector/projectorwindow.h"
 #include "questions/pquestion.h"
+#include "questions/questioncheck.h"
+#include "questions/questionfile.h"
 #include "settings/stationsetup.h"
 
 #include <QCheckBox>
@@ -104,7 +106,7 @@ StationSetup TbForm::CurrentSetup() const
     setup.blinkSpeed = BlinkSpeed->value();
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
         const pQuestion &set = QuestionArray[k];
-        if (set.Loaded)
+        if (set.Loaded && !m_forgottenSets.contains(set.FileName))
             (set.Checked ? setup.tickedSets : setup.untickedSets).append(set.FileName);
     }
     setup.windowGeometry = saveGeometry();
@@ -154,9 +156,9 @@ void TbForm::ApplySetup(const StationSetup &setup)
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
         const QString &name = QuestionArray[k].FileName;
         if (setup.tickedSets.contains(name))
-            QuestionCheckList->item(k)->setCheckState(Qt::Checked);
+            SetQuestionSetTick(k, true);
         else if (setup.untickedSets.contains(name))
-            QuestionCheckList->item(k)->setCheckState(Qt::Unchecked);
+            SetQuestionSetTick(k, false);
     }
 
     // The port the operator chose, while it is there; a connected board's
@@ -195,6 +197,18 @@ void TbForm::ApplySetup(const StationSetup &setup)
             QStringLiteral(" nie je pripojená; projektor je vypnutý."));
     else
         OpenProjector(target);
+}
+
+// A tick the set-up changes is said in the log as the operator's own: the
+// log told what loading ticked, and the list must not say otherwise.
+void TbForm::SetQuestionSetTick(int slot, bool ticked)
+{
+    QListWidgetItem *entry = QuestionCheckList->item(slot);
+    if ((entry->checkState() == Qt::Checked) == ticked)
+        return;
+    entry->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    Log(QStringLiteral("Kniznica ") + QString::fromUtf8(QuestionArray[slot].Name) +
+        (ticked ? QStringLiteral(" sa používa.") : QStringLiteral(" sa nepoužíva.")));
 }
 
 void TbForm::RestoreSetup()
@@ -252,31 +266,52 @@ void TbForm::SaveSetup()
 
 void TbForm::DefaultsBtnClick(QObject *)
 {
+    // The board and the sets are the game's while it plays.
+    if (m_gamesRunning > 0) {
+        Log(QStringLiteral("Počas hry sa nastavenia nedajú vrátiť na pôvodné."));
+        return;
+    }
     const int choice = MessageBox::choose(
         this,
         QStringLiteral("Vrátiť všetky nastavenia na pôvodné?\n\n"
-                       "Začiarknutia, počet otázok a blikanie na stránke Nástroje, port, "
-                       "vybrané okruhy otázok, veľkosť okna a projektor budú ako pri prvom "
-                       "spustení stanice a zoznamy škôl a tried sa vyprázdnia. Súťažiaci "
-                       "a načítané okruhy otázok zostanú."),
+                       "Začiarknutia, počet otázok a blikanie na stránke Nástroje, port dosky "
+                       "(pripojená doska sa odpojí), vybrané okruhy otázok, veľkosť okna "
+                       "a projektor budú ako pri prvom spustení stanice a zoznamy škôl a tried "
+                       "sa vyprázdnia. Okruhy otázok z iných priečinkov zostanú v zozname "
+                       "nezaškrtnuté a pri ďalšom spustení sa nenačítajú. Súťažiaci a načítané "
+                       "okruhy otázok zostanú."),
         {QStringLiteral("Áno"), QStringLiteral("Nie")}, 1);
     if (choice != 0)
         return;
 
+    // The sets ticked as a first start ticks them: those of the working
+    // folder that can be played whole. A set from elsewhere, which a first
+    // start does not open, stays unticked for today and is not opened at
+    // the next start.
     StationSetup defaults = StationSetup::defaults();
+    const QStringList firstStart = QuestionFile::namesIn(QDir::current());
+    m_forgottenSets.clear();
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
-        if (QuestionArray[k].Loaded)
-            defaults.tickedSets.append(QuestionArray[k].FileName);
+        const pQuestion &set = QuestionArray[k];
+        if (!set.Loaded)
+            continue;
+        const bool scanned = firstStart.contains(set.FileName);
+        if (scanned && QuestionCheck::checkSet(set.Strings).tickable())
+            defaults.tickedSets.append(set.FileName);
+        else
+            defaults.untickedSets.append(set.FileName);
+        if (!scanned)
+            m_forgottenSets.append(set.FileName);
     }
-    // The port search's first port, or the design's text without one; a
-    // connected board's port stays.
-    if (!IsConnect()) {
-        if (ComSelector->count() > 0) {
-            ComSelector->setCurrentIndex(0);
-            ComSelector->setEditText(ComSelector->itemText(0));
-        } else {
-            ComSelector->setEditText(QStringLiteral("COM1"));
-        }
+    // A first start connects no board: the port search's first port, or
+    // the design's text without one.
+    if (IsConnect())
+        BtnConnectClick(BtnConnect);
+    if (ComSelector->count() > 0) {
+        ComSelector->setCurrentIndex(0);
+        ComSelector->setEditText(ComSelector->itemText(0));
+    } else {
+        ComSelector->setEditText(QStringLiteral("COM1"));
     }
     ApplySetup(defaults);
     setWindowState(Qt::WindowNoState);

@@ -29,3 +29,10 @@ extern QuestionSets QuestionArray;
 
 // Puts every slot back into the empty state.
 void ClearQuestionArray();
+
+// Takes the set of slot out of sets (the operator's "Odstrániť zo
+// zoznamu"): the sets above it move one slot down with all they hold, their
+// positions included, so that entry k of the check list stays slot k once
+// that entry goes too; their Tags follow. The last slot becomes empty.
+// False, and nothing changes, for a slot that holds no set.
+bool RemoveQuestionSet(QuestionSets &sets, int slot);

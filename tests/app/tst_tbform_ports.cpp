@@ -1,3 +1,4 @@
+#include "app/messagebox.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "settings/stationsetup.h"
@@ -206,20 +207,24 @@ void TestTbFormPorts::boxShowsTheWholeName()
 // The board the last run left connected is connected again at the next
 // start when its port is there, and the log says so; a port that is gone
 // is named and the box keeps the search's choice; a port only chosen in the
-// box comes back chosen, not connected.
+// box comes back chosen, not connected. "Pôvodné nastavenia" disconnects
+// the board and forgets its port: the next start is a first start.
 void TestTbFormPorts::rememberedBoardAtStart_data()
 {
     QTest::addColumn<bool>("connected"); // the last run left the board connected
     QTest::addColumn<bool>("there");     // its port is there at the next start
-    QTest::newRow("connected, there") << true << true;
-    QTest::newRow("connected, gone") << true << false;
-    QTest::newRow("only chosen") << false << true;
+    QTest::addColumn<bool>("defaults");  // "Pôvodné nastavenia" before the close
+    QTest::newRow("connected, there") << true << true << false;
+    QTest::newRow("connected, gone") << true << false << false;
+    QTest::newRow("only chosen") << false << true << false;
+    QTest::newRow("connected, then the first start's settings") << true << true << true;
 }
 
 void TestTbFormPorts::rememberedBoardAtStart()
 {
     QFETCH(bool, connected);
     QFETCH(bool, there);
+    QFETCH(bool, defaults);
     const QString settings =
         QDir(m_folder.path()).filePath(QStringLiteral("setup-%1.ini").arg(QTest::currentDataTag()));
     const QString a = device(QStringLiteral("a"));
@@ -235,6 +240,15 @@ void TestTbFormPorts::rememberedBoardAtStart()
         if (connected)
             first.BtnConnect->click();
         QCOMPARE(bool(cnt), connected);
+        if (defaults) {
+            MessageBox::setChoiceHandler(
+                [](const QString &, const QString &, const QStringList &) { return 0; });
+            first.DefaultsBtn->click();
+            MessageBox::setChoiceHandler(nullptr);
+            QVERIFY(!cnt);
+            QCOMPARE(first.BtnConnect->text(), QStringLiteral("Pripojiť"));
+            QCOMPARE(first.ComSelector->currentText(), b);
+        }
         QVERIFY(first.close());
         QVERIFY(!cnt);
     }
@@ -247,7 +261,7 @@ void TestTbFormPorts::rememberedBoardAtStart()
     next->PortCandidates = there ? QStringList{b, a} : QStringList{b};
     next->InitTimerTimer(next->InitTimer);
     const QStringList log = next->StatusText->toPlainText().split(QLatin1Char('\n'));
-    if (connected && there) {
+    if (connected && there && !defaults) {
         QVERIFY(cnt);
         QCOMPARE(sDev, a);
         QCOMPARE(next->BtnConnect->text(), QStringLiteral("Odpojiť"));
@@ -264,7 +278,7 @@ void TestTbFormPorts::rememberedBoardAtStart()
     }
     QVERIFY(!cnt);
     QCOMPARE(next->BtnConnect->text(), QStringLiteral("Pripojiť"));
-    QCOMPARE(next->ComSelector->currentText(), there ? a : b);
+    QCOMPARE(next->ComSelector->currentText(), there && !defaults ? a : b);
     if (!there)
         QVERIFY2(log.contains(QStringLiteral("Port %1, ktorý bol minule vybraný, sa nenašiel; v "
                                              "zozname portov je %2.")
