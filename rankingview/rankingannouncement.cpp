@@ -286,8 +286,12 @@ void RankingAnnouncement::takeKeysOf(QWidget *window)
 bool RankingAnnouncement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Not while the operator types into a field of that window (the next
+    // contestant's name): the keys are theirs then.
+    const QWidget *typing = m_keysOf ? m_keysOf->focusWidget() : nullptr;
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && m_keysOf && isVisible() &&
-        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_keysOf) {
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_keysOf &&
+        !(typing && typing->testAttribute(Qt::WA_InputMethodEnabled))) {
         const std::unique_ptr<QEvent> key(event->clone());
         QCoreApplication::sendEvent(this, key.get());
         return true;

@@ -57,7 +57,8 @@ public:
     // here instead. A presenter's remote types into whichever window has
     // the keyboard, and on a screen without a window manager (X11 with a
     // screen of its own for the projector) the announcement never gets it:
-    // it stays with the station's window. Given before showFullScreenOn,
+    // it stays with the station's window. Not while a text field of window
+    // has its focus: the operator is typing. Given before showFullScreenOn,
     // the announcement leaves the keyboard with window.
     void takeKeysOf(QWidget *window);
 

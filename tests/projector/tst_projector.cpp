@@ -586,6 +586,15 @@ private slots:
         QTest::keyClick(page->announceButton(), Qt::Key_Space);
         QCOMPARE(shown->revealedRows(), 1);
         QCOMPARE(form().announcement(), shown.data());
+        // Typed into a field, the keys are the field's.
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().InputName->setFocus();
+        form().InputName->clear();
+        QTest::keyClicks(form().InputName, "Ema Nova");
+        QCOMPARE(form().InputName->text(), QStringLiteral("Ema Nova"));
+        QCOMPARE(shown->revealedRows(), 1);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        page->announceButton()->setFocus();
         QTest::keyClick(page->announceButton(), Qt::Key_Escape);
         QTRY_VERIFY(!shown);
         QTRY_VERIFY(projector->isVisible());
