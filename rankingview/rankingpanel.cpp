@@ -114,14 +114,17 @@ RankingPanel::RankingPanel(ContestantsModel *contestants, QWidget *parent)
     m_print = named(new QPushButton(QStringLiteral("Tlačiť…")), "BtnPrint");
     m_pdf = named(new QPushButton(QStringLiteral("Uložiť PDF…")), "BtnSavePdf");
     m_export = named(new QPushButton(QStringLiteral("Uložiť poradie…")), "BtnSaveRanking");
-    // Two rows, so that the page needs no more width than the game page
-    // does, whatever the system's font.
+    // Short rows, so that the page needs no more width than the game page
+    // does, whatever the system's font: "Vyhlásiť na projektore od 10.
+    // miesta", "na obrazovke projektora", then the files.
     auto *announce = new QHBoxLayout;
     announce->addWidget(m_announce);
-    announce->addWidget(new QLabel(QStringLiteral("na obrazovke")));
-    announce->addWidget(m_screen);
     announce->addWidget(m_startPlace);
     announce->addStretch(1);
+    auto *where = new QHBoxLayout;
+    where->addWidget(new QLabel(QStringLiteral("na obrazovke")));
+    where->addWidget(m_screen);
+    where->addStretch(1);
     auto *files = new QHBoxLayout;
     files->addWidget(m_print);
     files->addWidget(m_pdf);
@@ -132,6 +135,7 @@ RankingPanel::RankingPanel(ContestantsModel *contestants, QWidget *parent)
     layout->addLayout(filters);
     layout->addWidget(m_view, 1);
     layout->addLayout(announce);
+    layout->addLayout(where);
     layout->addLayout(files);
 
     connect(m_announce, &QPushButton::clicked, this, &RankingPanel::announceRequested);
