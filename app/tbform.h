@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/deferred.h"
+#include "questions/pquestion.h"
 
 #include <QColor>
 #include <QList>
@@ -30,7 +31,6 @@ class QTimer;
 
 class Anchors;
 class ContestantsModel;
-class EventLoopPacer;
 class GameSession;
 class GameView;
 class IconImageList;
@@ -39,15 +39,15 @@ class ProjectorWindow;
 class RankingAnnouncement;
 class RankingModel;
 class RankingPanel;
-class SessionJournal;
 class SetupStore;
+class Station;
 struct StationSetup;
 
 // The station's one window. It holds every control under its design name and
-// every handler of the station; the game (GameSession), the contestants
-// table (ContestantsModel) and the board link (BoardLink) are objects of the
-// core library that the window shows and drives. Each concern has its own
-// source file:
+// shows the station's core (Station: the game, the question sets, the
+// contestants table, the session file, the board link and its signals),
+// forwarding the operator's actions to it. Each concern has its own source
+// file:
 //   tbform.cpp               construction, event routing
 //   tbform_build.cpp         the controls, their places, captions and defaults
 //   tbform_window.cpp        resize, full screen, close
@@ -66,8 +66,10 @@ class TbForm : public QMainWindow
 {
     Q_OBJECT
 
-    // The game, whose state the window shows under the design's names
-    // below; created first, so that those names can refer to it.
+    // The station and its game, whose state the window shows under the
+    // design's names below; created first, so that those names can refer
+    // to them.
+    Station *const m_station;
     GameSession *const m_game;
 
 public:
@@ -146,9 +148,8 @@ public:
     void BtnSig2Click(QObject *Sender = nullptr);
     void BtnSig3Click(QObject *Sender = nullptr);
     void BtnSig4Click(QObject *Sender = nullptr);
-    void SigTimerTimer(QObject *Sender = nullptr);
 
-    // ---- the status log
+    // ---- the status log: the station's, shown in StatusText
     void Log(const QString &line);
 
     // ---- the remembered set-up
@@ -184,10 +185,11 @@ public:
     // go on with that day's list.
     void OfferToContinueDay();
 
+    // The station the window shows and drives.
+    Station *station() const { return m_station; }
     // The contestants table's rows, which PersonTable shows.
     ContestantsModel *contestants() const { return m_contestants; }
-    // The game that BtnStart plays; its pacer is the window's Delay and
-    // answer wait, and tests may give it another.
+    // The game that BtnStart starts.
     GameSession *game() const { return m_game; }
     // "Zariadenie je odpojené — hra čaká", over the game page while the
     // game waits for its lost board.
@@ -242,13 +244,8 @@ private:
     // ---- game: the session's, as the window's helpers
     bool NextQuestion();
     void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
-    void Delay(int ds);
     void ShowPanels(const struct PanelStates &panels);
-    void GiveGameSignal(int signal);
     void FitBoardWaitPanel();
-    std::unique_ptr<EventLoopPacer> m_pacer; // Delay, on the blink steps
-    // Adds a finished game's row and puts the whole table on the disk.
-    void AppendContestantRow(int points, qint64 tenths);
     // The autosave of the close. When the list file cannot be written the
     // operator picks: save it elsewhere, keep the window open (false), or
     // close without it.
@@ -263,21 +260,13 @@ private:
     // Why a save must not go to fileName (the session file of this
     // station, which the close removes), or an empty text.
     QString SessionFileClash(const QString &fileName) const;
-    bool m_removingRows = false; // several ranges go, the session file once
     // ---- ranking: the saves through a dialog, logged and reported
     void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
     QPointer<RankingAnnouncement> m_announcement;
-    // The running list of the session (see SessionJournal): begun by the
-    // start-up sequence, written after every game, finished by the close.
-    void BeginJournal();
-    void WriteJournal();
-    std::unique_ptr<SessionJournal> m_journal;
-    bool m_journalFailing = false;    // the last write failed and the log said so
-    bool m_journalFaultShown = false; // ... and no text left the log since
-    // The journal's news into the status log, and its lasting faults onto
-    // the registration page (the log is cleared by every game).
+    // The session file's lasting faults onto the registration page (the
+    // log is cleared by every game).
     void buildSessionWarning();
-    void ShowJournalState();
+    void ShowJournalProblem(const QString &problem);
     // Registration: a leave handler's own focus move; deferred while the
     // registration page is not shown.
     void ForceRegistrationFocus(QWidget *target);
@@ -289,7 +278,6 @@ private:
     void ProjectorShown(); // the window's look and the log when it opens or closes
     QPointer<ProjectorWindow> m_projector;
     QString m_projectorScreenName; // the screen last chosen for it
-    int m_gamesRunning = 0;        // games in play, one nested in another included
 
     // ---- the remembered set-up
     void QueueSetupSave();
@@ -304,6 +292,7 @@ private:
     // ---- board
     bool IsConnect() const;
     void ScanPorts();
+    void PlaySound(const QString &fileName);
     // Bytes from the board run the poll's tick as soon as the event loop
     // comes round, once for any number of arrivals before it.
     void QueuePollOnArrival();
@@ -406,6 +395,9 @@ public:
     Deferred<QFileDialog> MyImportDialog;
     Deferred<QFileDialog> RankingSaveDialog; // the ranking for spreadsheets
     Deferred<QFileDialog> PdfSaveDialog;
+
+    // ---- the question sets: the station's own, by reference
+    QuestionSets &QuestionArray;
 
     // ---- game state: the game session's own, by reference
     bool &MyExit;

@@ -1,5 +1,8 @@
 #include "app/tbform.h"
 
+#include "board/boardsignals.h"
+#include "station/station.h"
+
 #include "app/anchors.h"
 #include "app/columntitles.h"
 #include "app/fittingtext.h"
@@ -502,9 +505,9 @@ void TbForm::buildControls()
         return t;
     };
     InitTimer = timer("InitTimer", true);
-    SigTimer = timer("SigTimer", false);
     KbMonTimer = timer("KbMonTimer", true);
-    // The game's clock is the game session's own.
+    // The signals' pulse and the game's clock are the station's own.
+    SigTimer = m_station->boardSignals()->pulseTimer();
     GameTimer = m_game->clockTimer();
 
     MyOpenDialog = Deferred<QFileDialog>([this] {

@@ -24,8 +24,3 @@ constexpr int QuestionSlotCount = 100;
 
 // The table of question sets; entry k of the window's check list is slot k.
 using QuestionSets = std::array<pQuestion, QuestionSlotCount>;
-
-extern QuestionSets QuestionArray;
-
-// Puts every slot back into the empty state.
-void ClearQuestionArray();

@@ -3,7 +3,9 @@
 #include "tests/contestants/scratchfs.h"
 
 #include "app/messagebox.h"
+#include "board/boardsignals.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 #include "tests/trywait.h"
 #include "util/clock.h"
 
@@ -62,8 +64,8 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
-    QuickPacer m_quick; // the games' pacer: an empty game takes no time
     ManualClock m_clock;
+    QuickStepTimer m_quick; // the games' steps: an empty game takes no time
     QStringList m_errors;
     QList<int> m_choices;           // answers to the close's question, in turn
     QStringList m_questions;        // what the close asked
@@ -91,9 +93,10 @@ private:
         form().InputClass->setEditText(registration.at(3));
         // The start signal comes right after the game's clock was read.
         connect(
-            form().BtnSig4, &QPushButton::clicked, this, [this, msecs] { m_clock.msecs += msecs; },
-            Qt::SingleShotConnection);
+            form().station()->boardSignals(), &BoardSignals::given, this,
+            [this, msecs] { m_clock.msecs += msecs; }, Qt::SingleShotConnection);
         QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QVERIFY(WaitForGameToEnd(form()));
     }
 
     QStringList listFiles() const
@@ -140,7 +143,7 @@ private:
     void startAnew()
     {
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
@@ -193,7 +196,6 @@ private Q_SLOTS:
         QDir(m_dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_dir.path()));
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        ClearQuestionArray();
         m_clock = ManualClock();
         Clock::setInstance(&m_clock);
         m_errors.clear();
@@ -202,7 +204,7 @@ private Q_SLOTS:
         m_dayQuestions.clear();
         m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
@@ -553,7 +555,11 @@ private Q_SLOTS:
                     closeSoon();
             });
         } else {
-            connect(form().BtnSig3, &QPushButton::clicked, form().BtnSig3, closeSoon);
+            connect(form().station()->boardSignals(), &BoardSignals::given, this,
+                    [closeSoon](int signal) {
+                        if (signal == 3)
+                            closeSoon();
+                    });
         }
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         QVERIFY(closed);
@@ -731,7 +737,7 @@ private Q_SLOTS:
 
         // The next run.
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);

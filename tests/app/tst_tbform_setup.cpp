@@ -52,7 +52,6 @@ private:
     // name order and, as the port search would list them, two ports.
     static void startUpFinds(TbForm &form, const QStringList &ports = {"ttyS0", "ttyUSB7"})
     {
-        ClearQuestionArray();
         const QStringList sets =
             QDir::current().entryList({"question_*.csv"}, QDir::Files, QDir::Name);
         for (const QString &name : sets)
@@ -78,7 +77,7 @@ private:
         QList<bool> t;
         for (int k = 0; k < form.QuestionCheckList->count(); ++k)
             t << (form.QuestionCheckList->item(k)->checkState() == Qt::Checked &&
-                  QuestionArray[k].Checked);
+                  form.QuestionArray[k].Checked);
         return t;
     }
 
@@ -110,7 +109,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ClearQuestionArray();
         fBlock = false;
         fAutoReset = false;
     }
@@ -227,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains("Načítanie otázok \"Sada zvonka\" zo súboru " + outside));
         QCOMPARE(next->ComSelector->currentText(), QStringLiteral("ttyS0"));
         QCOMPARE(next->QuestionCheckList->count(), 2);
-        QCOMPARE(QuestionArray[1].FileName, outside);
+        QCOMPARE(next->QuestionArray[1].FileName, outside);
         QCOMPARE(ticks(*next), (QList<bool>{true, false}));
 
         // Gone from the next run's set-up as well.

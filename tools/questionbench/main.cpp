@@ -118,7 +118,6 @@ int main(int argc, char **argv)
 
     TbForm form(1.0);
     form.InitTimer->stop();
-    ClearQuestionArray();
     const double baseline = peakMiB();
 
     QElapsedTimer timer;
@@ -136,7 +135,7 @@ int main(int argc, char **argv)
     timer.restart();
     pCsv rec;
     for (int s = 0; s < accepted; ++s) {
-        const auto &strings = QuestionArray[s].Strings;
+        const auto &strings = form.QuestionArray[s].Strings;
         for (qsizetype i = 0; i < strings.size(); ++i) {
             LoadCSV(rec, strings.at(i));
             check += rec.i6 + quint64(rec.Count);

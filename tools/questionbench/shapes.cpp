@@ -164,7 +164,6 @@ int runOneShape(const QStringList &args)
     form.InitTimer->stop();
     form.resize(1200, 650);
     form.show();
-    ClearQuestionArray();
 
     // The longest time the event loop went without turning.
     QElapsedTimer sinceTick;
@@ -200,7 +199,7 @@ int runOneShape(const QStringList &args)
         longestGap = 0;
         timer.restart();
         form.QuestionCheckList->setCurrentRow(0);
-        while (form.QuestionTable->rowCount() < QuestionArray[0].Count - 1)
+        while (form.QuestionTable->rowCount() < form.QuestionArray[0].Count - 1)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
         tableMs = timer.elapsed();
@@ -210,7 +209,7 @@ int runOneShape(const QStringList &args)
     const double held = (loaded.rss - before.rss) / 1024.0;
     const double peak = (loaded.peak - before.rss) / 1024.0;
     std::printf("%-26s %9.1f %9lld %9lld %9.1f %9.1f %9.2f %9s %9lld\n", qPrintable(name), fileMiB,
-                accepted ? static_cast<long long>(QuestionArray[0].Count) : 0LL,
+                accepted ? static_cast<long long>(form.QuestionArray[0].Count) : 0LL,
                 static_cast<long long>(loadMs), held, peak, fileMiB > 0 ? peak / fileMiB : 0.0,
                 accepted ? qPrintable(QString::number(tableMs)) : "refused",
                 static_cast<long long>(stall));

@@ -1,8 +1,0 @@
-#include "questions/pquestion.h"
-
-QuestionSets QuestionArray;
-
-void ClearQuestionArray()
-{
-    QuestionArray.fill(pQuestion());
-}

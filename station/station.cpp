@@ -1,0 +1,209 @@
+#include "station/station.h"
+
+#include "board/boardlink.h"
+#include "board/boardsignals.h"
+#include "contestants/contestantsmodel.h"
+#include "contestants/sessionjournal.h"
+#include "game/gamesession.h"
+#include "util/clock.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+Station::Station(BoardLink &link, QObject *parent)
+    : QObject(parent), m_link(link), m_sets(std::make_unique<QuestionSets>()),
+      m_journal(std::make_unique<SessionJournal>())
+{
+    m_game = new GameSession(*m_sets, this);
+    m_game->setStepMsecs([this] { return m_blinkMsecs; });
+    m_signals = new BoardSignals(link, this);
+    m_contestants = new ContestantsModel(this);
+
+    connect(&link, &BoardLink::pressed, this, &Station::boardPressed);
+    m_game->setBoardLost(link.deviceLost());
+    connect(&link, &BoardLink::deviceLostChanged, m_game, &GameSession::setBoardLost);
+
+    connect(m_game, &GameSession::started, this, &Station::clearLog);
+    connect(m_game, &GameSession::logLine, this, &Station::log);
+    connect(m_game, &GameSession::signalRequested, m_signals,
+            [this](GameSession::Signal signal) { m_signals->give(int(signal)); });
+    connect(m_game, &GameSession::soundRequested, this, [this](GameSession::Sound sound) {
+        const QString file = GameSession::soundFile(sound);
+        if (m_clickSound && QFileInfo(file).isFile())
+            Q_EMIT soundRequested(file);
+    });
+    // A press latched before the question was shown answers nothing; the
+    // indicator and the key emulation see the latches cleared as well.
+    connect(m_game, &GameSession::questionShown, this, [this] { m_link.reset(); });
+    connect(m_game, &GameSession::finished, this, &Station::gameFinished);
+    connect(m_signals, &BoardSignals::soundRequested, this, &Station::soundRequested);
+
+    // The session file follows the table: whatever changes its rows puts
+    // the whole table on the disk.
+    connect(m_contestants, &QAbstractItemModel::rowsInserted, this, &Station::writeJournal);
+    connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_removingRows)
+            writeJournal();
+    });
+    connect(m_contestants, &QAbstractItemModel::modelReset, this, &Station::writeJournal);
+}
+
+Station::~Station() = default;
+
+void Station::setKeyboardControl(bool on)
+{
+    m_keyboard = on;
+    m_link.state().block = on;
+    // A game switched to the keyboard no longer waits for a lost board.
+    m_game->setAnsweredOnBoard(!on);
+}
+
+void Station::setKeyEmulation(bool on)
+{
+    m_emulation = on;
+    m_link.state().autoReset = on;
+}
+
+bool Station::boardAnswers() const
+{
+    // The key emulation turns every press into a key and clears it at once,
+    // unless the buttons are blocked for the game.
+    return !m_keyboard && (!m_emulation || m_keysBlocked);
+}
+
+void Station::boardPressed(int player, int button, qint64 msecs)
+{
+    if (boardAnswers())
+        m_game->press(player, button, msecs);
+}
+
+void Station::keyAnswer(int player, int button)
+{
+    const qint64 at = Clock::instance().monotonicMsecs();
+    // A key overwrites a value already latched.
+    if (player >= 1 && player <= 6 && button >= 1 && button <= 4)
+        m_link.setPlayer(player, quint8(button));
+    if (m_keyboard)
+        m_game->press(player, button, at);
+}
+
+Station::StartResult Station::startGame(const Registration &registration)
+{
+    if (m_game->isRunning()) {
+        log(QStringLiteral("Hra práve prebieha; ďalšia sa dá začať až po jej skončení."));
+        return StartResult::GameRunning;
+    }
+    if (!m_emptyAllowed && !registration.complete()) {
+        Q_EMIT registrationIncomplete();
+        return StartResult::Incomplete;
+    }
+    // The row is the contestant's who played, whatever the registration
+    // page holds by the end.
+    m_playing = registration;
+    m_game->start(m_questionCount);
+    return StartResult::Started;
+}
+
+void Station::stopGame()
+{
+    m_game->stop();
+}
+
+void Station::shutDown()
+{
+    m_game->abort();
+}
+
+void Station::gameFinished(int points, qint64 tenths)
+{
+    ContestantRow row;
+    row.points = points;
+    row.tenths = tenths;
+    row.name = m_playing.name;
+    row.className = m_playing.className;
+    row.school = m_playing.school;
+    row.contact = m_playing.contact;
+    m_contestants->appendRow(row);
+}
+
+void Station::log(const QString &line)
+{
+    Q_EMIT logLine(line);
+}
+
+void Station::clearLog()
+{
+    logTrimmed();
+    Q_EMIT logCleared();
+}
+
+QStringList Station::beginJournal(const QDir &folder)
+{
+    QStringList kept;
+    if (m_journal->isBegun())
+        return kept;
+    // Lists kept from runs that did not end normally: their day may go on.
+    for (const SessionJournal::Recovered &r : m_journal->begin(folder)) {
+        if (r.outcome == SessionJournal::Recovered::Kept)
+            kept.append(folder.absoluteFilePath(r.listFile));
+    }
+    showJournalState();
+    return kept;
+}
+
+void Station::writeJournal()
+{
+    beginJournal(QDir::current());
+    const QString error = m_journal->write(m_contestants->listBytes());
+    showJournalState();
+    if (error.isEmpty()) {
+        if (m_journalFailing)
+            log(QStringLiteral("Priebežný zoznam súťažiacich je znova uložený v súbore ") +
+                QDir::toNativeSeparators(m_journal->filePath()) + QLatin1Char('.'));
+        m_journalFailing = false;
+        return;
+    }
+    // One line for the fault, again only once the log may no longer show
+    // it: every game clears the log, and a lasting fault must stay in sight.
+    if (!m_journalFailing || !m_journalFaultShown)
+        log(QStringLiteral("Priebežný zoznam súťažiacich sa nepodarilo uložiť: ") + error);
+    m_journalFailing = true;
+    m_journalFaultShown = true;
+}
+
+void Station::showJournalState()
+{
+    for (const QString &line : m_journal->takeLines())
+        log(line);
+    Q_EMIT journalProblemChanged(m_journal->problem());
+}
+
+void Station::removeContestants(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty())
+        return;
+    QStringList numbers;
+    for (int r : rows) {
+        if (r < 0 || r >= m_contestants->rowCount())
+            return;
+        numbers << QString::number(m_contestants->row(r).number);
+    }
+    // From the bottom, a run of neighbouring rows at a time; the session
+    // file is written once, when all of them are gone.
+    m_removingRows = true;
+    for (int end = int(rows.size()); end > 0;) {
+        int begin = end - 1;
+        while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1)
+            --begin;
+        m_contestants->removeRows(rows.at(begin), end - begin);
+        end = begin;
+    }
+    m_removingRows = false;
+    log((rows.size() == 1 ? QStringLiteral("Zo zoznamu súťažiacich bol odstránený riadok č. ")
+                          : QStringLiteral("Zo zoznamu súťažiacich boli odstránené riadky č. ")) +
+        numbers.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    writeJournal();
+}
