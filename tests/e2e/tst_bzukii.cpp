@@ -620,15 +620,9 @@ void TestBzukii::killedAndStartedAgain()
         fill(m_twin->InputName, contestants.at(c).first);
         m_user->click(at(m_twin->BtnStart));
         QVERIFY(waitUntil([this] { return allPanelsLit(); }));
-        // Wine now and then loses a key synthesised right after the click
-        // that started the game. The key goes again only while the question
-        // still waits: once taken, the chosen panel blinks.
-        for (int tries = 0; tries < 5; ++tries) {
-            m_user->type(QString::fromLatin1(contestants.at(c).second));
-            if (waitUntil([this] { return !allPanelsLit(); }, 3000))
-                break;
-            qWarning("the answer key was not taken; typed again");
-        }
+        // One key, taken the first time: the chosen panel blinks.
+        m_user->type(QString::fromLatin1(contestants.at(c).second));
+        QVERIFY(waitUntil([this] { return !allPanelsLit(); }));
         // The row is on the disk as soon as the result is shown; then the
         // station goes back to the registration page.
         QVERIFY(waitUntil([&] { return sessionLines() == 2 + c; }));
