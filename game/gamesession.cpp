@@ -4,6 +4,8 @@
 #include "questions/questioncheck.h"
 #include "util/clock.h"
 
+#include <algorithm>
+
 QString PanelStates::toString() const
 {
     QString s;
@@ -45,6 +47,11 @@ void GameSession::setStepTimer(StepTimer *timer)
 QString GameSession::pointsText(int points)
 {
     return QStringLiteral("Počet bodov: ") + QString::number(points);
+}
+
+QString GameSession::playerName(int player)
+{
+    return QStringLiteral("Hráč ") + QChar(u'A' + (player - 1));
 }
 
 QString GameSession::timeText(qint64 tenths)
@@ -130,13 +137,63 @@ void GameSession::updateBoardWait()
         m_waitedMsecs += t - m_waitSince;
         m_waitSince = -1;
     }
+    // A question's time limit stands while the game waits for its board.
+    const bool limited = m_group && m_limitMsecs > 0 && m_phase == Phase::Answering;
+    if (limited && wait) {
+        m_limitLeft = qMax<qint64>(0, m_limitEnd - t);
+        if (m_steps)
+            m_steps->cancel();
+        Q_EMIT timeLeftChanged(m_limitLeft, false);
+    }
     Q_EMIT boardWaitChanged(wait);
+    if (limited && !wait && m_phase == Phase::Answering)
+        runLimit();
 }
 
 bool GameSession::start(int questionCount)
 {
     if (m_running)
         return false;
+    m_group = false;
+    m_players = {1};
+    m_limitMsecs = 0;
+    return begin(questionCount);
+}
+
+bool GameSession::startGroup(int questionCount, QList<int> players, int timeLimitSecs)
+{
+    if (m_running)
+        return false;
+    std::sort(players.begin(), players.end());
+    players.erase(std::unique(players.begin(), players.end()), players.end());
+    if (players.isEmpty() || players.first() < 1 || players.last() > 6)
+        return false;
+    m_group = true;
+    m_players = players;
+    m_limitMsecs = qMax(0, timeLimitSecs) * 1000;
+    m_results.clear();
+    for (int player : std::as_const(players)) {
+        PlayerResult r;
+        r.player = player;
+        m_results.append(r);
+    }
+    return begin(questionCount);
+}
+
+int GameSession::playerIndex(int player) const
+{
+    return int(m_players.indexOf(player));
+}
+
+bool GameSession::hasAnswered(int player) const
+{
+    const int k = playerIndex(player);
+    return m_phase == Phase::Answering && k >= 0 && k < m_answers.size() &&
+           m_answers.at(k).button > 0;
+}
+
+bool GameSession::begin(int questionCount)
+{
     State &s = m_state;
     const quint32 generation = ++m_generation;
     m_running = true;
@@ -179,15 +236,93 @@ void GameSession::showNextQuestionOrEnd()
         return;
     // A press that came before this moment answers nothing.
     m_shownAt = now();
+    m_shownGameClock = gameClock(m_shownAt);
     m_chosen = 0;
+    m_answers = QList<Answer>(m_players.size());
     setPhase(Phase::Answering);
+    if (m_group && m_limitMsecs > 0) {
+        m_limitLeft = m_limitMsecs;
+        if (!waitingForBoard())
+            runLimit();
+        else
+            Q_EMIT timeLeftChanged(m_limitLeft, false);
+    } else if (m_group) {
+        Q_EMIT timeLeftChanged(-1, false);
+    }
+}
+
+// The question's time limit runs on from what is left of it.
+void GameSession::runLimit()
+{
+    m_limitEnd = now() + m_limitLeft;
+    m_steps->wakeAt(m_limitEnd);
+    Q_EMIT timeLeftChanged(m_limitLeft, true);
 }
 
 void GameSession::press(int player, int button, qint64 msecs)
 {
-    if (m_phase != Phase::Answering || player != 1 || button < 1 || button > 4 || msecs < m_shownAt)
+    if (m_phase != Phase::Answering || button < 1 || button > 4 || msecs < m_shownAt)
         return;
-    takeAnswer(button, qMin(msecs, now()));
+    const qint64 at = qMin(msecs, now());
+    if (!m_group) {
+        if (player == 1)
+            takeAnswer(button, at);
+        return;
+    }
+    const int k = playerIndex(player);
+    if (k < 0 || m_answers.at(k).button > 0)
+        return;
+    // The time that counts: a wait for the board in between is nobody's.
+    m_answers[k] = {button, gameClock(at) - m_shownGameClock};
+    Q_EMIT playerAnswered(player);
+    for (const Answer &a : std::as_const(m_answers)) {
+        if (a.button == 0)
+            return;
+    }
+    reveal(at);
+}
+
+void GameSession::closeQuestion()
+{
+    if (m_group && m_phase == Phase::Answering)
+        reveal(now());
+}
+
+// The question closed at the moment at: whoever has not answered counts
+// until then; then the marks, the points, the click, the signal (correct
+// when anybody was right) and the correct panel's flash.
+void GameSession::reveal(qint64 at)
+{
+    const quint32 generation = m_generation;
+    if (m_steps)
+        m_steps->cancel();
+    const int correct = int(m_question.i6);
+    const qint64 closed = gameClock(at) - m_shownGameClock;
+    QList<Mark> marks;
+    bool anyRight = false;
+    for (int k = 0; k < m_players.size(); ++k) {
+        const Answer &a = m_answers.at(k);
+        PlayerResult &r = m_results[k];
+        r.msecs += a.button > 0 ? a.msecs : closed;
+        if (a.button == correct) {
+            ++r.points;
+            anyRight = true;
+        }
+        marks << (a.button == 0         ? Mark::Unanswered
+                  : a.button == correct ? Mark::Right
+                                        : Mark::Wrong);
+    }
+    setPhase(Phase::CorrectFlash);
+    m_pass = 0;
+    m_secondHalf = false;
+    m_grid.restartAt(at);
+    Q_EMIT soundRequested(Sound::Click);
+    Q_EMIT answersRevealed(marks);
+    Q_EMIT signalRequested(anyRight ? Signal::Correct : Signal::Wrong);
+    if (generation != m_generation)
+        return;
+    showPanels(correct, true, false);
+    pause(2);
 }
 
 void GameSession::stop()
@@ -233,7 +368,11 @@ void GameSession::step()
     const int correct = int(m_question.i6);
     switch (m_phase) {
     case Phase::Idle:
+        return;
     case Phase::Answering:
+        // Only a group game's time limit wakes the wait.
+        if (m_group)
+            reveal(now());
         return;
     case Phase::ChosenFlash:
         if (!m_secondHalf) {
@@ -285,8 +424,14 @@ void GameSession::step()
         showNextQuestionOrEnd();
         return;
     case Phase::EndSignal:
-        Q_EMIT logLine(pointsText(m_points));
-        Q_EMIT logLine(timeText(s.gmTime));
+        if (m_group) {
+            for (const PlayerResult &r : std::as_const(m_results))
+                Q_EMIT logLine(playerName(r.player) + QStringLiteral(": ") + pointsText(r.points) +
+                               QStringLiteral(", ") + timeText(r.tenths()));
+        } else {
+            Q_EMIT logLine(pointsText(m_points));
+            Q_EMIT logLine(timeText(s.gmTime));
+        }
         if (generation != m_generation)
             return;
         // A stop during the end signal's pause is not looked at.
@@ -325,11 +470,17 @@ void GameSession::endOfQuestions()
     m_atQuestions = false;
     updateBoardWait();
     setPhase(Phase::EndSignal);
-    Q_EMIT resultShown(m_points, m_state.gmTime);
+    if (m_group)
+        Q_EMIT groupResultShown(m_results);
+    else
+        Q_EMIT resultShown(m_points, m_state.gmTime);
     showPanels(0, false, false);
     // The result is known: its row goes into the table (and onto the disk)
     // before the first pause, so a close during the pauses keeps this game.
-    Q_EMIT finished(m_points, m_state.gmTime);
+    if (m_group)
+        Q_EMIT groupFinished(m_results);
+    else
+        Q_EMIT finished(m_points, m_state.gmTime);
     Q_EMIT signalRequested(Signal::End);
     if (generation != m_generation)
         return;

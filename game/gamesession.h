@@ -28,6 +28,10 @@ struct PanelStates
 // One contestant's game: the questions drawn from the ticked sets in turn,
 // the wait for the contestant's first press, the flashes of the chosen and
 // the correct panel, the points, the game's time and the end of the game.
+// A group game is the same machine with up to six players, each on their
+// own buttons: a question waits until every player has answered, its time
+// limit is over or the operator closes it; then the answers are revealed
+// together with the correct panel's flash.
 // It shows, sounds and sends nothing itself: it says what happens through
 // its signals, and whoever shows the game (the window, the projector) and
 // whoever talks to the board (the station) does it.
@@ -76,6 +80,29 @@ public:
     };
     Q_ENUM(Phase)
 
+    // One player's result in a group game: the points and the time, the
+    // sum of each question's answer time (until the question closed for a
+    // question the player did not answer).
+    struct PlayerResult
+    {
+        int player = 0; // 1 to 6, A to F
+        int points = 0;
+        qint64 msecs = 0;
+        qint64 tenths() const { return msecs / TickMsecs; }
+        friend bool operator==(const PlayerResult &a, const PlayerResult &b)
+        {
+            return a.player == b.player && a.points == b.points && a.msecs == b.msecs;
+        }
+    };
+    // How a player's answer to a question turned out, at the reveal.
+    enum class Mark
+    {
+        Unanswered,
+        Right,
+        Wrong
+    };
+    Q_ENUM(Mark)
+
     // What a game keeps, under the window's names for it.
     struct State
     {
@@ -118,6 +145,16 @@ public:
     // Sets up a game of questionCount questions and returns; false, with
     // nothing changed, while a game is in play.
     bool start(int questionCount);
+    // A group game of the players given (1 to 6, each once, in any order;
+    // they play in the order A to F). A time limit of 0 seconds is none.
+    bool startGroup(int questionCount, QList<int> players, int timeLimitSecs = 0);
+    bool isGroup() const { return m_group; }
+    QList<int> players() const { return m_players; }
+    // Whether player has answered the question being asked.
+    bool hasAnswered(int player) const;
+    // Closes the question of a group game now (the operator's Enter):
+    // whoever has not answered has no answer.
+    void closeQuestion();
     // Clears MyExit: the game stops at its next test. In the wait for an
     // answer that is at once: the wait ends without an answer, the click
     // comes and one flash pass with all panels lit follows.
@@ -127,10 +164,11 @@ public:
     void abort();
 
     // A press of player's button (1 to 4) that arrived at msecs on the
-    // station's clock. The first press of the contestant (player 1) after
-    // the answers were shown is the answer; every other press is ignored:
-    // one that came before the question, during the flashes, of another
-    // player, or with no button.
+    // station's clock. The first press of the contestant (player 1; in a
+    // group game, of each player) after the answers were shown is the
+    // answer; every other press is ignored: one that came before the
+    // question, during the flashes, a later one of the same player, one of
+    // a player who does not take part, or one with no button.
     void press(int player, int button, qint64 msecs);
 
     // Draws the next question from the ticked sets, the next set after the
@@ -161,6 +199,8 @@ public:
     // "Počet bodov: 3", "Čas: 57s" (whole seconds of the time in tenths).
     static QString pointsText(int points);
     static QString timeText(qint64 tenths);
+    // "Hráč A" ... "Hráč F": a player without a name.
+    static QString playerName(int player);
     // The sound file of a sound, in the working folder.
     static QString soundFile(Sound sound);
 
@@ -182,6 +222,19 @@ Q_SIGNALS:
     // The game is over with this result; its row belongs in the table now,
     // before the pauses at the end, during which a close may come.
     void finished(int points, qint64 tenths);
+    // A group game: a player's first press of the question has come (never
+    // which button).
+    void playerAnswered(int player);
+    // The question's time limit: the time left, and whether it runs now (it
+    // stands while the game waits for its board). Given when the question
+    // is shown and whenever that changes; a left of -1 is no limit.
+    void timeLeftChanged(qint64 leftMsecs, bool running);
+    // A group game's question closed: each player's mark, players A to F.
+    void answersRevealed(const QList<GameSession::Mark> &marks);
+    // A group game's result and end, players A to F; as resultShown and
+    // finished for one contestant.
+    void groupResultShown(const QList<GameSession::PlayerResult> &results);
+    void groupFinished(const QList<GameSession::PlayerResult> &results);
     // The game is idle again: it went back to the registration, was
     // stopped or aborted.
     void ended();
@@ -199,6 +252,10 @@ private:
     void step();
     void showNextQuestionOrEnd();
     void takeAnswer(int button, qint64 at);
+    bool begin(int questionCount);
+    void reveal(qint64 at);
+    void runLimit();
+    int playerIndex(int player) const;
     void endOfQuestions();
     void stopHere();
     void updateBoardWait();
@@ -227,8 +284,24 @@ private:
     qint64 m_startMsecs = 0; // the clock at the set-up
     StepSchedule m_grid;     // where the pauses end
     qint64 m_shownAt = 0;
+    qint64 m_shownGameClock = 0; // the time that counts, at m_shownAt
     int m_points = 0;
     int m_chosen = 0;
+    // The group game: the players in order, their answers to the question
+    // being asked (button 0: none yet; the answer time), their points and
+    // times so far.
+    bool m_group = false;
+    QList<int> m_players;
+    struct Answer
+    {
+        int button = 0;
+        qint64 msecs = 0;
+    };
+    QList<Answer> m_answers;
+    QList<PlayerResult> m_results;
+    int m_limitMsecs = 0;
+    qint64 m_limitLeft = 0; // the limit's time left when it last stood
+    qint64 m_limitEnd = 0;  // where it ends while it runs
     int m_pass = 0;
     bool m_secondHalf = false; // the second pause of a flash pass
     // The waits for the board: the board is lost now, the game is answered
@@ -241,3 +314,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(PanelStates)
+Q_DECLARE_METATYPE(GameSession::PlayerResult)

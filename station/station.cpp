@@ -37,6 +37,7 @@ Station::Station(BoardLink &link, QObject *parent)
     // indicator and the key emulation see the latches cleared as well.
     connect(m_game, &GameSession::questionShown, this, [this] { m_link.reset(); });
     connect(m_game, &GameSession::finished, this, &Station::gameFinished);
+    connect(m_game, &GameSession::groupFinished, this, &Station::groupFinished);
     connect(m_signals, &BoardSignals::soundRequested, this, &Station::soundRequested);
 
     // The session file follows the table: whatever changes its rows puts
@@ -74,8 +75,29 @@ bool Station::boardAnswers() const
 
 void Station::boardPressed(int player, int button, qint64 msecs)
 {
+    checkIn(player);
     if (boardAnswers())
         m_game->press(player, button, msecs);
+}
+
+void Station::checkIn(int player)
+{
+    if (!m_checkInOpen || m_game->isRunning() || player < 1 || player > Players ||
+        m_checkedIn[player - 1])
+        return;
+    m_checkedIn[player - 1] = true;
+    Q_EMIT playerCheckedIn(player);
+}
+
+bool Station::isCheckedIn(int player) const
+{
+    return player >= 1 && player <= Players && m_checkedIn[player - 1];
+}
+
+void Station::clearCheckIns()
+{
+    m_checkedIn = {};
+    Q_EMIT checkInsCleared();
 }
 
 void Station::keyAnswer(int player, int button)
@@ -84,8 +106,10 @@ void Station::keyAnswer(int player, int button)
     // A key overwrites a value already latched.
     if (player >= 1 && player <= 6 && button >= 1 && button <= 4)
         m_link.setPlayer(player, quint8(button));
-    if (m_keyboard)
+    if (m_keyboard) {
+        checkIn(player);
         m_game->press(player, button, at);
+    }
 }
 
 Station::StartResult Station::startGame(const Registration &registration)
@@ -105,9 +129,57 @@ Station::StartResult Station::startGame(const Registration &registration)
     return StartResult::Started;
 }
 
+QList<int> Station::groupPlayers(const GroupRegistration &rows) const
+{
+    QList<int> players;
+    for (int k = 0; k < Players; ++k) {
+        if (!rows[k].name.isEmpty() || m_checkedIn[k])
+            players << k + 1;
+    }
+    return players;
+}
+
+Station::StartResult Station::startGroupGame(const GroupRegistration &rows, QList<int> *incomplete)
+{
+    if (m_game->isRunning()) {
+        log(QStringLiteral("Hra práve prebieha; ďalšia sa dá začať až po jej skončení."));
+        return StartResult::GameRunning;
+    }
+    const QList<int> players = groupPlayers(rows);
+    if (players.isEmpty()) {
+        log(QStringLiteral("Skupinová hra sa nezačala: nikto sa nezúčastňuje. Zadajte mená "
+                           "hráčov alebo nech každý hráč stlačí niektoré svoje tlačidlo."));
+        return StartResult::NoPlayers;
+    }
+    QList<int> refused;
+    for (int player : players) {
+        if (!m_emptyAllowed && !rows[player - 1].complete())
+            refused << player;
+    }
+    if (incomplete)
+        *incomplete = refused;
+    if (!refused.isEmpty()) {
+        Q_EMIT registrationIncomplete();
+        return StartResult::Incomplete;
+    }
+    m_playingGroup = rows;
+    for (int player : players) {
+        Registration &r = m_playingGroup[player - 1];
+        if (r.name.isEmpty())
+            r.name = GameSession::playerName(player);
+    }
+    m_game->startGroup(m_questionCount, players, m_timeLimitSecs);
+    return StartResult::Started;
+}
+
 void Station::stopGame()
 {
     m_game->stop();
+}
+
+void Station::closeQuestion()
+{
+    m_game->closeQuestion();
 }
 
 void Station::shutDown()
@@ -125,6 +197,26 @@ void Station::gameFinished(int points, qint64 tenths)
     row.school = m_playing.school;
     row.contact = m_playing.contact;
     m_contestants->appendRow(row);
+}
+
+// The round's rows, A to F, go into the table in one step: the session
+// file gets the whole round in one save, never half of it.
+void Station::groupFinished(const QList<GameSession::PlayerResult> &results)
+{
+    QList<ContestantRow> rows;
+    for (const GameSession::PlayerResult &result : results) {
+        const Registration &r = m_playingGroup[result.player - 1];
+        ContestantRow row;
+        row.points = result.points;
+        row.tenths = result.tenths();
+        row.name = r.name;
+        row.className = r.className;
+        row.school = r.school;
+        row.contact = r.contact;
+        rows << row;
+    }
+    m_contestants->appendNewRows(rows);
+    clearCheckIns();
 }
 
 void Station::log(const QString &line)

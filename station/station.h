@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/gamesession.h"
 #include "questions/pquestion.h"
 
 #include <QDir>
@@ -7,12 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class BoardLink;
 class BoardSignals;
 class ContestantsModel;
-class GameSession;
 class SessionJournal;
 
 // The station without its window: the question sets, the board link, the
@@ -47,9 +48,13 @@ public:
     enum class StartResult
     {
         Started,
-        Incomplete, // the registration is not complete and must be
-        GameRunning // a game is in play; a second one does not start
+        Incomplete,  // the registration is not complete and must be
+        GameRunning, // a game is in play; a second one does not start
+        NoPlayers    // a group game with nobody taking part
     };
+    // The six players of a group game, A to F.
+    static constexpr int Players = 6;
+    using GroupRegistration = std::array<Registration, Players>;
 
     // The link must outlive the station.
     explicit Station(BoardLink &link, QObject *parent = nullptr);
@@ -81,14 +86,31 @@ public:
     void setClickSound(bool on) { m_clickSound = on; }
     // "Povoliť prázdnu registráciu".
     void setEmptyRegistrationAllowed(bool on) { m_emptyAllowed = on; }
+    // "Časový limit (s)" of a group game's questions; 0 is none.
+    void setTimeLimitSecs(int secs) { m_timeLimitSecs = qMax(0, secs); }
+    int timeLimitSecs() const { return m_timeLimitSecs; }
     // Whether the board's presses answer a game now.
     bool boardAnswers() const;
 
     // ---- the operator's actions
     // Starts a game for the contestant; the game runs on its own from here.
     StartResult startGame(const Registration &registration);
+    // Starts a group game for those who take part: every player whose row
+    // has a name, and every player who checked in. A player without a name
+    // plays as "Hráč A" ... "Hráč F". The completeness rule holds for each
+    // row that takes part; incomplete lists the players it refused.
+    StartResult startGroupGame(const GroupRegistration &rows, QList<int> *incomplete = nullptr);
+    // Who takes part in a group game of these rows, A to F.
+    QList<int> groupPlayers(const GroupRegistration &rows) const;
     // Esc: stops a running game at its next test.
     void stopGame();
+    // Enter on the game page: closes a group game's question now.
+    void closeQuestion();
+    // While check-in is open (the registration page is shown, no game
+    // runs), any press of a player checks that player in.
+    void setCheckInOpen(bool open) { m_checkInOpen = open; }
+    bool isCheckedIn(int player) const;
+    void clearCheckIns();
     // A key of the keyboard control: player 1 on q w a s, player 2 on
     // o p k l, button 1 to 4. It latches as a board press does, for the key
     // emulation; under the keyboard control it answers the game.
@@ -126,10 +148,15 @@ Q_SIGNALS:
     void journalProblemChanged(const QString &problem);
     // A start refused because the registration is not complete.
     void registrationIncomplete();
+    // A player pressed a button during check-in (the first time).
+    void playerCheckedIn(int player);
+    void checkInsCleared();
 
 private:
     void boardPressed(int player, int button, qint64 msecs);
     void gameFinished(int points, qint64 tenths);
+    void groupFinished(const QList<GameSession::PlayerResult> &results);
+    void checkIn(int player);
     void showJournalState();
 
     BoardLink &m_link;
@@ -146,8 +173,12 @@ private:
     bool m_keysBlocked = false;
     bool m_clickSound = true;
     bool m_emptyAllowed = false;
+    int m_timeLimitSecs = 0;
+    bool m_checkInOpen = false;
+    std::array<bool, Players> m_checkedIn = {};
     // Who the running game is played for, taken when it started.
     Registration m_playing;
+    GroupRegistration m_playingGroup;
 
     bool m_removingRows = false;      // several ranges go, the session file once
     bool m_journalFailing = false;    // the last write failed and the log said so

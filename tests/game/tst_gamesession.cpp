@@ -46,6 +46,7 @@ private:
     std::function<void()> m_onWait;           // each turn of the answer wait
     std::function<void(int pause)> m_onPause; // at the end of each pause, counted from 1
     int m_pauses = 0;
+    int m_questionsShown = 0;
     struct Row
     {
         int points;
@@ -55,18 +56,20 @@ private:
 
     GameSession &game() { return *m_game; }
 
-    // Runs the game: the timer is fired whenever a step is due, and while
-    // the game waits for an answer the contestant has a turn, which moves
-    // the clock on by m_waitMsecs. Returns once the game is idle, or when a
+    // Runs the game: the contestant has a turn as soon as a question waits
+    // for an answer, and again whenever the game waits with no step due,
+    // each turn moving the clock on by m_waitMsecs; otherwise the timer is
+    // fired when a step is due. Returns once the game is idle, or when a
     // turn leaves the game waiting with nothing more to do.
     void run()
     {
+        int turnedAt = -1; // the question of the last turn
         while (game().isRunning()) {
-            if (m_timer->fire())
+            const bool answering = game().phase() == GameSession::Phase::Answering;
+            if (!(answering && turnedAt != m_questionsShown) && m_timer->fire())
                 continue;
-            QVERIFY2(game().phase() == GameSession::Phase::Answering,
-                     "the game waits for nothing but an answer");
-            const GameSession::Phase before = game().phase();
+            QVERIFY2(answering, "the game waits for nothing but an answer");
+            turnedAt = m_questionsShown;
             const qint64 shown = game().shownAt();
             m_clock.msecs += m_waitMsecs;
             if (m_onWait)
@@ -74,8 +77,9 @@ private:
             else
                 answer();
             // A turn that changed nothing would repeat for good.
-            if (!m_timer->isPending() && game().isRunning() && game().phase() == before &&
-                game().shownAt() == shown && m_answers.isEmpty() && !m_onWait)
+            if (!m_timer->isPending() && game().isRunning() &&
+                game().phase() == GameSession::Phase::Answering && game().shownAt() == shown &&
+                m_answers.isEmpty() && !m_onWait)
                 return;
         }
     }
@@ -186,6 +190,7 @@ private Q_SLOTS:
         m_onWait = nullptr;
         m_onPause = nullptr;
         m_pauses = 0;
+        m_questionsShown = 0;
         // Each pause as the blink steps it lasts.
         m_timer->onWake = [this](qint64 ahead) {
             m_trace << QStringLiteral("pause %1").arg(ahead / qMax(1, m_stepMsecs));
@@ -212,6 +217,7 @@ private Q_SLOTS:
         });
         connect(g, &GameSession::questionShown, this,
                 [this](const QString &question, const QStringList &answers) {
+                    ++m_questionsShown;
                     m_trace << "question " + question + ": " + answers.join(' ');
                 });
         connect(g, &GameSession::panelsChanged, this,
@@ -877,6 +883,164 @@ private Q_SLOTS:
         play(1);
         QCOMPARE(waited.size(), 2);
         QCOMPARE(m_rows.last().tenths, qint64(60));
+    }
+
+    // A group game of three players, each on their own buttons: A answers
+    // right at once, B wrong a little later, C never; each question is
+    // closed by the operator. The answers are revealed together with the
+    // correct panel's flash; each player's time is the sum of their answer
+    // times, the unanswered question counting until it closed.
+    void groupPlayThrough()
+    {
+        loadSet(0, "S", "12");
+        QList<QList<GameSession::Mark>> revealed;
+        connect(m_game.get(), &GameSession::answersRevealed, this,
+                [&](const QList<GameSession::Mark> &marks) { revealed << marks; });
+        QSignalSpy answered(m_game.get(), &GameSession::playerAnswered);
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        QSignalSpy single(m_game.get(), &GameSession::finished);
+        m_onWait = [&] {
+            const qint64 shown = game().shownAt();
+            const int right = game().question().i6;
+            m_clock.msecs = shown + 100;
+            game().press(1, right, m_clock.msecs);
+            m_clock.msecs = shown + 250;
+            game().press(2, right % 4 + 1, m_clock.msecs);
+            QVERIFY(game().hasAnswered(1) && game().hasAnswered(2) && !game().hasAnswered(3));
+            m_clock.msecs = shown + 900;
+            game().closeQuestion();
+        };
+        QVERIFY(game().startGroup(2, {3, 1, 2}));
+        QCOMPARE(game().players(), (QList<int>{1, 2, 3}));
+        run();
+
+        using M = GameSession::Mark;
+        QCOMPARE(revealed, (QList<QList<M>>{{M::Right, M::Wrong, M::Unanswered},
+                                            {M::Right, M::Wrong, M::Unanswered}}));
+        QCOMPARE(answered.size(), 4);
+        QCOMPARE(answered.at(0).first().toInt(), 1);
+        QCOMPARE(answered.at(1).first().toInt(), 2);
+        QCOMPARE(m_trace.filter("signal"),
+                 (QStringList{"signal Start", "signal Correct", "signal Correct", "signal End"}));
+        // No chosen panel blinks: the correct one does, from the close on.
+        QCOMPARE(m_trace.filter("panels").mid(0, 3),
+                 (QStringList{"panels LLLL", "panels LDDD", "panels DDDD"}));
+        QCOMPARE(single.size(), 0);
+        QCOMPARE(finished.size(), 1);
+        const auto results = finished.first().first().value<QList<GameSession::PlayerResult>>();
+        QCOMPARE(results.size(), 3);
+        QCOMPARE(results.at(0), (GameSession::PlayerResult{1, 2, 200}));
+        QCOMPARE(results.at(1), (GameSession::PlayerResult{2, 0, 500}));
+        QCOMPARE(results.at(2), (GameSession::PlayerResult{3, 0, 1800}));
+        QCOMPARE(logLines().mid(logLines().size() - 3),
+                 (QStringList{"Hráč A: Počet bodov: 2, Čas: 0s", "Hráč B: Počet bodov: 0, Čas: 0s",
+                              "Hráč C: Počet bodov: 0, Čas: 1s"}));
+        QVERIFY(m_trace.contains("view Registration"));
+    }
+
+    // A player's first press counts: a later one of the same player, one of
+    // a player who does not take part, one before the answers showed and
+    // one with no button change nothing. The question closes by itself at
+    // the last player's press, which is where that player's time ends.
+    void groupFirstPressCounts()
+    {
+        loadSet(0, "S", "3");
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        QList<GameSession::Mark> marks;
+        connect(m_game.get(), &GameSession::answersRevealed, this,
+                [&](const QList<GameSession::Mark> &m) { marks = m; });
+        m_onWait = [&] {
+            const qint64 shown = game().shownAt();
+            game().press(2, 3, shown - 5);
+            game().press(4, 3, shown + 1);
+            game().press(2, 0, shown + 2);
+            QVERIFY(!game().hasAnswered(2));
+            m_clock.msecs = shown + 40;
+            game().press(2, 1, m_clock.msecs);
+            game().press(2, 3, m_clock.msecs);
+            QCOMPARE(game().phase(), GameSession::Phase::Answering);
+            // Two bytes read in one go: both stamped alike, in their order.
+            m_clock.msecs = shown + 43;
+            game().press(5, 3, m_clock.msecs);
+            QCOMPARE(game().phase(), GameSession::Phase::CorrectFlash);
+            game().press(5, 1, m_clock.msecs);
+        };
+        QVERIFY(game().startGroup(1, {2, 5}));
+        run();
+        using M = GameSession::Mark;
+        QCOMPARE(marks, (QList<M>{M::Wrong, M::Right}));
+        const auto results = finished.first().first().value<QList<GameSession::PlayerResult>>();
+        QCOMPARE(results, (QList<GameSession::PlayerResult>{{2, 0, 40}, {5, 1, 43}}));
+    }
+
+    // The time limit closes a question nobody finished; it stands while the
+    // game waits for its board, and that wait counts for nobody.
+    void groupTimeLimit()
+    {
+        loadSet(0, "S", "11");
+        QList<QPair<qint64, bool>> left;
+        connect(m_game.get(), &GameSession::timeLeftChanged, this,
+                [&](qint64 msecs, bool running) { left << qMakePair(msecs, running); });
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        int questions = 0;
+        m_onWait = [&] {
+            ++questions;
+            const qint64 shown = game().shownAt();
+            if (questions == 1) {
+                m_clock.msecs = shown + 700;
+                game().press(1, 1, m_clock.msecs);
+                // Nothing more: the limit's wake closes the question.
+                QCOMPARE(m_timer->at(), shown + 5000);
+                return;
+            }
+            m_clock.msecs = shown + 2000;
+            game().setBoardLost(true);
+            QVERIFY(!m_timer->isPending());
+            m_clock.msecs += 30000;
+            game().setBoardLost(false);
+            QCOMPARE(m_timer->at(), m_clock.msecs + 3000);
+        };
+        QVERIFY(game().startGroup(2, {1, 2}, 5));
+        run();
+        QCOMPARE(questions, 2);
+        QCOMPARE(left, (QList<QPair<qint64, bool>>{
+                           {5000, true}, {5000, true}, {3000, false}, {3000, true}}));
+        const auto results = finished.first().first().value<QList<GameSession::PlayerResult>>();
+        // A: 0.7 s, then 5 s unanswered; B: 5 s twice.
+        QCOMPARE(results,
+                 (QList<GameSession::PlayerResult>{{1, 1, 700 + 5000}, {2, 0, 5000 + 5000}}));
+    }
+
+    // Esc stops a group game as a single one: no results, no rows.
+    void groupStopped()
+    {
+        loadSet(0, "S", "11");
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        m_onWait = [&] {
+            game().press(1, 1, m_clock.msecs);
+            game().stop();
+        };
+        QVERIFY(game().startGroup(2, {1, 2}));
+        run();
+        QVERIFY(!game().isRunning());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(m_trace.filter("signal"), QStringList{"signal Start"});
+        QCOMPARE(m_trace.last(), QString("ended"));
+    }
+
+    void groupPlayersRefused_data()
+    {
+        QTest::addColumn<QList<int>>("players");
+        QTest::newRow("nobody") << QList<int>{};
+        QTest::newRow("player 0") << QList<int>{0, 1};
+        QTest::newRow("player 7") << QList<int>{2, 7};
+    }
+    void groupPlayersRefused()
+    {
+        QFETCH(QList<int>, players);
+        QVERIFY(!game().startGroup(3, players));
+        QVERIFY(!game().isRunning());
+        QVERIFY(m_trace.isEmpty());
     }
 
     // The panels for each answer and mode, A to D.

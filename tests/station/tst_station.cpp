@@ -277,6 +277,110 @@ private Q_SLOTS:
         QCOMPARE(sessionFile(), station().contestants()->listBytes());
     }
 
+    // A group game of three players checked in by their presses, one with
+    // a name: A answers right, B wrong, C never, each question closed with
+    // Enter. One row per player, A to F, written to the session file in one
+    // save; a player without a name is "Hráč A"-style.
+    void groupGameCheckedInByPresses()
+    {
+        loadSet("Príroda", "231");
+        station().setQuestionCount(3);
+        station().setEmptyRegistrationAllowed(true);
+        station().setCheckInOpen(true);
+        QSignalSpy checkedIn(m_station.get(), &Station::playerCheckedIn);
+        m_link->parse("A1B2", 4);
+        m_link->parse("C8A2", 4);
+        QCOMPARE(checkedIn.size(), 3);
+        QVERIFY(station().isCheckedIn(1) && station().isCheckedIn(2) && station().isCheckedIn(3));
+        QVERIFY(!station().isCheckedIn(4));
+        Station::GroupRegistration rows;
+        rows[1] = registration(QStringLiteral("Boris"));
+        QCOMPARE(station().groupPlayers(rows), (QList<int>{1, 2, 3}));
+        station().setCheckInOpen(false);
+
+        QSignalSpy inserted(station().contestants(), &QAbstractItemModel::rowsInserted);
+        QCOMPARE(station().startGroupGame(rows), Station::StartResult::Started);
+        QVERIFY(game().isGroup());
+        for (int q = 0; q < 3; ++q) {
+            runSteps();
+            QVERIFY(waitsForAnswer());
+            const int right = game().question().i6;
+            m_clock.msecs += 800;
+            m_link->parse(QByteArray("A") + "1248"[right - 1], 2);
+            m_clock.msecs += 400;
+            m_link->parse(QByteArray("B") + "1248"[right % 4], 2);
+            m_clock.msecs += 1000;
+            station().closeQuestion();
+        }
+        runSteps();
+        QVERIFY(!game().isRunning());
+        QCOMPARE(inserted.size(), 1);
+        ContestantsModel *table = station().contestants();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->row(0).name, QStringLiteral("Hráč A"));
+        QCOMPARE(table->row(0).points, 3);
+        QCOMPARE(table->row(0).tenths, qint64(3 * 8));
+        QCOMPARE(table->row(1).name, QStringLiteral("Boris"));
+        QCOMPARE(table->row(1).school, QStringLiteral("ZŠ Hlboká 12"));
+        QCOMPARE(table->row(1).points, 0);
+        QCOMPARE(table->row(1).tenths, qint64(3 * 12));
+        QCOMPARE(table->row(2).name, QStringLiteral("Hráč C"));
+        QCOMPARE(table->row(2).points, 0);
+        QCOMPARE(table->row(2).tenths, qint64(3 * 22));
+        QCOMPARE(table->row(2).number, 3);
+        QCOMPARE(sessionFile(), table->listBytes());
+        QCOMPARE(m_signals, (QList<int>{4, 2, 2, 2, 3}));
+        // The next round checks in afresh.
+        QVERIFY(!station().isCheckedIn(1));
+    }
+
+    // Nobody takes part: the log says why. An incomplete row that takes
+    // part is refused under the completeness rule, by its player.
+    void groupGameRefused()
+    {
+        loadSet("S", "1");
+        Station::GroupRegistration rows;
+        QCOMPARE(station().startGroupGame(rows), Station::StartResult::NoPlayers);
+        QVERIFY(m_log.last().startsWith(QStringLiteral("Skupinová hra sa nezačala")));
+        rows[0] = registration(QStringLiteral("Eva"));
+        rows[3].name = QStringLiteral("Dana");
+        QList<int> incomplete;
+        QCOMPARE(station().startGroupGame(rows, &incomplete), Station::StartResult::Incomplete);
+        QCOMPARE(incomplete, QList<int>{4});
+        QVERIFY(!game().isRunning());
+        // Check-in is over once a game runs: a press then answers or not,
+        // but checks nobody in.
+        rows[3] = registration(QStringLiteral("Dana"));
+        QCOMPARE(station().startGroupGame(rows), Station::StartResult::Started);
+        station().setCheckInOpen(true);
+        m_link->parse("F1", 2);
+        QVERIFY(!station().isCheckedIn(6));
+    }
+
+    // Under the keyboard control player A answers on q w a s and player B on
+    // o p k l; the others only on the board.
+    void groupGameOnTheKeyboard()
+    {
+        loadSet("S", "2");
+        station().setQuestionCount(1);
+        station().setKeyboardControl(true);
+        Station::GroupRegistration rows;
+        rows[0] = registration(QStringLiteral("Anna"));
+        rows[1] = registration(QStringLiteral("Boris"));
+        QCOMPARE(station().startGroupGame(rows), Station::StartResult::Started);
+        m_link->parse("A2", 2); // the board answers nothing under the keyboard control
+        QVERIFY(!game().hasAnswered(1));
+        m_clock.msecs += 300;
+        station().keyAnswer(2, 2);
+        m_clock.msecs += 200;
+        station().keyAnswer(1, 3);
+        QVERIFY(!waitsForAnswer());
+        runSteps();
+        QCOMPARE(station().contestants()->row(0).points, 0);
+        QCOMPARE(station().contestants()->row(1).points, 1);
+        QCOMPARE(station().contestants()->row(1).tenths, qint64(3));
+    }
+
     // A signal asks for its sound only when it is allowed and its file is
     // in the working folder; the pulse's end is not lengthened.
     void signalSounds()
