@@ -66,6 +66,7 @@ void TbForm::connectHandlers()
     connectContestantHandlers();
     connectBoardHandlers();
     connectRankingHandlers();
+    connectGroupHandlers();
 }
 
 bool TbForm::eventFilter(QObject *watched, QEvent *event)
@@ -83,6 +84,10 @@ bool TbForm::eventFilter(QObject *watched, QEvent *event)
 // window itself.
 void TbForm::keyPressEvent(QKeyEvent *event)
 {
+    // Enter on the game page closes a group game's question.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        BackPageControl->currentIndex() == GamePage)
+        m_station->closeQuestion();
     const QString text = event->text();
     if (!text.isEmpty()) {
         QChar key = text.at(0);

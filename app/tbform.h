@@ -33,6 +33,7 @@ class Anchors;
 class ContestantsModel;
 class GameSession;
 class GameView;
+class GroupRegistration;
 class IconImageList;
 class IndicatorShape;
 class ProjectorWindow;
@@ -217,6 +218,12 @@ private:
     void connectContestantHandlers();
     void connectBoardHandlers();
     void connectRankingHandlers();
+    void connectGroupHandlers();
+    // A group game: its registration shown in place of the single one,
+    // the check-in open while the page is shown and no game runs.
+    void ShowGroupRegistration();
+    void UpdateCheckIn();
+    void StartGroupGame();
     void buildRowRemoval();
     void buildRankingPage();
     void buildProjectorControls();
@@ -337,6 +344,8 @@ public:
     QCheckBox *EmptyDataCheck = nullptr;
     QLabel *Label2 = nullptr;
     QSpinBox *BlinkSpeed = nullptr;
+    QLabel *TimeLimitLabel = nullptr; // "Časový limit (s)" of a group game's questions
+    QSpinBox *TimeLimit = nullptr;
     QPlainTextEdit *StatusText = nullptr;
 
     QGroupBox *GroupBox2 = nullptr;
@@ -382,7 +391,9 @@ public:
     QLabel *UserExists = nullptr;
     QPushButton *BtnStart = nullptr;
     QLabel *DataEmpty = nullptr;
-    QLabel *SessionWarning = nullptr; // the session file's lasting faults
+    QLabel *SessionWarning = nullptr;        // the session file's lasting faults
+    QCheckBox *GroupGameCheck = nullptr;     // "Skupinová hra"
+    GroupRegistration *GroupPanel = nullptr; // its six player rows
 
     IconImageList *Icons = nullptr; // IconImageList
     QTimer *InitTimer = nullptr;

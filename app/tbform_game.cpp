@@ -2,6 +2,7 @@
 
 #include "game/gamesession.h"
 #include "projector/gameview.h"
+#include "projector/playertiles.h"
 #include "projector/projectorwindow.h"
 #include "station/station.h"
 
@@ -45,6 +46,8 @@ void TbForm::connectGameHandlers()
             });
     connect(m_game, &GameSession::panelsChanged, this, &TbForm::ShowPanels);
     connect(m_game, &GameSession::resultShown, GamePageView, &GameView::showResult);
+    connect(m_game, &GameSession::groupResultShown, GamePageView, &GameView::showGroupResult);
+    GamePageView->tiles()->follow(m_game);
     // Once the game is over, whether it ended or was stopped, the audience
     // sees the waiting picture again.
     connect(m_game, &GameSession::ended, this, [this] {
@@ -122,6 +125,10 @@ bool TbForm::filterGameEvent(QObject *watched, QEvent *event)
 // start condition and starts the game; the game then runs by itself.
 void TbForm::BtnStartClick(QObject *)
 {
+    if (GroupGameCheck->isChecked()) {
+        StartGroupGame();
+        return;
+    }
     Station::Registration registration;
     registration.name = InputName->text();
     registration.school = InputAddress->currentText();

@@ -74,7 +74,7 @@ void TbForm::buildSetupControls()
         if (auto *box = findChild<QCheckBox *>(name))
             connect(box, &QCheckBox::toggled, this, &TbForm::QueueSetupSave);
     }
-    for (QSpinBox *spin : {numQuestion, BlinkSpeed})
+    for (QSpinBox *spin : {numQuestion, BlinkSpeed, TimeLimit})
         connect(spin, &QSpinBox::valueChanged, this, &TbForm::QueueSetupSave);
     connect(ComSelector, &QComboBox::currentTextChanged, this, &TbForm::QueueSetupSave);
     connect(QuestionCheckList, &QListWidget::itemChanged, this, &TbForm::QueueSetupSave);
@@ -100,6 +100,7 @@ StationSetup TbForm::CurrentSetup() const
     }
     setup.questionCount = numQuestion->value();
     setup.blinkSpeed = BlinkSpeed->value();
+    setup.timeLimit = TimeLimit->value();
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
         const pQuestion &set = QuestionArray[k];
         if (set.Loaded)
@@ -131,6 +132,7 @@ void TbForm::ApplySetup(const StationSetup &setup)
         FullScreenCheck->setChecked(setup.checks.value(FullScreenCheck->objectName()));
     numQuestion->setValue(setup.questionCount);
     BlinkSpeed->setValue(setup.blinkSpeed);
+    TimeLimit->setValue(setup.timeLimit);
 
     // Sets by their file names. One opened from another folder is opened
     // again; one that is gone is named.

@@ -160,7 +160,8 @@ bool GameSession::start(int questionCount)
     return begin(questionCount);
 }
 
-bool GameSession::startGroup(int questionCount, QList<int> players, int timeLimitSecs)
+bool GameSession::startGroup(int questionCount, QList<int> players, int timeLimitSecs,
+                             const QStringList &names)
 {
     if (m_running)
         return false;
@@ -170,6 +171,7 @@ bool GameSession::startGroup(int questionCount, QList<int> players, int timeLimi
         return false;
     m_group = true;
     m_players = players;
+    m_names = names;
     m_limitMsecs = qMax(0, timeLimitSecs) * 1000;
     m_results.clear();
     for (int player : std::as_const(players)) {
@@ -178,6 +180,12 @@ bool GameSession::startGroup(int questionCount, QList<int> players, int timeLimi
         m_results.append(r);
     }
     return begin(questionCount);
+}
+
+QString GameSession::nameOf(int player) const
+{
+    const QString name = m_names.value(player - 1);
+    return name.isEmpty() ? playerName(player) : name;
 }
 
 int GameSession::playerIndex(int player) const

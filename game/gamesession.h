@@ -147,9 +147,13 @@ public:
     bool start(int questionCount);
     // A group game of the players given (1 to 6, each once, in any order;
     // they play in the order A to F). A time limit of 0 seconds is none.
-    bool startGroup(int questionCount, QList<int> players, int timeLimitSecs = 0);
+    // names: what the views call the players, A to F; "Hráč A" ... where
+    // none is given.
+    bool startGroup(int questionCount, QList<int> players, int timeLimitSecs = 0,
+                    const QStringList &names = {});
     bool isGroup() const { return m_group; }
     QList<int> players() const { return m_players; }
+    QString nameOf(int player) const;
     // Whether player has answered the question being asked.
     bool hasAnswered(int player) const;
     // Closes the question of a group game now (the operator's Enter):
@@ -292,6 +296,7 @@ private:
     // times so far.
     bool m_group = false;
     QList<int> m_players;
+    QStringList m_names;
     struct Answer
     {
         int button = 0;

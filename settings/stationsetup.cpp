@@ -17,6 +17,7 @@ const QString PortKey = QStringLiteral("port");
 const QString ChecksGroup = QStringLiteral("checks");
 const QString QuestionCountKey = QStringLiteral("questionCount");
 const QString BlinkSpeedKey = QStringLiteral("blinkSpeed");
+const QString TimeLimitKey = QStringLiteral("timeLimit");
 const QString TickedKey = QStringLiteral("questionSets/ticked");
 const QString UntickedKey = QStringLiteral("questionSets/unticked");
 const QString GeometryKey = QStringLiteral("window/geometry");
@@ -90,8 +91,8 @@ QMap<QString, bool> StationSetup::defaultChecks()
          {"chSigAEnable", "chSigBEnable", "chSigCEnable", "chSigDEnable", "chSndAEnable",
           "chSndBEnable", "chSndCEnable", "chSndDEnable", "chSndClick"})
         checks.insert(QLatin1String(name), true);
-    for (const char *name :
-         {"KbBlokCheck", "EnumCheck", "KeyboardCheck", "FullScreenCheck", "EmptyDataCheck"})
+    for (const char *name : {"KbBlokCheck", "EnumCheck", "KeyboardCheck", "FullScreenCheck",
+                             "EmptyDataCheck", "GroupGameCheck"})
         checks.insert(QLatin1String(name), false);
     return checks;
 }
@@ -106,10 +107,11 @@ StationSetup StationSetup::defaults()
 bool operator==(const StationSetup &a, const StationSetup &b)
 {
     return a.port == b.port && a.checks == b.checks && a.questionCount == b.questionCount &&
-           a.blinkSpeed == b.blinkSpeed && a.tickedSets == b.tickedSets &&
-           a.untickedSets == b.untickedSets && a.windowGeometry == b.windowGeometry &&
-           a.projectorOn == b.projectorOn && a.projectorScreen == b.projectorScreen &&
-           a.schools == b.schools && a.classes == b.classes;
+           a.blinkSpeed == b.blinkSpeed && a.timeLimit == b.timeLimit &&
+           a.tickedSets == b.tickedSets && a.untickedSets == b.untickedSets &&
+           a.windowGeometry == b.windowGeometry && a.projectorOn == b.projectorOn &&
+           a.projectorScreen == b.projectorScreen && a.schools == b.schools &&
+           a.classes == b.classes;
 }
 
 std::unique_ptr<SetupStore> SetupStore::forUser()
@@ -153,6 +155,7 @@ StationSetup SetupStore::load() const
     // The ranges of "Počet otázok" and of the blink speed.
     setup.questionCount = intOf(s.value(QuestionCountKey), 1, 100).value_or(setup.questionCount);
     setup.blinkSpeed = intOf(s.value(BlinkSpeedKey), 10, 200).value_or(setup.blinkSpeed);
+    setup.timeLimit = intOf(s.value(TimeLimitKey), 0, 600).value_or(setup.timeLimit);
     setup.tickedSets = listOf(s.value(TickedKey));
     setup.untickedSets = listOf(s.value(UntickedKey));
     setup.tickedSets.removeAll(QString());
@@ -177,6 +180,7 @@ QString SetupStore::save(const StationSetup &setup)
         s.setValue(ChecksGroup + QLatin1Char('/') + it.key(), it.value());
     s.setValue(QuestionCountKey, setup.questionCount);
     s.setValue(BlinkSpeedKey, setup.blinkSpeed);
+    s.setValue(TimeLimitKey, setup.timeLimit);
     s.setValue(TickedKey, setup.tickedSets);
     s.setValue(UntickedKey, setup.untickedSets);
     s.setValue(GeometryKey, setup.windowGeometry);

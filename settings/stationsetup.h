@@ -23,6 +23,7 @@ struct StationSetup
     QMap<QString, bool> checks;
     int questionCount = 10;
     int blinkSpeed = 100;
+    int timeLimit = 0; // seconds of a group game's question; 0: none
     // Question sets by the file name they were loaded from: a set whose
     // name is in neither list keeps the tick that loading gave it.
     QStringList tickedSets;

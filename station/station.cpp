@@ -168,7 +168,10 @@ Station::StartResult Station::startGroupGame(const GroupRegistration &rows, QLis
         if (r.name.isEmpty())
             r.name = GameSession::playerName(player);
     }
-    m_game->startGroup(m_questionCount, players, m_timeLimitSecs);
+    QStringList names;
+    for (const Registration &r : std::as_const(m_playingGroup))
+        names << r.name;
+    m_game->startGroup(m_questionCount, players, m_timeLimitSecs, names);
     return StartResult::Started;
 }
 
