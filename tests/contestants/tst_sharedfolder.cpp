@@ -410,8 +410,8 @@ private slots:
         QCOMPARE(plant(target, kind), QString());
         const QString before = describeEntry(target);
         const QString error = ListFile::write(target, Rows);
-        QVERIFY2(error.startsWith("Unable to create file \"" + QDir::toNativeSeparators(target) +
-                                  "\": " + reason),
+        QVERIFY2(error.startsWith("Súbor „" + QDir::toNativeSeparators(target) +
+                                  "“ sa nepodarilo vytvoriť: " + reason),
                  qPrintable(error));
         QCOMPARE(describeEntry(target), before);
         QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
