@@ -183,6 +183,7 @@ public:
     // of a run that did not end normally, the operator is asked whether to
     // go on with that day's list.
     void OfferToContinueDay();
+    void AskToContinueDay();
 
     // The contestants table's rows, which PersonTable shows.
     ContestantsModel *contestants() const { return m_contestants; }
@@ -271,6 +272,7 @@ private:
     // start-up sequence, written after every game, finished by the close.
     void BeginJournal();
     void WriteJournal();
+    void JournalWritten(const QString &error);
     std::unique_ptr<SessionJournal> m_journal;
     bool m_journalFailing = false;    // the last write failed and the log said so
     bool m_journalFaultShown = false; // ... and no text left the log since

@@ -178,6 +178,8 @@ void TbForm::connectContestantHandlers()
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
     connect(BtnRemoveRows, &QPushButton::clicked, this,
             [this] { BtnRemoveRowsClick(BtnRemoveRows); });
+    // A write that waited for another program to let go of the session file.
+    connect(m_journal.get(), &SessionJournal::retried, this, &TbForm::JournalWritten);
     // The session file follows the table: whatever changes its rows puts
     // the whole table on the disk.
     connect(m_contestants, &QAbstractItemModel::rowsInserted, this, [this] { WriteJournal(); });
@@ -260,8 +262,9 @@ void TbForm::BeginJournal()
     const QDir folder = QDir::current();
     // Lists kept from runs that did not end normally: their day may go on.
     for (const SessionJournal::Recovered &r : m_journal->begin(folder)) {
-        if (r.outcome == SessionJournal::Recovered::Kept)
-            m_keptLists.append(folder.absoluteFilePath(r.listFile));
+        const QString list = folder.absoluteFilePath(r.listFile);
+        if (r.continuable && !m_keptLists.contains(list))
+            m_keptLists.append(list);
     }
     ShowJournalState();
 }
@@ -269,7 +272,11 @@ void TbForm::BeginJournal()
 void TbForm::WriteJournal()
 {
     BeginJournal();
-    const QString error = m_journal->write(ContestantListBytes());
+    JournalWritten(m_journal->write(ContestantListBytes()));
+}
+
+void TbForm::JournalWritten(const QString &error)
+{
     ShowJournalState();
     if (error.isEmpty()) {
         if (m_journalFailing)
@@ -288,6 +295,8 @@ void TbForm::WriteJournal()
 
 bool TbForm::SaveContestantsOnClose()
 {
+    // A session file that another program held gets its last chance.
+    m_journal->retryHeld();
     const QByteArray bytes = ContestantListBytes();
     // The generated name can come again on another day: an existing list is
     // kept and this one takes the next free name.
