@@ -63,6 +63,22 @@ int tempSlotOf(const QString &fileName)
     return slotNumber(pattern.match(fileName));
 }
 
+// A temporary file of a save older than this was left by a station that
+// stopped in the middle of it; a younger one may be another station's,
+// writing now.
+constexpr qint64 StaleTempSecs = 10 * 60;
+
+// A save's temporary file of the station's own names (a question set, a
+// list, a ranking and its PDF): the file's name and six letters or digits.
+// Those of session files are recovery's.
+bool isSaveTemp(const QString &fileName)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:question_.*\\.csv|ZoznamZiakov_.*\\.csv|Poradie_.*\\.(?:csv|pdf))"
+                       "\\.[A-Za-z0-9]{6}")));
+    return pattern.match(fileName).hasMatch() && tempSlotOf(fileName) == 0;
+}
+
 // Reads an own regular file whole, never through a link or from a pipe.
 bool readOwn(const QString &path, QByteArray &bytes, QString &reason)
 {
@@ -551,6 +567,7 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
     m_begun = true;
     m_folder = folder.absolutePath();
     m_host = QSysInfo::machineHostName();
+    removeStaleTemps();
 
     // Every slot with a session file or a temporary one of any kind.
     QList<int> used;
@@ -580,6 +597,30 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
         chooseSlot();
     }
     return results;
+}
+
+// A kill between a save's temporary file and its rename leaves the file
+// for good; a list's holds a whole table and confuses whoever looks. The
+// table itself is safe in the session file, a question set in its own.
+void SessionJournal::removeStaleTemps()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-StaleTempSecs);
+    const QStringList names = QDir(m_folder).entryList(
+        {QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (!isSaveTemp(name) || SafeFile::kindOf(path(name)) != Kind::OwnFile ||
+            QFileInfo(path(name)).lastModified().toUTC() > before)
+            continue;
+        QString reason;
+        if (SafeFile::remove(path(name), reason) == Status::Ok)
+            m_lines.append(QStringLiteral("Odstránil sa dočasný súbor %1, ktorý zostal po "
+                                          "prerušenom ukladaní.")
+                               .arg(name));
+        else
+            m_lines.append(QStringLiteral("Dočasný súbor %1, ktorý zostal po prerušenom "
+                                          "ukladaní, sa nepodarilo odstrániť: %2.")
+                               .arg(name, reason));
+    }
 }
 
 void SessionJournal::settle(const QString &listFile)

@@ -27,6 +27,10 @@ class QTimer;
 // tried again after every game and at the next start. A temporary file of a session write that a
 // kill stopped before its rename is kept as well when it holds rows the session file lacks.
 //
+// The start also removes what saves of the station's own files left when a
+// kill stopped them between their temporary file and its rename, once such
+// a file is old enough not to be another station's that writes it now.
+//
 // A lock file beside each session file tells a running station from one that
 // is gone, so that stations started in one folder keep to their own files. An
 // entry under one of these names that is not the station's own regular file
@@ -145,6 +149,7 @@ private:
     bool recoverSlot(int slot, QList<Recovered> &results, bool hold);
     Recovered keepAsList(const QString &name, const QByteArray &bytes, bool removeAfter);
     QString listHolding(const QByteArray &bytes, const QDateTime &written) const;
+    void removeStaleTemps();
     void closeHeldDays();
     QString closeSlot(int slot, SafeFile::Lock &lock);
     void dropHeldTemp();

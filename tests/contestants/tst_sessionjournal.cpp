@@ -3,10 +3,12 @@
 #include "tests/contestants/scratchfs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -437,6 +439,46 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({Session + ".*"}, QDir::Files), {});
     }
 #endif
+
+    // What a kill between a save's temporary file and its rename left is
+    // removed at the next start: only the station's own names, only files
+    // old enough not to be written by a second station now.
+    void leftoverTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto leave = [&](const QString &name, int minutesAgo) {
+            const QString path = QDir(dir.path()).filePath(name);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(Rows) != Rows.size() || !f.flush())
+                return false;
+            return f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                 QFileDevice::FileModificationTime);
+        };
+        const QStringList stale = {
+            "question_priroda.csv.aB3dE9", "ZoznamZiakov_9278029447066288128.csv.Zz0000",
+            "Poradie_2024-05-17.csv.q1W2e3", "Poradie_2024-05-17.pdf.Q1w2E3"};
+        const QStringList kept = {"question_priroda.csv.young1", "notes.csv.aB3dE9",
+                                  "question_priroda.csv.aB3dE", "question_priroda.txt.aB3dE9",
+                                  "question_priroda.csv"};
+        for (const QString &name : stale)
+            QVERIFY(leave(name, 60));
+        for (const QString &name : kept)
+            QVERIFY(leave(name, name.contains("young") ? 1 : 60));
+
+        SessionJournal journal;
+        QVERIFY(journal.begin(QDir(dir.path())).isEmpty());
+        QStringList expected = kept;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(filesIn(dir.path()).filter(QRegularExpression("^(?!ZoznamZiakov_priebezny)")),
+                 expected);
+        const QStringList lines = journal.takeLines();
+        for (const QString &name : stale)
+            QVERIFY2(lines.contains("Odstránil sa dočasný súbor " + name +
+                                    ", ktorý zostal po prerušenom ukladaní."),
+                     qPrintable(lines.join('\n')));
+        QCOMPARE(lines.size(), stale.size());
+    }
 
     // A folder that takes no files: every write says so, with the file.
     void folderThatCannotBeWritten()
