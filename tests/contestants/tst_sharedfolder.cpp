@@ -361,6 +361,10 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().outcome, SessionJournal::Recovered::Kept);
         QCOMPARE(readAll(QDir(m_work).filePath(kept.first().listFile)), Rows);
+        // A day to go on with: its session file waits for the answer.
+        QVERIFY(kept.first().continuable);
+        QCOMPARE(readAll(session), Rows);
+        next.settle();
         QVERIFY(!QFileInfo::exists(session));
     }
 
