@@ -302,8 +302,9 @@ SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const 
 
     // A kill after the list was made but before the session file went, a
     // session file that could not be removed at a close, or one whose newer
-    // temporary file was kept before a kill: a list holds its rows already
-    // (the table only grows, so as its beginning).
+    // temporary file was kept before a kill, a day taken up again: a list
+    // holds its rows already (the whole list, or its beginning when the
+    // table grew since).
     result.listFile = listHolding(bytes, written);
     if (!result.listFile.isEmpty()) {
         result.outcome = Recovered::AlreadyKept;
