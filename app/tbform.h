@@ -185,6 +185,7 @@ public:
     // of a run that did not end normally, the operator is asked whether to
     // go on with that day's list.
     void OfferToContinueDay();
+    void AskToContinueDay();
 
     // The station the window shows and drives.
     Station *station() const { return m_station; }

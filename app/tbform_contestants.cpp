@@ -219,6 +219,8 @@ QByteArray TbForm::ContestantListBytes() const
 
 bool TbForm::SaveContestantsOnClose()
 {
+    // A session file that another program held gets its last chance.
+    m_station->journal().retryHeld();
     const QByteArray bytes = ContestantListBytes();
     // The generated name can come again on another day: an existing list is
     // kept and this one takes the next free name.

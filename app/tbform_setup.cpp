@@ -201,6 +201,9 @@ void TbForm::RestoreSetup()
 {
     if (m_setupRestored)
         return;
+    // A kept file that could not be taken is named for what it is.
+    if (m_setupStore && !m_setupStore->startNote().isEmpty())
+        Log(m_setupStore->startNote());
     if (m_setupStore && m_setupStore->hasSetup()) {
         Log(QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
         ApplySetup(m_setupStore->load());

@@ -48,6 +48,8 @@ Station::Station(BoardLink &link, QObject *parent)
             writeJournal();
     });
     connect(m_contestants, &QAbstractItemModel::modelReset, this, &Station::writeJournal);
+    // A write that waited for another program to let go of the session file.
+    connect(m_journal.get(), &SessionJournal::retried, this, &Station::journalWritten);
 }
 
 Station::~Station() = default;
@@ -240,8 +242,9 @@ QStringList Station::beginJournal(const QDir &folder)
         return kept;
     // Lists kept from runs that did not end normally: their day may go on.
     for (const SessionJournal::Recovered &r : m_journal->begin(folder)) {
-        if (r.outcome == SessionJournal::Recovered::Kept)
-            kept.append(folder.absoluteFilePath(r.listFile));
+        const QString list = folder.absoluteFilePath(r.listFile);
+        if (r.continuable && !kept.contains(list))
+            kept.append(list);
     }
     showJournalState();
     return kept;
@@ -250,7 +253,17 @@ QStringList Station::beginJournal(const QDir &folder)
 void Station::writeJournal()
 {
     beginJournal(QDir::current());
-    const QString error = m_journal->write(m_contestants->listBytes());
+    journalWritten(m_journal->write(m_contestants->listBytes()));
+}
+
+void Station::settleDay(const QString &listFile)
+{
+    m_journal->settle(listFile);
+    showJournalState();
+}
+
+void Station::journalWritten(const QString &error)
+{
     showJournalState();
     if (error.isEmpty()) {
         if (m_journalFailing)

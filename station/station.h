@@ -132,6 +132,9 @@ public:
     QStringList beginJournal(const QDir &folder);
     // Puts the whole table into the session file now.
     void writeJournal();
+    // The operator's answer about a day kept at start: the list it goes on
+    // with (its rows put into the table), or none.
+    void settleDay(const QString &listFile = QString());
     // Whether the last write of the session file failed.
     bool journalFailing() const { return m_journalFailing; }
     // Removes these rows of the table (indexes, any order), says which in
@@ -158,6 +161,7 @@ private:
     void groupFinished(const QList<GameSession::PlayerResult> &results);
     void checkIn(int player);
     void showJournalState();
+    void journalWritten(const QString &error);
 
     BoardLink &m_link;
     std::unique_ptr<QuestionSets> m_sets;

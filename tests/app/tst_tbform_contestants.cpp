@@ -634,8 +634,8 @@ private Q_SLOTS:
         QCOMPARE(form().isVisible(), !closes);
         QCOMPARE(m_questions.size(), choices.size());
         QVERIFY2(m_questions.first().startsWith("Zoznam súťažiacich sa nepodarilo uložiť.\n\n"
-                                                "Unable to create file \"" +
-                                                FirstName + "\": "),
+                                                "Súbor „" +
+                                                FirstName + "“ sa nepodarilo vytvoriť: "),
                  qPrintable(m_questions.first()));
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(form().contestants()->rowCount(), 1);
@@ -842,9 +842,15 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 #endif
         playEmptyGame({"e", "f", "g", "h"}, 0);
-        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Unable to "
-                                "create file \"" +
-                                QDir::toNativeSeparators(m_dir.filePath(Session)) + "\": ";
+#ifdef Q_OS_WIN
+        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Súbor „" +
+                                QDir::toNativeSeparators(m_dir.filePath(Session)) +
+                                "“ sa teraz nedá nahradiť: súbor má otvorený iný program";
+#else
+        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Súbor „" +
+                                QDir::toNativeSeparators(m_dir.filePath(Session)) +
+                                "“ sa nepodarilo vytvoriť: ";
+#endif
         QStringList log = form().StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
         // Each game clears the log; while the fault lasts its line comes back.

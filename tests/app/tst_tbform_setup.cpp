@@ -356,6 +356,23 @@ private Q_SLOTS:
         QVERIFY2(failed.first().contains(QDir::toNativeSeparators(m_settings)),
                  qPrintable(failed.first()));
     }
+
+    // A kept file that is no set-up of the station's is named at the start
+    // for what it is, and the station starts with its defaults.
+    void strangeFileIsNamed()
+    {
+        QVERIFY(QDir().mkpath("nastavenia.ini"));
+        m_settings = QDir::current().filePath("nastavenia.ini");
+        auto form = newRun();
+        startUpFinds(*form);
+        form->RestoreSetup();
+        QCOMPARE(log(*form)
+                     .filter("Súbor nastavení " + QDir::toNativeSeparators(m_settings) +
+                             " je priečinok; stanica ho necháva tak")
+                     .size(),
+                 1);
+        QCOMPARE(form->BlinkSpeed->value(), 100);
+    }
 };
 
 QTEST_MAIN(TestTbFormSetup)

@@ -600,18 +600,12 @@ void TestBzukii::killedAndStartedAgain()
     fill(m_twin->BlinkSpeed, QStringLiteral("10"));
 
     const QString session = day.filePath(QStringLiteral("ZoznamZiakov_priebezny.csv"));
-    // Each look holds the file open for a moment, and on Windows a file
-    // held open cannot be replaced: the station's own save of it would fail.
-    // So the test looks at most four times a second.
-    QElapsedTimer lastLook;
-    qsizetype lines = 0;
+    // Read as often as a spreadsheet that the teacher keeps refreshing: on
+    // Windows each look holds the file open for a moment, and the station's
+    // save waits for it and tries again.
     auto sessionLines = [&] {
-        if (lastLook.isValid() && !lastLook.hasExpired(250))
-            return lines;
-        lastLook.start();
         QFile file(session);
-        lines = file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
-        return lines;
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
     };
     const QList<QPair<QString, const char *>> contestants = {{QStringLiteral("Anna"), "q"},
                                                              {QStringLiteral("Boris"), "w"}};
