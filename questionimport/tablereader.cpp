@@ -533,6 +533,18 @@ void TableReader::read(const Row &row)
     for (int k = 0; k < 4; ++k)
         entry.answers[k] = cellAt(cells, l.answers[k]);
     const QString correct = cellAt(cells, l.correct);
+    if (!entry.text.isEmpty()) {
+        // What kind of table this is, from every row that fills its cells.
+        bool numbers = false;
+        bool words = false;
+        for (const QString &answer : entry.answers) {
+            numbers |= isNumber(answer);
+            words |= hasLetter(answer);
+        }
+        ++m_filled;
+        m_mixed += numbers && words;
+        m_worded += worded(entry.text);
+    }
     QStringList missing;
     if (entry.text.isEmpty())
         missing << QStringLiteral("chýba otázka");
@@ -554,6 +566,16 @@ void TableReader::read(const Row &row)
         if (entry.correct == 0)
             missing << reason;
     }
+    for (int a = 0; a < 4 && missing.isEmpty(); ++a) {
+        for (int b = a + 1; b < 4 && missing.isEmpty(); ++b) {
+            if (!entry.answers[a].isEmpty() && entry.answers[a] == entry.answers[b])
+                missing << QStringLiteral("odpovede %1 a %2 sú rovnaké (%3), správna by sa nedala "
+                                          "rozoznať")
+                               .arg(a + 1)
+                               .arg(b + 1)
+                               .arg(quoted(entry.answers[a]));
+        }
+    }
     for (int c = 0; c < cells.size() && missing.isEmpty(); ++c) {
         if (cells.at(c).contains(QChar(QChar::ReplacementCharacter)))
             missing << QStringLiteral("text obsahuje znak „�“ namiesto písmena, ktoré sa nedalo "
@@ -563,14 +585,6 @@ void TableReader::read(const Row &row)
         refuse(missing.join(QStringLiteral(", ")));
         return;
     }
-    bool numbers = false;
-    bool words = false;
-    for (const QString &answer : entry.answers) {
-        numbers |= isNumber(answer);
-        words |= hasLetter(answer);
-    }
-    m_mixed += numbers && words;
-    m_worded += worded(entry.text);
     m_collector.accept(entry, row.line);
 }
 
@@ -582,9 +596,10 @@ void TableReader::finish()
     const qsizetype accepted = result.questions.size();
     if (!result.verdict.isEmpty() || m_layout.fromHeader || accepted == 0)
         return;
+    const int filled = m_filled;
     // Rows of names and numbers under column names: a grade book, a
     // measurement log.
-    if (!m_unknownHeader.isEmpty() && m_worded * 2 < accepted) {
+    if (!m_unknownHeader.isEmpty() && m_worded * 2 < filled) {
         QStringList names;
         for (const QString &name : m_unknownHeader.mid(0, 4))
             names << quoted(name);
@@ -593,7 +608,7 @@ void TableReader::finish()
                                         "až D) a Správna")
                              .arg(names.join(QStringLiteral(", ")),
                                   m_unknownHeader.size() > 4 ? QStringLiteral(" …") : QString());
-    } else if (accepted >= 3 && m_mixed * 2 > accepted && m_worded * 2 < accepted) {
+    } else if (filled >= 3 && m_mixed * 2 > filled && m_worded * 2 < filled) {
         result.verdict = QStringLiteral("vyzerá ako tabuľka údajov, nie ako otázky: v riadkoch sú "
                                         "medzi „odpoveďami“ čísla aj slová a „otázky“ nie sú "
                                         "otázky");

@@ -55,8 +55,9 @@ private:
     Layout m_layout;
     QStringList m_headerCells;   // the header's titles, where there is one
     QStringList m_unknownHeader; // a first row of column names that are no question's
-    int m_mixed = 0;             // questions whose answers mix numbers and words
-    int m_worded = 0;            // questions that read as questions
+    int m_filled = 0;            // rows with a question and answers
+    int m_mixed = 0;             // of them, rows whose answers mix numbers and words
+    int m_worded = 0;            // of them, rows whose question reads as one
 };
 
 } // namespace QuestionImport

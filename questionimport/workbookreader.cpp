@@ -239,6 +239,16 @@ void readXlsx(const Archive &archive, Result &result, TableReader &table)
         result.verdict = xmlError(sheetPart, xml);
 }
 
+// An attribute by its local name, whatever prefix its namespace has.
+QStringView attribute(const QXmlStreamReader &xml, QLatin1String name)
+{
+    for (const QXmlStreamAttribute &a : xml.attributes()) {
+        if (a.name() == name)
+            return a.value();
+    }
+    return QStringView();
+}
+
 // The text of an OpenDocument cell's paragraph, its spaces, tabs and line
 // breaks as elements of their own.
 QString odsText(QXmlStreamReader &xml)
@@ -251,7 +261,7 @@ QString odsText(QXmlStreamReader &xml)
             text += xml.text();
         } else if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == QLatin1String("s")) {
-                const int n = xml.attributes().value(QLatin1String("c")).toInt();
+                const int n = attribute(xml, QLatin1String("c")).toInt();
                 text += QString(qBound(1, n, 100), QLatin1Char(' '));
             } else if (xml.name() == QLatin1String("tab")) {
                 text += QLatin1Char('\t');
@@ -290,7 +300,7 @@ void readOds(const Archive &archive, Result &result, TableReader &table)
             continue;
         if (depth == 0) {
             if (xml.name() == QLatin1String("table") && ++tables == 1) {
-                result.sheet = xml.attributes().value(QLatin1String("name")).toString();
+                result.sheet = attribute(xml, QLatin1String("name")).toString();
                 depth = 1;
             }
             continue;
@@ -305,8 +315,7 @@ void readOds(const Archive &archive, Result &result, TableReader &table)
             }
             continue;
         }
-        const int repeated =
-            qMax(1, xml.attributes().value(QLatin1String("number-rows-repeated")).toInt());
+        const int repeated = qMax(1, attribute(xml, QLatin1String("number-rows-repeated")).toInt());
         Row row;
         row.line = line;
         while (xml.readNextStartElement()) {
@@ -317,7 +326,7 @@ void readOds(const Archive &archive, Result &result, TableReader &table)
                 continue;
             }
             const int columns =
-                qMax(1, xml.attributes().value(QLatin1String("number-columns-repeated")).toInt());
+                qMax(1, attribute(xml, QLatin1String("number-columns-repeated")).toInt());
             QStringList paragraphs;
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("p"))

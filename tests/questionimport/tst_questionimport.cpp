@@ -335,12 +335,14 @@ void TestQuestionImport::spreadsheet_data()
     QTest::newRow("a grade book")
         << QByteArray("Meno;Priezvisko;Trieda;Slovenčina;Matematika;Dejepis\n"
                       "Ján;Novák;5.A;1;2;3\nEva;Malá;5.A;2;1;1\nPeter;Veľký;5.B;3;3;2\n")
-        << ";" << QStringList() << QStringList{"1:nie je otázka"}
+        << ";" << QStringList() << QStringList{"1:nie je otázka", "4:odpovede 3 a 4 sú rovnaké"}
         << "vyzerá ako tabuľka so stĺpcami „Meno“, „Priezvisko“, „Trieda“, „Slovenčina“ …";
     QTest::newRow("a grade book without its header")
         << QByteArray("Ján,Novák,5.A,1,2,3\nEva,Malá,5.A,2,1,1\nPeter,Veľký,5.B,3,3,2\n"
                       "Jana,Nová,5.B,1,1,4\n")
-        << "," << QStringList() << QStringList() << "vyzerá ako tabuľka údajov";
+        << "," << QStringList()
+        << QStringList{"3:odpovede 3 a 4 sú rovnaké", "4:odpovede 3 a 4 sú rovnaké"}
+        << "vyzerá ako tabuľka údajov";
     QTest::newRow("a sensor log")
         << QByteArray("Čas;Teplota;Vlhkosť;Tlak;Svetlo;Stav\n2024-03-01 08:00;21,5;45;1013;320;1\n"
                       "2024-03-01 08:10;21,7;44;1013;340;1\n2024-03-01 08:20;22,0;44;1012;360;2\n")
