@@ -111,7 +111,7 @@ QString binaryKind(const QByteArray &bytes)
 bool looksLikeXml(const QString &text)
 {
     static const QRegularExpression root(QStringLiteral("^\\s*<(\\?xml|quiz\\b)"));
-    return root.match(QStringView(text).left(4096)).hasMatch();
+    return root.match(text.left(4096)).hasMatch();
 }
 
 // Text with control characters in it is a program's data, not a text.
