@@ -704,6 +704,9 @@ void TestQuestionImport::titles_data()
     QTest::newRow("header row only")
         << QByteArray("Otázka;A;B;C;D;Správna\nq;a;b;c;d;1\n") << "Dejepis.csv"
         << "Dejepis";
+    QTest::newRow("title with five commas")
+        << QByteArray("\"Zlomky, časť 1, 2, 3, 4, 5\"\nq;a;b;c;d;1\n") << "x.csv"
+        << "Zlomky, časť 1, 2, 3, 4, 5";
     QTest::newRow("title and header row")
         << QByteArray("Zemepis\nOtázka;A;B;C;D;Správna\nq;a;b;c;d;1\n") << "x.csv"
         << "Zemepis";
@@ -718,6 +721,7 @@ void TestQuestionImport::titles()
     QCOMPARE(result.title, title);
     QCOMPARE(result.questions.size(), 1);
     QVERIFY(result.refused.isEmpty());
+    verifyWritten(result);
 }
 
 void TestQuestionImport::shuffle()
