@@ -10,6 +10,9 @@
 #endif
 
 #include <QBuffer>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 using QuestionImport::Format;
@@ -113,6 +116,7 @@ class TestWorkbookImport : public QObject
 private Q_SLOTS:
     void workbooks_data();
     void workbooks();
+    void brokenFiles();
 };
 
 void TestWorkbookImport::workbooks_data()
@@ -258,6 +262,82 @@ void TestWorkbookImport::workbooks()
     const QuestionImport::Result unread = QuestionImport::fromBytes(bytes, "kviz.xlsx");
     QVERIFY(unread.questions.isEmpty());
     QVERIFY(!unread.verdict.isEmpty());
+}
+
+// Files of every format broken at random, the same way on every run: bytes
+// changed, cut short, parts repeated. Whatever a reader makes of one, it
+// does not crash, a file refused as a whole has no questions, and every
+// question it takes is one the station's check takes.
+void TestWorkbookImport::brokenFiles()
+{
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Otázka</t></is></c>"
+                             "<c r=\"B1\" t=\"inlineStr\"><is><t>A</t></is></c>"
+                             "<c r=\"C1\" t=\"inlineStr\"><is><t>B</t></is></c>"
+                             "<c r=\"D1\" t=\"inlineStr\"><is><t>C</t></is></c>"
+                             "<c r=\"E1\" t=\"inlineStr\"><is><t>D</t></is></c>"
+                             "<c r=\"F1\" t=\"inlineStr\"><is><t>Správna</t></is></c></row>"
+                             "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\"><v>6</v></c>"
+                             "<c r=\"C2\"><v>8</v></c><c r=\"D2\"><v>10</v></c>"
+                             "<c r=\"E2\"><v>12</v></c><c r=\"F2\"><v>2</v></c></row>";
+    const QList<QByteArray> seeds{
+        QByteArray("Príroda\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\n\"Kto je \"\"Maroško\"\"?\",a,b,"
+                   "c,d,1\r\nČ.;Otázka;A;B;C;D;Správna\r\n1;q;a;b;c;d;B\r\n"),
+        QByteArray("Zemepis\n\nKtorá rieka?\nA) Váh\nB. Dunaj\n\nC) Hron\nD) Nitra\nANSWER: B) "
+                   "Dunaj\n"),
+        QByteArray("$CATEGORY: $course$/top/Dejepis\n::Q1:: [html]Kto &scaron;iel? "
+                   "{=%100%a#ok ~b ~%0%c ~d -> e}\n\n[markdown]**x** {~%100%A ~B ~C ~D}\n"),
+        QByteArray("<?xml version=\"1.0\"?><quiz><question type=\"multichoice\"><questiontext "
+                   "format=\"html\"><text><![CDATA[<p>q&nbsp;&ndash;</p>]]></text></questiontext>"
+                   "<answer fraction=\"100\"><text>a</text></answer><answer "
+                   "fraction=\"0\"><text>b</text></answer><answer fraction=\"0\"><text>c</text>"
+                   "</answer><answer fraction=\"0\"><text>d</text></answer></question></quiz>"),
+        xlsx("<si><t>Koľko nôh má pavúk?</t></si>", {cells}),
+        ods("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>q</text:p>"
+            "</table:table-cell><table:table-cell table:number-columns-repeated=\"4\"><text:p>a"
+            "</text:p></table:table-cell><table:table-cell><text:p>1</text:p></table:table-cell>"
+            "</table:table-row></table:table>"),
+    };
+    // Qt's zip reader warns of every broken archive, hundreds here.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QRandomGenerator random(20270104);
+    int read = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = seeds.at(round % seeds.size());
+        const int changes = 1 + int(random.bounded(8));
+        for (int c = 0; c < changes && !bytes.isEmpty(); ++c) {
+            const qsizetype at = random.bounded(bytes.size());
+            switch (random.bounded(4)) {
+            case 0:
+                bytes[at] = char(random.bounded(256));
+                break;
+            case 1:
+                bytes.truncate(at);
+                break;
+            case 2:
+                bytes.insert(at, bytes.mid(random.bounded(bytes.size()), 1 + random.bounded(40)));
+                break;
+            default:
+                bytes.remove(at, 1 + random.bounded(8));
+                break;
+            }
+        }
+        const QuestionImport::Result result = QuestionImport::fromBytes(
+            bytes, QStringLiteral("x.csv"), Format::Automatic, &ZipArchive::open);
+        if (!result.verdict.isEmpty()) {
+            QVERIFY(result.questions.isEmpty());
+            continue;
+        }
+        ++read;
+        const QuestionLines lines(
+            QuestionSetFile::bytes(result.title, QuestionImport::entries(result, false)).mid(3));
+        const QuestionCheck::Report report = QuestionCheck::checkSet(lines);
+        QVERIFY2(
+            report.tickable(),
+            qPrintable(QString::number(round) + QLatin1Char(' ') +
+                       (report.problems.isEmpty() ? QString() : report.problems.first().text)));
+    }
+    QVERIFY(read > 0);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookImport)
