@@ -14,9 +14,11 @@ namespace CommandImport {
 
 namespace {
 
-void say(const QString &line)
+// The report in one piece: where there is no console (Windows), each piece
+// would be a message box of its own.
+void say(const QString &text)
 {
-    ConsoleText::show(line + QLatin1Char('\n'), ConsoleText::Kind::Output);
+    ConsoleText::show(text, ConsoleText::Kind::Output);
 }
 
 int fail(const QString &line)
@@ -53,24 +55,28 @@ int run(const QString &file)
             report += QStringLiteral(" — „%1“").arg(r.text);
         report += QLatin1Char('\n');
     }
-    report.chop(1);
-    say(report);
-    if (!result.verdict.isEmpty())
+    if (!result.verdict.isEmpty()) {
+        say(report);
         return fail(QStringLiteral("Nič sa neimportuje: súbor %1.").arg(result.verdict));
+    }
 
     const QString name = result.title.isEmpty() ? QStringLiteral("Okruh") : result.title;
     const QByteArray written = QuestionSetFile::bytes(
         name, QuestionImport::entries(result, QuestionImport::shuffledByDefault(result)));
-    if (const QString refusal = QuestionSetFile::sizeRefusal(written); !refusal.isEmpty())
+    if (const QString refusal = QuestionSetFile::sizeRefusal(written); !refusal.isEmpty()) {
+        say(report);
         return fail(QStringLiteral("Nič sa neimportuje: ") + refusal);
+    }
     const QDir folder = QDir::current();
     const QString fileName = QuestionSetFile::freeFileName(folder, QuestionSetFile::baseName(name));
     if (const QString failed = QuestionSetFile::writeNew(folder.filePath(fileName), written);
-        !failed.isEmpty())
+        !failed.isEmpty()) {
+        say(report);
         return fail(failed);
-    say(QStringLiteral("Okruh „%1“ je uložený v súbore %2 (otázok: %3).")
-            .arg(name, QDir::toNativeSeparators(folder.absoluteFilePath(fileName)))
-            .arg(result.questions.size()));
+    }
+    say(report + QStringLiteral("Okruh „%1“ je uložený v súbore %2 (otázok: %3).\n")
+                     .arg(name, QDir::toNativeSeparators(folder.absoluteFilePath(fileName)))
+                     .arg(result.questions.size()));
     return EXIT_SUCCESS;
 }
 
