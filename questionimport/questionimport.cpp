@@ -277,14 +277,6 @@ QString simplified(const QString &text)
     return text.simplified();
 }
 
-QStringList linesOf(const QString &text)
-{
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return unified.split(QLatin1Char('\n'));
-}
-
 QString excerpt(const QString &text)
 {
     QString shown = text.left(400).simplified();

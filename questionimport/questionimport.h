@@ -123,8 +123,6 @@ QList<QuestionEntry> entries(const Result &result, bool shuffled);
 // A question's text or an answer read from a file: line breaks and runs of
 // blanks as one space, nothing around it.
 QString simplified(const QString &text);
-// The lines of a text, whichever of CR LF, LF or CR ends them.
-QStringList linesOf(const QString &text);
 // A refused part's text as the preview shows it: one line, at most some 200
 // characters.
 QString excerpt(const QString &text);

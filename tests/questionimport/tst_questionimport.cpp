@@ -607,20 +607,22 @@ void TestQuestionImport::wholeFile_data()
 
     QTest::newRow("empty") << QByteArray() << "x.csv"
                            << "v súbore nie je nič" << 0;
-    QTest::newRow("16 MiB of blank lines") << QByteArray(QuestionImport::MaxBytes, '\n') << "x.csv"
-                                           << "v súbore nie je nič" << 0;
+    // Far more than a set holds, but a size the sanitizer build reads in
+    // seconds: what they test is where the reading stops.
+    constexpr int Big = 2 * 1024 * 1024;
+    QTest::newRow("blank lines") << QByteArray(Big, '\n') << "x.csv"
+                                 << "v súbore nie je nič" << 0;
     QByteArray shortLines;
-    while (shortLines.size() + 2 <= QuestionImport::MaxBytes)
+    while (shortLines.size() + 2 <= Big)
         shortLines += "x\n";
-    QTest::newRow("16 MiB of short lines")
-        << shortLines << "x.csv"
-        << "prvých 1000 častí súboru nie je ani jedna otázka" << 1000;
-    // Past the station's largest set by a little.
-    QByteArray tiny = "N\n";
-    while (tiny.size() <= QuestionFile::MaxBytes + 65536)
-        tiny += "q;a;b;c;d;1\n";
+    QTest::newRow("short lines") << shortLines << "x.csv"
+                                 << "prvých 1000 častí súboru nie je ani jedna otázka" << 1000;
+    // Past the station's largest set by a little, in long questions.
+    QByteArray longRows = "N\n";
+    while (longRows.size() <= QuestionFile::MaxBytes + 65536)
+        longRows += QByteArray(15000, 'q') + ";a;b;c;d;1\n";
     QTest::newRow("questions more than a set holds")
-        << tiny << "x.csv"
+        << longRows << "x.csv"
         << "otázok je viac, ako sa zmestí do jedného okruhu" << 0;
     QTest::newRow("an old Excel workbook")
         << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0') << "x.xls"
