@@ -107,8 +107,14 @@ Title titleOf(const QString &cell)
     if (isAnyOf(joined, {"cis", "cislo", "pc", "porc", "poradie", "poradovecislo", "no", "nr", "n",
                          "id", "cislootazky", "questionnumber", "number", "qno"}))
         return {Kind::Number, -1};
-    if (words.contains(QLatin1String("typ")) || words.contains(QLatin1String("type")))
-        return {Kind::Ignored, -1};
+    // "Question type", "Answer explanation", "Image link": about a
+    // question, read by no game.
+    for (const QString &word : words) {
+        if (isAnyOf(word,
+                    {"typ", "type", "explanation", "vysvetlenie", "feedback", "spatna", "image",
+                     "obrazok", "picture", "link", "time", "seconds", "sekundy", "points", "body"}))
+            return {Kind::Ignored, -1};
+    }
     if (startsWithAny(first, {"nespravn", "incorrect", "wrong", "falsch"}))
         return t; // a layout of wrong answers apart: none that this reads
     if (startsWithAny(first, {"spravn", "correct", "riesen", "kluc", "key", "richtig"}) ||

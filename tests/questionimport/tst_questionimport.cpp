@@ -295,6 +295,17 @@ void TestQuestionImport::spreadsheet_data()
                       "q1;a;b;c;d;;1\nq2;a;b;c;d;e;2\nq3;a;b;c;d;;4\n")
         << ";" << QStringList{"2:q1|a|b|c|d|1", "4:q3|a|b|c|d|4"}
         << QStringList{"3:má 5 odpovedí, stanica hrá len otázky so štyrmi odpoveďami"} << "";
+    QTest::newRow("a quiz site's template of five options")
+        << QByteArray("Question Text,Question Type,Option 1,Option 2,Option 3,Option 4,Option 5,"
+                      "Correct Answer,Time in seconds,Image Link,Answer explanation\r\n"
+                      "Ktorá rieka tečie Bratislavou?,Multiple Choice,Váh,Dunaj,Hron,Nitra,,2,30,,"
+                      "Dunaj tečie cez Bratislavu.\r\n"
+                      "Ktoré sú samohlásky?,Checkbox,a,b,e,c,,\"1,3\",30,,\r\n"
+                      "Koľko nôh má pavúk?,Multiple Choice,6,8,10,12,,2,20,,\r\n")
+        << ","
+        << QStringList{"2:Ktorá rieka tečie Bratislavou?|Váh|Dunaj|Hron|Nitra|2",
+                       "4:Koľko nôh má pavúk?|6|8|10|12|2"}
+        << QStringList{"3:má viac správnych odpovedí („1,3“)"} << "";
     QTest::newRow("correct answers written otherwise")
         << QByteArray("N\nq1;a;b;c;d;2,0\nq2;a;b;c;d;2.0\nq3;a;b;c;d;02\nq4;a;b;c;d;c)\n"
                       "q5;Dunaj;Váh;Hron;Nitra;Váh\nq6;a;b;c;d;1,3\nq7;a;b;c;d;2,5\n")
