@@ -542,7 +542,8 @@ void TbForm::buildControls()
         d->setAcceptMode(QFileDialog::AcceptOpen);
         d->setFileMode(QFileDialog::ExistingFile);
         d->setNameFilters(NameFiltersFrom(
-            QStringLiteral("Otázky: tabuľka, Aiken, GIFT|*.csv *.txt *.gift|Všetky súbory|*.*")));
+            QStringLiteral("Otázky: tabuľka, zošit, Aiken, GIFT, Moodle XML|*.csv *.txt *.xlsx "
+                           "*.ods *.gift *.xml|Všetky súbory|*.*")));
         return d;
     });
     MySaveDialog = Deferred<QFileDialog>([this] {

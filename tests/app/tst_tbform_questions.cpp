@@ -881,16 +881,20 @@ void TestTbFormQuestions::importSpreadsheetExport()
         QVERIFY(preview->findChild<QLabel *>("ImportDescription")
                     ->text()
                     .contains(QStringLiteral("oddeľovač „,“, kódovanie Windows-1250")));
-        QTableWidget *questions = preview->questionTable();
+        const QAbstractItemModel *questions = preview->questionTable()->model();
+        const auto text = [](const QAbstractItemModel *m, int r, int c) {
+            return m->index(r, c).data().toString();
+        };
         QCOMPARE(questions->rowCount(), 2);
-        QCOMPARE(questions->item(0, 0)->text(), QStringLiteral("2"));
-        QCOMPARE(questions->item(0, 3)->text(), QStringLiteral("Dunaj"));
-        QVERIFY(questions->item(0, 3)->data(Qt::UserRole).toBool()); // the correct one marked
-        QVERIFY(!questions->item(0, 2)->data(Qt::UserRole).toBool());
-        QCOMPARE(questions->item(1, 1)->text(), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
-        QTableWidget *refused = preview->refusedTable();
+        QCOMPARE(text(questions, 0, 0), QStringLiteral("2"));
+        QCOMPARE(text(questions, 0, 3), QStringLiteral("Dunaj"));
+        QVERIFY(questions->index(0, 3).data(Qt::UserRole).toBool()); // the correct one marked
+        QVERIFY(!questions->index(0, 2).data(Qt::UserRole).toBool());
+        QCOMPARE(text(questions, 1, 1), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
+        const QAbstractItemModel *refused = preview->refusedTable()->model();
         QCOMPARE(refused->rowCount(), 1);
-        QCOMPARE(refused->item(0, 0)->text(), QStringLiteral("4"));
+        QCOMPARE(text(refused, 0, 0), QStringLiteral("4"));
+        QCOMPARE(text(refused, 0, 2), QStringLiteral("Zlá,a,b,c,d,7")); // the row's own text
         QCOMPARE(preview->nameEdit()->text(), QStringLiteral("Zemepis"));
         QCOMPARE(preview->fileEdit()->text(), QStringLiteral("zemepis"));
         QVERIFY(!preview->shuffleBox()->isChecked());
