@@ -4,13 +4,9 @@
 #include "app/followinglog.h"
 #include "app/iconimagelist.h"
 #include "board/boardlink.h"
-#include "contestants/contestantsmodel.h"
-#include "contestants/sessionjournal.h"
-#include "game/eventlooppacer.h"
 #include "game/gamesession.h"
-#include "questions/pcsv.h"
-#include "questions/pquestion.h"
 #include "settings/stationsetup.h"
+#include "station/station.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,20 +18,16 @@
 #include <QWidget>
 
 TbForm::TbForm(double scale, QWidget *parent)
-    : QMainWindow(parent),
-      m_game(new GameSession(BoardLink::instance(), QuestionArray, MyCSV, this)),
+    : QMainWindow(parent), m_station(new Station(BoardLink::instance(), this)),
+      m_game(m_station->game()), QuestionArray(m_station->questionSets()),
       MyExit(m_game->state().MyExit), gmPointer(m_game->state().gmPointer),
       gmUnit(m_game->state().gmUnit), gmCount(m_game->state().gmCount),
       gmTime(m_game->state().gmTime), m_scale(scale)
 {
     setObjectName(QStringLiteral("bForm"));
     Icons = new IconImageList;
-    m_journal = std::make_unique<SessionJournal>();
-    m_contestants = new ContestantsModel(this);
+    m_contestants = m_station->contestants();
     m_anchors = new Anchors(m_scale, this);
-    // The game's pauses are the blink steps of BlinkSpeed.
-    m_pacer = std::make_unique<EventLoopPacer>([this] { return BlinkSpeed->value(); });
-    m_game->setPacer(m_pacer.get());
     buildControls();
     buildSessionWarning();
     buildRowRemoval();
@@ -67,6 +59,10 @@ int TbForm::px(int designPixels) const
 void TbForm::connectHandlers()
 {
     connect(InitTimer, &QTimer::timeout, this, [this] { InitTimerTimer(InitTimer); });
+    // The newest line in sight as lines come (see FollowingLog).
+    connect(m_station, &Station::logLine, StatusText,
+            [this](const QString &line) { FollowingLog::append(StatusText, line); });
+    connect(m_station, &Station::logCleared, StatusText, &QPlainTextEdit::clear);
     connectWindowHandlers();
     connectQuestionHandlers();
     connectRegistrationHandlers();
@@ -74,6 +70,7 @@ void TbForm::connectHandlers()
     connectContestantHandlers();
     connectBoardHandlers();
     connectRankingHandlers();
+    connectGroupHandlers();
 }
 
 bool TbForm::eventFilter(QObject *watched, QEvent *event)
@@ -91,6 +88,10 @@ bool TbForm::eventFilter(QObject *watched, QEvent *event)
 // window itself.
 void TbForm::keyPressEvent(QKeyEvent *event)
 {
+    // Enter on the game page closes a group game's question.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        BackPageControl->currentIndex() == GamePage)
+        m_station->closeQuestion();
     const QString text = event->text();
     if (!text.isEmpty()) {
         QChar key = text.at(0);
@@ -115,7 +116,7 @@ void TbForm::closeEvent(QCloseEvent *event)
 
 void TbForm::Log(const QString &line)
 {
-    FollowingLog::append(StatusText, line);
+    m_station->log(line);
 }
 
 QColor PanelColor(const QWidget *panel)

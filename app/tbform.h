@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/deferred.h"
+#include "questions/pquestion.h"
 
 #include <QColor>
 #include <QList>
@@ -30,24 +31,24 @@ class QTimer;
 
 class Anchors;
 class ContestantsModel;
-class EventLoopPacer;
 class GameSession;
 class GameView;
+class GroupRegistration;
 class IconImageList;
 class IndicatorShape;
 class ProjectorWindow;
 class RankingAnnouncement;
 class RankingModel;
 class RankingPanel;
-class SessionJournal;
 class SetupStore;
+class Station;
 struct StationSetup;
 
 // The station's one window. It holds every control under its design name and
-// every handler of the station; the game (GameSession), the contestants
-// table (ContestantsModel) and the board link (BoardLink) are objects of the
-// core library that the window shows and drives. Each concern has its own
-// source file:
+// shows the station's core (Station: the game, the question sets, the
+// contestants table, the session file, the board link and its signals),
+// forwarding the operator's actions to it. Each concern has its own source
+// file:
 //   tbform.cpp               construction, event routing
 //   tbform_build.cpp         the controls, their places, captions and defaults
 //   tbform_window.cpp        resize, full screen, close
@@ -66,8 +67,10 @@ class TbForm : public QMainWindow
 {
     Q_OBJECT
 
-    // The game, whose state the window shows under the design's names
-    // below; created first, so that those names can refer to it.
+    // The station and its game, whose state the window shows under the
+    // design's names below; created first, so that those names can refer
+    // to them.
+    Station *const m_station;
     GameSession *const m_game;
 
 public:
@@ -151,9 +154,8 @@ public:
     void BtnSig2Click(QObject *Sender = nullptr);
     void BtnSig3Click(QObject *Sender = nullptr);
     void BtnSig4Click(QObject *Sender = nullptr);
-    void SigTimerTimer(QObject *Sender = nullptr);
 
-    // ---- the status log
+    // ---- the status log: the station's, shown in StatusText
     void Log(const QString &line);
 
     // ---- the remembered set-up
@@ -188,11 +190,13 @@ public:
     // of a run that did not end normally, the operator is asked whether to
     // go on with that day's list.
     void OfferToContinueDay();
+    void AskToContinueDay();
 
+    // The station the window shows and drives.
+    Station *station() const { return m_station; }
     // The contestants table's rows, which PersonTable shows.
     ContestantsModel *contestants() const { return m_contestants; }
-    // The game that BtnStart plays; its pacer is the window's Delay and
-    // answer wait, and tests may give it another.
+    // The game that BtnStart starts.
     GameSession *game() const { return m_game; }
     // "Zariadenie je odpojené — hra čaká", over the game page while the
     // game waits for its lost board.
@@ -220,6 +224,12 @@ private:
     void connectContestantHandlers();
     void connectBoardHandlers();
     void connectRankingHandlers();
+    void connectGroupHandlers();
+    // A group game: its registration shown in place of the single one,
+    // the check-in open while the page is shown and no game runs.
+    void ShowGroupRegistration();
+    void UpdateCheckIn();
+    void StartGroupGame();
     void buildRowRemoval();
     void buildQuestionSetRemoval();
     void buildRowCorrection();
@@ -249,13 +259,8 @@ private:
     // ---- game: the session's, as the window's helpers
     bool NextQuestion();
     void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
-    void Delay(int ds);
     void ShowPanels(const struct PanelStates &panels);
-    void GiveGameSignal(int signal);
     void FitBoardWaitPanel();
-    std::unique_ptr<EventLoopPacer> m_pacer; // Delay, on the blink steps
-    // Adds a finished game's row and puts the whole table on the disk.
-    void AppendContestantRow(int points, qint64 tenths);
     // The autosave of the close. When the list file cannot be written the
     // operator picks: save it elsewhere, keep the window open (false), or
     // close without it.
@@ -270,22 +275,14 @@ private:
     // Why a save must not go to fileName (the session file of this
     // station, which the close removes), or an empty text.
     QString SessionFileClash(const QString &fileName) const;
-    bool m_removingRows = false; // several ranges go, the session file once
     // ---- ranking: the saves through a dialog, logged and reported
     void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
     void AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen);
     QPointer<RankingAnnouncement> m_announcement;
-    // The running list of the session (see SessionJournal): begun by the
-    // start-up sequence, written after every game, finished by the close.
-    void BeginJournal();
-    void WriteJournal();
-    std::unique_ptr<SessionJournal> m_journal;
-    bool m_journalFailing = false;    // the last write failed and the log said so
-    bool m_journalFaultShown = false; // ... and no text left the log since
-    // The journal's news into the status log, and its lasting faults onto
-    // the registration page (the log is cleared by every game).
+    // The session file's lasting faults onto the registration page (the
+    // log is cleared by every game).
     void buildSessionWarning();
-    void ShowJournalState();
+    void ShowJournalProblem(const QString &problem);
     // Registration: a leave handler's own focus move; deferred while the
     // registration page is not shown.
     void ForceRegistrationFocus(QWidget *target);
@@ -297,7 +294,6 @@ private:
     void ProjectorShown(); // the window's look and the log when it opens or closes
     QPointer<ProjectorWindow> m_projector;
     QString m_projectorScreenName; // the screen last chosen for it
-    int m_gamesRunning = 0;        // games in play, one nested in another included
 
     // ---- the remembered set-up
     void QueueSetupSave();
@@ -317,6 +313,7 @@ private:
     // ---- board
     bool IsConnect() const;
     void ScanPorts();
+    void PlaySound(const QString &fileName);
     // Bytes from the board run the poll's tick as soon as the event loop
     // comes round, once for any number of arrivals before it.
     void QueuePollOnArrival();
@@ -361,6 +358,8 @@ public:
     QCheckBox *EmptyDataCheck = nullptr;
     QLabel *Label2 = nullptr;
     QSpinBox *BlinkSpeed = nullptr;
+    QLabel *TimeLimitLabel = nullptr; // "Časový limit (s)" of a group game's questions
+    QSpinBox *TimeLimit = nullptr;
     QPlainTextEdit *StatusText = nullptr;
 
     QGroupBox *GroupBox2 = nullptr;
@@ -406,7 +405,9 @@ public:
     QLabel *UserExists = nullptr;
     QPushButton *BtnStart = nullptr;
     QLabel *DataEmpty = nullptr;
-    QLabel *SessionWarning = nullptr; // the session file's lasting faults
+    QLabel *SessionWarning = nullptr;        // the session file's lasting faults
+    QCheckBox *GroupGameCheck = nullptr;     // "Skupinová hra"
+    GroupRegistration *GroupPanel = nullptr; // its six player rows
 
     IconImageList *Icons = nullptr; // IconImageList
     QTimer *InitTimer = nullptr;
@@ -419,6 +420,9 @@ public:
     Deferred<QFileDialog> MyImportDialog;
     Deferred<QFileDialog> RankingSaveDialog; // the ranking for spreadsheets
     Deferred<QFileDialog> PdfSaveDialog;
+
+    // ---- the question sets: the station's own, by reference
+    QuestionSets &QuestionArray;
 
     // ---- game state: the game session's own, by reference
     bool &MyExit;

@@ -3,11 +3,12 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "board/boardlink.h"
+#include "board/boardsignals.h"
 #include "board/bserial.h"
 #include "board/portnames.h"
-#include "game/gamesession.h"
 #include "platform/keysynth.h"
 #include "platform/sound.h"
+#include "station/station.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,20 +44,6 @@ QColor indicatorColour(quint8 value)
     }
 }
 
-// One signal: its command when connected and allowed, the pulse timer, and
-// its sound when allowed and the file is there.
-void giveSignal(bool connected, QCheckBox *commandBox, QCheckBox *soundBox, QTimer *pulse,
-                const QByteArray &command, const QString &soundFile)
-{
-    if (connected && commandBox->isChecked())
-        sSend(command);
-    // A running pulse is not lengthened by a second signal.
-    if (!pulse->isActive())
-        pulse->start();
-    if (soundBox->isChecked() && QFileInfo::exists(soundFile))
-        Sound::play(soundFile);
-}
-
 } // namespace
 
 void TbForm::connectBoardHandlers()
@@ -71,8 +58,23 @@ void TbForm::connectBoardHandlers()
     connect(EnumCheck, &QCheckBox::toggled, this, [this] { EnumCheckChange(EnumCheck); });
     connect(KeyboardCheck, &QCheckBox::toggled, this,
             [this] { KeyboardCheckChange(KeyboardCheck); });
+    connect(KbBlokCheck, &QCheckBox::toggled, m_station, &Station::setKeysBlocked);
     connect(KbMonTimer, &QTimer::timeout, this, [this] { KbMonTimerTimer(KbMonTimer); });
-    connect(SigTimer, &QTimer::timeout, this, [this] { SigTimerTimer(SigTimer); });
+    // The signals' command and sound boxes are the station's switches.
+    BoardSignals *const boardSignals = m_station->boardSignals();
+    QCheckBox *const commandBoxes[] = {chSigAEnable, chSigBEnable, chSigCEnable, chSigDEnable};
+    QCheckBox *const soundBoxes[] = {chSndAEnable, chSndBEnable, chSndCEnable, chSndDEnable};
+    for (int signal = 1; signal <= 4; ++signal) {
+        QCheckBox *command = commandBoxes[signal - 1];
+        QCheckBox *sound = soundBoxes[signal - 1];
+        connect(command, &QCheckBox::toggled, boardSignals,
+                [boardSignals, signal](bool on) { boardSignals->setCommandEnabled(signal, on); });
+        connect(sound, &QCheckBox::toggled, boardSignals,
+                [boardSignals, signal](bool on) { boardSignals->setSoundEnabled(signal, on); });
+        boardSignals->setCommandEnabled(signal, command->isChecked());
+        boardSignals->setSoundEnabled(signal, sound->isChecked());
+    }
+    connect(m_station, &Station::soundRequested, this, &TbForm::PlaySound);
     // A press is taken when it arrives, not at the next of the poll's ticks
     // up to 100 ms later: with game time in tenths and ties broken by time,
     // that wait decided between contestants. The tick is queued rather than
@@ -144,7 +146,7 @@ void TbForm::ScanPorts()
             return;
     }
 
-    StatusText->clear();
+    m_station->clearLog();
     Log(QStringLiteral("Nájdene ") + QString::number(ComSelector->count()) +
         QStringLiteral(" spojenia."));
     // A link the operator connected during the search keeps its port in the
@@ -222,7 +224,7 @@ void TbForm::EnumCheckChange(QObject *)
     const bool on = EnumCheck->isChecked();
     Log(on ? QStringLiteral("Zapnutá emulácia tlačidiel.")
            : QStringLiteral("Vypnutá emulácia tlačidiel."));
-    fAutoReset = on;
+    m_station->setKeyEmulation(on);
 }
 
 void TbForm::KeyboardCheckChange(QObject *)
@@ -230,38 +232,31 @@ void TbForm::KeyboardCheckChange(QObject *)
     const bool on = KeyboardCheck->isChecked();
     Log(on ? QStringLiteral("Povolenie ovládania hry pomocou klávesnice.")
            : QStringLiteral("Zakazanie ovládania hry pomocou klávesnice"));
-    fBlock = on;
-    // A game switched to the keyboard no longer waits for a lost board.
-    m_game->updateBoardWait();
+    m_station->setKeyboardControl(on);
 }
 
+// The operator's signal buttons give the signals as the game does.
 void TbForm::BtnSig1Click(QObject *)
 {
-    giveSignal(IsConnect(), chSigAEnable, chSndAEnable, SigTimer, QByteArrayLiteral("11"),
-               QStringLiteral("error.wav"));
+    m_station->boardSignals()->give(1);
 }
 
 void TbForm::BtnSig2Click(QObject *)
 {
-    giveSignal(IsConnect(), chSigBEnable, chSndBEnable, SigTimer, QByteArrayLiteral("22"),
-               QStringLiteral("good.wav"));
+    m_station->boardSignals()->give(2);
 }
 
 void TbForm::BtnSig3Click(QObject *)
 {
-    giveSignal(IsConnect(), chSigCEnable, chSndCEnable, SigTimer, QByteArrayLiteral("33"),
-               QStringLiteral("winner.wav"));
+    m_station->boardSignals()->give(3);
 }
 
 void TbForm::BtnSig4Click(QObject *)
 {
-    giveSignal(IsConnect(), chSigDEnable, chSndDEnable, SigTimer, QByteArrayLiteral("44"),
-               QStringLiteral("start.wav"));
+    m_station->boardSignals()->give(4);
 }
 
-void TbForm::SigTimerTimer(QObject *)
+void TbForm::PlaySound(const QString &fileName)
 {
-    SigTimer->stop();
-    if (IsConnect())
-        sSend(QByteArrayLiteral("00"));
+    Sound::play(fileName);
 }

@@ -1,9 +1,13 @@
 #include "app/tbform.h"
 
+#include "board/boardsignals.h"
+#include "station/station.h"
+
 #include "app/anchors.h"
 #include "app/columntitles.h"
 #include "app/fittingtext.h"
 #include "app/followinglog.h"
+#include "app/groupregistration.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "contestants/contestantsmodel.h"
@@ -44,7 +48,7 @@ constexpr QPoint DesignPlace(692, 129);
 constexpr QSize DesignPage(1145, 600);
 constexpr QSize DesignGroupBox1(1141, 186);
 constexpr QSize DesignGroupBox2(1141, 370);
-constexpr int DesignGroupBox1Height = 208;
+constexpr int DesignGroupBox1Height = 240;
 constexpr int DesignPanel4Height = 604;
 constexpr int DesignDefaultColumn = 64;
 
@@ -288,6 +292,16 @@ void TbForm::buildControls()
     BlinkSpeed->setSingleStep(10);
     BlinkSpeed->setValue(100);
     place(BlinkSpeed, 510, 144, 63, 28);
+    // A group game's question closes by itself after this many seconds.
+    TimeLimitLabel = label(GroupBox1, "TimeLimitLabel", QStringLiteral("Časový limit (s)"));
+    place(TimeLimitLabel, 392, 180, 114, 20);
+    TimeLimit = named(new QSpinBox(GroupBox1), "TimeLimit");
+    TimeLimit->setRange(0, 600);
+    TimeLimit->setSingleStep(5);
+    TimeLimit->setValue(0);
+    TimeLimit->setToolTip(QStringLiteral(
+        "Skupinová hra: otázka sa uzavrie sama po tomto počte sekúnd (0 = bez limitu)"));
+    place(TimeLimit, 510, 176, 63, 28);
 
     StatusText = named(new QPlainTextEdit(GroupBox1), "StatusText");
     StatusText->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -489,6 +503,14 @@ void TbForm::buildControls()
     DataEmpty = warning("DataEmpty", QStringLiteral("Nie sú vypisané všetky položky"));
     place(DataEmpty, 100, 480, 340, 31);
 
+    // A group game: six player rows in the place of the single one.
+    GroupGameCheck = check(Panel4, "GroupGameCheck", QStringLiteral("Skupinová hra"), false);
+    place(GroupGameCheck, 99, 40, 300, 31);
+    GroupPanel =
+        new GroupRegistration(InputAddress, InputClass, serifFontWithCellHeight(px(24)), Panel4);
+    place(GroupPanel, 99, 78, 955, 340, stretch);
+    GroupPanel->hide();
+
     // Labels take no focus, so this is the whole tab chain of the page.
     setTabOrder(InputName, InputAddress);
     setTabOrder(InputAddress, InputClass);
@@ -504,9 +526,9 @@ void TbForm::buildControls()
         return t;
     };
     InitTimer = timer("InitTimer", true);
-    SigTimer = timer("SigTimer", false);
     KbMonTimer = timer("KbMonTimer", true);
-    // The game's clock is the game session's own.
+    // The signals' pulse and the game's clock are the station's own.
+    SigTimer = m_station->boardSignals()->pulseTimer();
     GameTimer = m_game->clockTimer();
 
     MyOpenDialog = Deferred<QFileDialog>([this] {
@@ -522,7 +544,8 @@ void TbForm::buildControls()
         d->setAcceptMode(QFileDialog::AcceptOpen);
         d->setFileMode(QFileDialog::ExistingFile);
         d->setNameFilters(NameFiltersFrom(
-            QStringLiteral("Otázky: tabuľka, Aiken, GIFT|*.csv *.txt *.gift|Všetky súbory|*.*")));
+            QStringLiteral("Otázky: tabuľka, zošit, Aiken, GIFT, Moodle XML|*.csv *.txt *.xlsx "
+                           "*.ods *.gift *.xml|Všetky súbory|*.*")));
         return d;
     });
     MySaveDialog = Deferred<QFileDialog>([this] {

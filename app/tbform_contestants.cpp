@@ -6,6 +6,7 @@
 #include "contestants/listfilename.h"
 #include "contestants/sessionjournal.h"
 #include "ranking/plaintext.h"
+#include "station/station.h"
 #include "util/clock.h"
 #include "util/slovakcount.h"
 
@@ -149,10 +150,8 @@ void TbForm::BtnRemoveRowsClick(QObject *)
                                         "(%1)?")
                              .arg(rows.size());
     text += QStringLiteral("\n");
-    QStringList numbers;
     for (int i = 0; i < rows.size(); ++i) {
         const ContestantRow &r = m_contestants->row(rows.at(i));
-        numbers << QString::number(r.number);
         if (i < NamedRows) {
             const QString name = PlainText::oneLine(r.name);
             text += QStringLiteral("\nč. %1: %2, %3")
@@ -174,21 +173,7 @@ void TbForm::BtnRemoveRowsClick(QObject *)
                            Keep) != Remove)
         return;
 
-    // From the bottom, a run of neighbouring rows at a time; the session
-    // file is written once, when all of them are gone.
-    m_removingRows = true;
-    for (int end = int(rows.size()); end > 0;) {
-        int begin = end - 1;
-        while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1)
-            --begin;
-        m_contestants->removeRows(rows.at(begin), end - begin);
-        end = begin;
-    }
-    m_removingRows = false;
-    Log((rows.size() == 1 ? QStringLiteral("Zo zoznamu súťažiacich bol odstránený riadok č. ")
-                          : QStringLiteral("Zo zoznamu súťažiacich boli odstránené riadky č. ")) +
-        numbers.join(QStringLiteral(", ")) + QLatin1Char('.'));
-    WriteJournal();
+    m_station->removeContestants(rows);
 }
 
 void TbForm::connectContestantHandlers()
@@ -196,21 +181,12 @@ void TbForm::connectContestantHandlers()
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
     connect(BtnRemoveRows, &QPushButton::clicked, this,
             [this] { BtnRemoveRowsClick(BtnRemoveRows); });
-    // The session file follows the table: whatever changes its rows puts
-    // the whole table on the disk.
-    connect(m_contestants, &QAbstractItemModel::rowsInserted, this, [this] { WriteJournal(); });
-    connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, [this] {
-        if (!m_removingRows)
-            WriteJournal();
-    });
-    connect(m_contestants, &QAbstractItemModel::modelReset, this, [this] { WriteJournal(); });
-    connect(m_contestants, &QAbstractItemModel::dataChanged, this, [this] { WriteJournal(); });
     // A fault line stays in sight until something takes text out of the
     // log (a game clears it); then the lasting fault is said again.
     connect(StatusText->document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int) {
                 if (removed > 0)
-                    m_journalFaultShown = false;
+                    m_station->logTrimmed();
             });
 }
 
@@ -246,7 +222,7 @@ QString TbForm::SessionFileClash(const QString &fileName) const
 {
     // A normal close removes the session file, and a file saved over it
     // would go with it (or be overwritten by the next game).
-    const QString journal = m_journal->filePath();
+    const QString journal = m_station->journal().filePath();
     if (journal.isEmpty() || !SameFile(fileName, journal))
         return QString();
     return QStringLiteral("Súbor %1 je priebežný zoznam tejto stanice a pri zatvorení okna sa "
@@ -259,54 +235,10 @@ QByteArray TbForm::ContestantListBytes() const
     return m_contestants->listBytes();
 }
 
-// The registration texts as they stand now; the row's number is its place.
-void TbForm::AppendContestantRow(int points, qint64 tenths)
-{
-    ContestantRow row;
-    row.points = points;
-    row.tenths = tenths;
-    row.name = InputName->text();
-    row.className = InputClass->currentText();
-    row.school = InputAddress->currentText();
-    row.contact = InputEmail->text();
-    m_contestants->appendRow(row);
-}
-
-void TbForm::BeginJournal()
-{
-    if (m_journal->isBegun())
-        return;
-    const QDir folder = QDir::current();
-    // Lists kept from runs that did not end normally: their day may go on.
-    for (const SessionJournal::Recovered &r : m_journal->begin(folder)) {
-        if (r.outcome == SessionJournal::Recovered::Kept)
-            m_keptLists.append(folder.absoluteFilePath(r.listFile));
-    }
-    ShowJournalState();
-}
-
-void TbForm::WriteJournal()
-{
-    BeginJournal();
-    const QString error = m_journal->write(ContestantListBytes());
-    ShowJournalState();
-    if (error.isEmpty()) {
-        if (m_journalFailing)
-            Log(QStringLiteral("Priebežný zoznam súťažiacich je znova uložený v súbore ") +
-                QDir::toNativeSeparators(m_journal->filePath()) + QLatin1Char('.'));
-        m_journalFailing = false;
-        return;
-    }
-    // One line for the fault, again only once the log may no longer show
-    // it: every game clears the log, and a lasting fault must stay in sight.
-    if (!m_journalFailing || !m_journalFaultShown)
-        Log(QStringLiteral("Priebežný zoznam súťažiacich sa nepodarilo uložiť: ") + error);
-    m_journalFailing = true;
-    m_journalFaultShown = true;
-}
-
 bool TbForm::SaveContestantsOnClose()
 {
+    // A session file that another program held gets its last chance.
+    m_station->journal().retryHeld();
     const QByteArray bytes = ContestantListBytes();
     // The generated name can come again on another day: an existing list is
     // kept and this one takes the next free name.
@@ -324,9 +256,11 @@ bool TbForm::SaveContestantsOnClose()
         QString text = QStringLiteral("Zoznam súťažiacich sa nepodarilo uložiť.\n\n") + error;
         // A session file that holds every row is kept by a close without the
         // list, and the next start makes a list file of it.
-        if (!m_journalFailing && m_contestants->rowCount() > 0 && !m_journal->filePath().isEmpty())
+        const SessionJournal &journal = m_station->journal();
+        if (!m_station->journalFailing() && m_contestants->rowCount() > 0 &&
+            !journal.filePath().isEmpty())
             text += QStringLiteral("\n\nVšetky výsledky sú v priebežnom zozname ") +
-                    QDir::toNativeSeparators(m_journal->filePath()) +
+                    QDir::toNativeSeparators(journal.filePath()) +
                     QStringLiteral("; ak okno zavriete bez uloženia, pri ďalšom spustení "
                                    "stanice sa z neho stane zoznam súťažiacich.");
         const int choice = MessageBox::choose(this, text,
@@ -344,7 +278,7 @@ bool TbForm::SaveContestantsOnClose()
         if (!chosen.isEmpty())
             error = SaveContestantList(chosen, bytes);
     }
-    const QString left = m_journal->finish();
+    const QString left = m_station->journal().finish();
     if (!left.isEmpty())
         Log(left);
     return true;

@@ -3,6 +3,8 @@
 #include "app/messagebox.h"
 #include "contestants/contestantsmodel.h"
 #include "contestants/listreader.h"
+#include "contestants/sessionjournal.h"
+#include "station/station.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +23,20 @@
 // newer temporary one of the same run) are offered one by one, the most
 // recently written first, until the operator takes one: a day goes on from
 // one list, never from a mix of two.
+//
+// The journal keeps the kept days' session files until the answer, so that
+// a station that stops before it offers them again.
 void TbForm::OfferToContinueDay()
+{
+    const QPointer<TbForm> self(this);
+    AskToContinueDay();
+    if (!self)
+        return;
+    // A day taken up settled already; otherwise none goes on.
+    m_station->settleDay();
+}
+
+void TbForm::AskToContinueDay()
 {
     QStringList lists;
     lists.swap(m_keptLists);
@@ -65,6 +80,7 @@ void TbForm::OfferToContinueDay()
         if (!self)
             return;
         if (choice == 0) {
+            m_station->settleDay(path);
             m_contestants->appendRows(read.rows);
             Log(QStringLiteral("Pokračuje sa v zozname súťažiacich ") + shown +
                 QStringLiteral("; v tabuľke je súťažiacich: ") + QString::number(read.rows.size()) +

@@ -1,13 +1,12 @@
 #include "app/tbform.h"
 
 #include "app/messagebox.h"
-#include "board/bserial.h"
-#include "game/gamepacer.h"
 #include "game/gamesession.h"
-#include "platform/sound.h"
 #include "projector/gameview.h"
+#include "projector/playertiles.h"
 #include "projector/projectorwindow.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,22 +36,13 @@ void TbForm::connectGameHandlers()
     // game view's panels are made so).
     BtnStart->installEventFilter(this);
 
-    // What the game does, the window shows; all of it at once, inside the
-    // game's own steps.
-    connect(m_game, &GameSession::started, this, [this] {
-        DataEmpty->setVisible(false);
-        StatusText->clear();
-    });
-    connect(m_game, &GameSession::signalRequested, this,
-            [this](GameSession::Signal signal) { GiveGameSignal(int(signal)); });
+    // What the game does, the window shows, as the game's steps come.
+    connect(m_game, &GameSession::started, this, [this] { DataEmpty->setVisible(false); });
+    connect(m_station, &Station::registrationIncomplete, this,
+            [this] { DataEmpty->setVisible(true); });
     connect(m_game, &GameSession::viewRequested, this, [this](GameSession::View view) {
         BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GamePage
                                                                          : RegistrationPage);
-    });
-    connect(m_game, &GameSession::soundRequested, this, [this](GameSession::Sound sound) {
-        const QString file = GameSession::soundFile(sound);
-        if (chSndClick->isChecked() && QFileInfo(file).isFile())
-            Sound::play(file);
     });
     connect(m_game, &GameSession::questionShown, this,
             [this](const QString &question, const QStringList &answers, int correct) {
@@ -60,9 +50,23 @@ void TbForm::connectGameHandlers()
             });
     connect(m_game, &GameSession::panelsChanged, this, &TbForm::ShowPanels);
     connect(m_game, &GameSession::resultShown, GamePageView, &GameView::showResult);
-    connect(m_game, &GameSession::finished, this,
-            [this](int points, qint64 tenths) { AppendContestantRow(points, tenths); });
-    connect(m_game, &GameSession::logLine, this, &TbForm::Log);
+    connect(m_game, &GameSession::groupResultShown, GamePageView, &GameView::showGroupResult);
+    GamePageView->tiles()->follow(m_game);
+    // Once the game is over, whether it ended or was stopped, the audience
+    // sees the waiting picture again.
+    connect(m_game, &GameSession::ended, this, [this] {
+        if (m_projector)
+            m_projector->showWaiting();
+    });
+    // The settings of the tools page that a game reads.
+    connect(numQuestion, &QSpinBox::valueChanged, m_station, &Station::setQuestionCount);
+    m_station->setQuestionCount(numQuestion->value());
+    connect(BlinkSpeed, &QSpinBox::valueChanged, m_station, &Station::setBlinkMsecs);
+    m_station->setBlinkMsecs(BlinkSpeed->value());
+    connect(chSndClick, &QCheckBox::toggled, m_station, &Station::setClickSound);
+    m_station->setClickSound(chSndClick->isChecked());
+    connect(EmptyDataCheck, &QCheckBox::toggled, m_station, &Station::setEmptyRegistrationAllowed);
+    m_station->setEmptyRegistrationAllowed(EmptyDataCheck->isChecked());
 
     // While the game waits for its lost board, the page says so over the
     // question in large type: the contestant cannot answer, and the time
@@ -121,27 +125,23 @@ bool TbForm::filterGameEvent(QObject *watched, QEvent *event)
     return true;
 }
 
-// The start condition of the registration page, then one game of the
-// session: it runs right here, and returns when the game is over or stopped.
+// The registration as it stands goes to the station, which applies the
+// start condition and starts the game; the game then runs by itself.
 void TbForm::BtnStartClick(QObject *)
 {
-    if (!EmptyDataCheck->isChecked() &&
-        (InputClass->currentText().isEmpty() || InputEmail->text().isEmpty() ||
-         InputName->text().isEmpty() || InputAddress->currentText().isEmpty())) {
-        DataEmpty->setVisible(true);
+    if (GroupGameCheck->isChecked()) {
+        StartGroupGame();
         return;
     }
-    if (!ConfirmBoardBeforeStart())
+    Station::Registration registration;
+    registration.name = InputName->text();
+    registration.school = InputAddress->currentText();
+    registration.contact = InputEmail->text();
+    registration.className = InputClass->currentText();
+    // A registration the station refuses shows its red line first.
+    if ((registration.complete() || EmptyDataCheck->isChecked()) && !ConfirmBoardBeforeStart())
         return;
-    const QPointer<TbForm> self(this);
-    ++m_gamesRunning;
-    m_game->play(numQuestion->value());
-    if (!self)
-        return;
-    // Once no game is left in play, whether it ended or was stopped, the
-    // audience sees the waiting picture again.
-    if (--m_gamesRunning == 0 && m_projector)
-        m_projector->showWaiting();
+    m_station->startGame(registration);
 }
 
 // A game answered on the board needs the board connected: otherwise the
@@ -151,7 +151,8 @@ void TbForm::BtnStartClick(QObject *)
 // set has no question to answer and is not held up.
 bool TbForm::ConfirmBoardBeforeStart()
 {
-    if (KeyboardCheck->isChecked() || IsConnect())
+    // A game in play starts no second one: nothing to ask.
+    if (KeyboardCheck->isChecked() || IsConnect() || m_game->isRunning())
         return true;
     const bool anyTicked = std::any_of(QuestionArray.cbegin(), QuestionArray.cend(),
                                        [](const pQuestion &set) { return set.Checked; });
@@ -201,36 +202,16 @@ void TbForm::FormKeyPress(QObject *, QChar &Key)
 {
     if (!KeyboardCheck->isChecked())
         return;
-    switch (Key.unicode()) {
-    case Escape:
-        MyExit = false;
-        break;
-    case u'q':
-        sPlayer1 = 1;
-        break;
-    case u'w':
-        sPlayer1 = 2;
-        break;
-    case u'a':
-        sPlayer1 = 3;
-        break;
-    case u's':
-        sPlayer1 = 4;
-        break;
-    case u'o':
-        sPlayer2 = 1;
-        break;
-    case u'p':
-        sPlayer2 = 2;
-        break;
-    case u'k':
-        sPlayer2 = 3;
-        break;
-    case u'l':
-        sPlayer2 = 4;
-        break;
-    default:
-        break;
+    // The letters lie as the panels do: q w over a s for the first player,
+    // o p over k l for the second.
+    static constexpr char16_t Keys[2][4] = {{u'q', u'w', u'a', u's'}, {u'o', u'p', u'k', u'l'}};
+    if (Key.unicode() == Escape)
+        m_station->stopGame();
+    for (int player = 1; player <= 2; ++player) {
+        for (int button = 1; button <= 4; ++button) {
+            if (Key.unicode() == Keys[player - 1][button - 1])
+                m_station->keyAnswer(player, button);
+        }
     }
     IndikatorView = true;
 }
@@ -256,20 +237,4 @@ void TbForm::ShowPanels(const PanelStates &panels)
     const QColor own[] = {c1, c2, c3, c4};
     for (int k = 0; k < 4; ++k)
         SetPanelColor(shown[k], panels.lit[k] ? own[k] : cBack);
-}
-
-// ds + 1 blink steps of the game's pacer; the window's own pacer handles
-// events while each step runs.
-void TbForm::Delay(int ds)
-{
-    m_game->pacer()->pause(ds);
-}
-
-// The game gives its signals by clicking the signal buttons, which run
-// exactly as for the operator's click.
-void TbForm::GiveGameSignal(int signal)
-{
-    QPushButton *const buttons[] = {BtnSig1, BtnSig2, BtnSig3, BtnSig4};
-    if (signal >= 1 && signal <= 4)
-        buttons[signal - 1]->click();
 }

@@ -1,7 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/anchors.h"
-#include "contestants/sessionjournal.h"
+#include "station/station.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -25,13 +25,11 @@ void TbForm::buildSessionWarning()
     m_anchors->place(SessionWarning, QRect(100, 514, 954, 86),
                      Anchors::Edges(Anchors::Left) | Anchors::Right | Anchors::Top);
     SessionWarning->hide();
+    connect(m_station, &Station::journalProblemChanged, this, &TbForm::ShowJournalProblem);
 }
 
-void TbForm::ShowJournalState()
+void TbForm::ShowJournalProblem(const QString &problem)
 {
-    for (const QString &line : m_journal->takeLines())
-        Log(line);
-    const QString problem = m_journal->problem();
     SessionWarning->setText(problem);
     SessionWarning->setToolTip(problem);
     SessionWarning->setVisible(!problem.isEmpty());

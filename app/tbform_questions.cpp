@@ -94,7 +94,7 @@ void TbForm::RemoveQuestionSetClick(QObject *)
     if (k < 0 || k >= QuestionSlotCount || !QuestionArray[k].Loaded)
         return;
     // The game draws from the slots as they stand.
-    if (m_gamesRunning > 0) {
+    if (m_game->isRunning()) {
         Log(QStringLiteral("Počas hry sa okruh otázok nedá odstrániť zo zoznamu."));
         return;
     }

@@ -127,7 +127,18 @@ void TbForm::BtnPrintClick(QObject *)
     QPrinter printer(QPrinter::HighResolution);
     RankingDocument::setUpPage(&printer);
     printer.setDocName(RankingDocument::title());
-    if (!PrintChoice::ask(&printer, this))
+    const PrintChoice::Outcome choice = PrintChoice::ask(&printer, this);
+    if (choice == PrintChoice::Outcome::NoPrinter) {
+        Log(QStringLiteral("Poradie sa nedá vytlačiť: na tomto počítači nie je žiadna tlačiareň."));
+        if (MessageBox::choose(this,
+                               QStringLiteral("Na tomto počítači nie je nainštalovaná žiadna "
+                                              "tlačiareň, poradie sa preto nedá vytlačiť.\n\n"
+                                              "Uložte ho ako PDF a vytlačte ho na inom počítači."),
+                               {QStringLiteral("Uložiť PDF…"), QStringLiteral("Zrušiť")}, 1) == 0)
+            BtnSavePdfClick(RankingTabSheet->pdfButton());
+        return;
+    }
+    if (choice != PrintChoice::Outcome::Print)
         return;
     const RankingDocument document(ranking->rankedRows(), ranking->filterCaption(),
                                    Clock::instance().localDateTime().date());

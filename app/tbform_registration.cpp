@@ -1,6 +1,8 @@
 #include "app/tbform.h"
 
+#include "app/entrylist.h"
 #include "app/entryremoval.h"
+
 #include "contestants/contestantsmodel.h"
 
 #include <QApplication>
@@ -16,32 +18,6 @@
 namespace {
 
 constexpr char16_t CarriageReturn = 13;
-
-// Remembers a typed address or class: a new text goes to the top, a known one
-// stays where it is, and at most one empty entry is kept. Texts are compared
-// exactly.
-void UpdateEntryList(QComboBox *box)
-{
-    const QString text = box->currentText();
-    bool found = false;
-    int empty = -1;
-    const int n = box->count();
-    for (int i = 0; i < n; ++i) {
-        const QString entry = box->itemText(i);
-        if (entry == text)
-            found = true;
-        if (entry.isEmpty())
-            empty = i;
-    }
-    if (empty >= 0)
-        box->removeItem(empty);
-    if (!found)
-        box->insertItem(0, text);
-    // Removing or inserting entries may move the current item; the typed text
-    // stays what it was.
-    if (box->currentText() != text)
-        box->setEditText(text);
-}
 
 // Whether w is owner itself or lies within it, its popup windows included
 // (a drop-down list is a window of its own whose parent is the box).

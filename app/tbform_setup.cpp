@@ -76,7 +76,7 @@ void TbForm::buildSetupControls()
         if (auto *box = findChild<QCheckBox *>(name))
             connect(box, &QCheckBox::toggled, this, &TbForm::QueueSetupSave);
     }
-    for (QSpinBox *spin : {numQuestion, BlinkSpeed})
+    for (QSpinBox *spin : {numQuestion, BlinkSpeed, TimeLimit})
         connect(spin, &QSpinBox::valueChanged, this, &TbForm::QueueSetupSave);
     connect(ComSelector, &QComboBox::currentTextChanged, this, &TbForm::QueueSetupSave);
     connect(&BoardLink::instance(), &BoardLink::connectedChanged, this, &TbForm::QueueSetupSave);
@@ -104,6 +104,7 @@ StationSetup TbForm::CurrentSetup() const
     }
     setup.questionCount = numQuestion->value();
     setup.blinkSpeed = BlinkSpeed->value();
+    setup.timeLimit = TimeLimit->value();
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
         const pQuestion &set = QuestionArray[k];
         if (set.Loaded && !m_forgottenSets.contains(set.FileName))
@@ -135,6 +136,7 @@ void TbForm::ApplySetup(const StationSetup &setup)
         FullScreenCheck->setChecked(setup.checks.value(FullScreenCheck->objectName()));
     numQuestion->setValue(setup.questionCount);
     BlinkSpeed->setValue(setup.blinkSpeed);
+    TimeLimit->setValue(setup.timeLimit);
 
     // Sets by their file names. One opened from another folder is opened
     // again; one that is gone is named.
@@ -215,6 +217,9 @@ void TbForm::RestoreSetup()
 {
     if (m_setupRestored)
         return;
+    // A kept file that could not be taken is named for what it is.
+    if (m_setupStore && !m_setupStore->startNote().isEmpty())
+        Log(m_setupStore->startNote());
     if (m_setupStore && m_setupStore->hasSetup()) {
         Log(QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
         const StationSetup setup = m_setupStore->load();
@@ -267,7 +272,7 @@ void TbForm::SaveSetup()
 void TbForm::DefaultsBtnClick(QObject *)
 {
     // The board and the sets are the game's while it plays.
-    if (m_gamesRunning > 0) {
+    if (m_game->isRunning()) {
         Log(QStringLiteral("Počas hry sa nastavenia nedajú vrátiť na pôvodné."));
         return;
     }

@@ -1,5 +1,9 @@
 #include "app/tbform.h"
 
+#include "station/station.h"
+
+#include <QDir>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -17,7 +21,7 @@ void TbForm::InitTimerTimer(QObject *)
     ScanPorts();
     if (!self)
         return;
-    BeginJournal();
+    m_keptLists = m_station->beginJournal(QDir::current());
     ScanQuestionFiles();
     if (!self)
         return;

@@ -3,6 +3,7 @@
 #include "board/bserial.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "station/station.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -87,7 +88,8 @@ void TbForm::FullScreenCheckChange(QObject *)
 
 bool TbForm::FormClose(QObject *)
 {
-    MyExit = false;
+    // A game at its questions ends here, without its row.
+    m_station->shutDown();
     // The set-up as the operator leaves it, the projector's included.
     SaveSetup();
     // The board stays connected while the operator decides about a list that

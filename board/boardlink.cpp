@@ -2,6 +2,7 @@
 
 #include "board/portnames.h"
 #include "platform/serialout.h"
+#include "util/clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -346,7 +347,11 @@ bool BoardLink::parse(const char *data, qint64 n)
             continue;
         }
         result = true;
-        if (m_state.block || m_state.player < 'A' || m_state.player > 'F')
+        if (m_state.player < 'A' || m_state.player > 'F')
+            continue;
+        if (v != 0)
+            Q_EMIT pressed(m_state.player - 'A' + 1, v, Clock::instance().monotonicMsecs());
+        if (m_state.block)
             continue;
         quint8 &latched = m_state.players[m_state.player - 'A'];
         if (latched == 0 || !m_state.onlyOne)

@@ -126,6 +126,10 @@ Q_SIGNALS:
     void arrived();
     void connectedChanged(bool connected);
     void deviceLostChanged(bool lost);
+    // A press of player (1 to 6, A to F) on button (1 to 4), its bytes read
+    // at msecs on the station's clock; every press, in the order of its
+    // bytes, whatever the latched values make of it.
+    void pressed(int player, int button, qint64 msecs);
 
 private:
     static void closeAtExit();

@@ -169,6 +169,21 @@ void ContestantsModel::appendRows(const QList<ContestantRow> &rows)
     endInsertRows();
 }
 
+void ContestantsModel::appendNewRows(QList<ContestantRow> rows)
+{
+    for (ContestantRow &r : rows) {
+        if (r.number == 0)
+            r.number = m_lastNumber + 1;
+        m_lastNumber = qMax(m_lastNumber, r.number);
+    }
+    if (rows.isEmpty())
+        return;
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    m_rows.append(rows);
+    endInsertRows();
+}
+
 bool ContestantsModel::containsContact(const QString &contact) const
 {
     for (const ContestantRow &r : m_rows) {

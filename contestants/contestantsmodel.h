@@ -82,6 +82,9 @@ public:
     // Adds rows at the bottom in one step, their numbers as they are (a
     // continued day's rows keep those of its list).
     void appendRows(const QList<ContestantRow> &rows);
+    // Adds rows at the bottom in one step, each numbered as appendRow
+    // numbers it (the rows of one group game).
+    void appendNewRows(QList<ContestantRow> rows);
     // Whether some row has exactly this contact (nothing trimmed, case
     // counts).
     bool containsContact(const QString &contact) const;

@@ -17,12 +17,22 @@ using SafeFile::Status;
 
 QString createError(const QString &shown, const QString &reason)
 {
-    return QStringLiteral("Unable to create file \"%1\": %2").arg(shown, reason);
+    return cannotCreate(shown, reason);
 }
 
 QString writeError(const QString &shown, const QString &reason)
 {
-    return QStringLiteral("Stream write error \"%1\": %2").arg(shown, reason);
+    return cannotWrite(shown, reason);
+}
+
+QString heldError(const QString &shown, const QString &temp)
+{
+    QString text =
+        QStringLiteral("Súbor „%1“ sa teraz nedá nahradiť: %2").arg(shown, SafeFile::heldReason());
+    if (!temp.isEmpty())
+        text += QStringLiteral("; nový obsah je zatiaľ celý v súbore „%1“")
+                    .arg(QDir::toNativeSeparators(QFileInfo(temp).absoluteFilePath()));
+    return text;
 }
 
 // The full path tells the operator where; a working folder that has gone
@@ -71,8 +81,9 @@ QString appendInPlace(const QString &fileName, const QString &shown, const QByte
     QString reason;
     if (SafeFile::openOwn(file, fileName, QIODevice::ReadWrite, reason) != Status::Ok)
         return createError(shown, createReason);
+    // A file with a second name is a kept list as well, which stays as it is.
     const qint64 oldSize = file.size();
-    if (oldSize > bytes.size())
+    if (oldSize > bytes.size() || SafeFile::nameCount(file) > 1)
         return refused;
     const QByteArray old = file.read(oldSize);
     if (old.size() != oldSize)
@@ -94,7 +105,17 @@ QString appendInPlace(const QString &fileName, const QString &shown, const QByte
 
 } // namespace
 
-QString write(const QString &fileName, const QByteArray &bytes)
+QString cannotCreate(const QString &shownName, const QString &reason)
+{
+    return QStringLiteral("Súbor „%1“ sa nepodarilo vytvoriť: %2").arg(shownName, reason);
+}
+
+QString cannotWrite(const QString &shownName, const QString &reason)
+{
+    return QStringLiteral("Do súboru „%1“ sa nepodarilo zapísať: %2").arg(shownName, reason);
+}
+
+QString write(const QString &fileName, const QByteArray &bytes, QString *heldTemp)
 {
     const QString shown = shownName(fileName);
     QString reason;
@@ -117,10 +138,15 @@ QString write(const QString &fileName, const QByteArray &bytes)
         return appendInPlace(fileName, shown, bytes, reason);
     if (status != Status::Ok)
         return created ? writeError(shown, reason) : createError(shown, reason);
-    if (SafeFile::renameOver(temp, fileName, reason) != Status::Ok) {
+    const Status renamed = SafeFile::renameOver(temp, fileName, reason);
+    if (renamed == Status::Held && heldTemp) {
+        *heldTemp = temp;
+        return heldError(shown, temp);
+    }
+    if (renamed != Status::Ok) {
         QString ignored;
         SafeFile::remove(temp, ignored);
-        return createError(shown, reason);
+        return renamed == Status::Held ? heldError(shown, QString()) : createError(shown, reason);
     }
     return syncFolder(fileName, shown);
 }

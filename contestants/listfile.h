@@ -21,12 +21,23 @@ namespace ListFile {
 // list that the new one only extends gets the new rows appended in place; a
 // rewrite in place could leave old and new content mixed after a power cut,
 // so anything else is refused there and the old file stays as it was.
-QString write(const QString &fileName, const QByteArray &bytes);
+//
+// When another program holds fileName open so that it cannot be replaced
+// now (on Windows), the error says so. With heldTemp the new content is not
+// given up then: it stays, complete and synced, in its temporary file, whose
+// path goes into *heldTemp; the caller renames it over fileName later or
+// removes it.
+QString write(const QString &fileName, const QByteArray &bytes, QString *heldTemp = nullptr);
 
 // Writes bytes under fileName without ever replacing anything: when an entry
 // of any kind stands at that name, or appears there before the file is
 // complete, the next free name of ListFileName::nextFree is taken instead.
 // fileName tells the name used.
 QString writeNew(QString &fileName, const QByteArray &bytes);
+
+// The texts of a file that cannot be made, and of one that cannot be
+// written, with the file as the operator sees it and the system's reason.
+QString cannotCreate(const QString &shownName, const QString &reason);
+QString cannotWrite(const QString &shownName, const QString &reason);
 
 } // namespace ListFile

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -62,6 +63,22 @@ int tempSlotOf(const QString &fileName)
     return slotNumber(pattern.match(fileName));
 }
 
+// A temporary file of a save older than this was left by a station that
+// stopped in the middle of it; a younger one may be another station's,
+// writing now.
+constexpr qint64 StaleTempSecs = 10 * 60;
+
+// A save's temporary file of the station's own names (a question set, a
+// list, a ranking and its PDF): the file's name and six letters or digits.
+// Those of session files are recovery's.
+bool isSaveTemp(const QString &fileName)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:question_.*\\.csv|ZoznamZiakov_.*\\.csv|Poradie_.*\\.(?:csv|pdf))"
+                       "\\.[A-Za-z0-9]{6}")));
+    return pattern.match(fileName).hasMatch() && tempSlotOf(fileName) == 0;
+}
+
 // Reads an own regular file whole, never through a link or from a pipe.
 bool readOwn(const QString &path, QByteArray &bytes, QString &reason)
 {
@@ -106,12 +123,14 @@ QString SessionJournal::Recovered::line() const
         return text;
     }
     case AlreadyKept:
+        // A day that may go on keeps its session file until the answer.
         return QStringLiteral("Priebežný zoznam súťažiacich ") + sessionFile +
                QStringLiteral(" z behu, ktorý nebol riadne ukončený, je už uložený v súbore ") +
                listFile +
-               (error.isEmpty() ? QStringLiteral("; odstránil sa.")
-                                : QStringLiteral(", no nepodarilo sa ho odstrániť: ") + error +
-                                      QLatin1Char('.'));
+               (!error.isEmpty()
+                    ? QStringLiteral(", no nepodarilo sa ho odstrániť: ") + error + QLatin1Char('.')
+                : stays ? QStringLiteral(".")
+                        : QStringLiteral("; odstránil sa."));
     case Failed:
         return QStringLiteral("Priebežný zoznam súťažiacich ") + sessionFile +
                QStringLiteral(" z behu, ktorý nebol riadne ukončený, sa nepodarilo uložiť ako "
@@ -133,14 +152,23 @@ QString SessionJournal::Recovered::line() const
     return QString();
 }
 
-SessionJournal::SessionJournal() = default;
+SessionJournal::SessionJournal(QObject *parent) : QObject(parent)
+{
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(RetryMsecs);
+    connect(m_retry, &QTimer::timeout, this, &SessionJournal::retryHeld);
+}
 
 SessionJournal::~SessionJournal()
 {
-    // Without finish the session file stays for the next start.
+    // Without finish the session files stay for the next start, a held
+    // write's temporary file too.
     SafeFile::unlock(m_lock, true);
     for (SafeFile::Lock &lock : m_pending)
         SafeFile::unlock(lock, true);
+    for (HeldDay &day : m_held)
+        SafeFile::unlock(day.lock, true);
 }
 
 QString SessionJournal::sessionFileName(int slot)
@@ -158,7 +186,8 @@ QString SessionJournal::path(const QString &name) const
     return QDir(m_folder).filePath(name);
 }
 
-SessionJournal::Take SessionJournal::takeLock(int slot, SafeFile::Lock &lock, QString &detail) const
+SessionJournal::Take SessionJournal::takeLock(int slot, SafeFile::Lock &lock, QString &detail,
+                                              bool *closed) const
 {
     QByteArray content;
     Kind kind = Kind::Unknown;
@@ -182,10 +211,13 @@ SessionJournal::Take SessionJournal::takeLock(int slot, SafeFile::Lock &lock, QS
     case SafeFile::LockStatus::Unlocked:
         break;
     }
-    // The holder's process id, program and computer, one to a line.
+    // The holder's process id, program and computer, one to a line, and
+    // "closed" after a normal close that could not remove its session file.
     const QList<QByteArray> fields = content.split('\n');
     const qint64 pid = fields.value(0).trimmed().toLongLong();
     const QString host = QString::fromUtf8(fields.value(2).trimmed());
+    if (closed)
+        *closed = fields.value(3).trimmed() == "closed";
     // A lock taken on another computer says nothing about whether its
     // station still runs: the system's lock may not reach across a network.
     if (!host.isEmpty() && host != m_host) {
@@ -200,11 +232,14 @@ SessionJournal::Take SessionJournal::takeLock(int slot, SafeFile::Lock &lock, QS
         return Take::Busy;
     }
     QString ignored;
-    SafeFile::setLockContent(lock,
-                             QByteArray::number(QCoreApplication::applicationPid()) + "\nbzukii\n" +
-                                 m_host.toUtf8() + '\n',
-                             ignored);
+    SafeFile::setLockContent(lock, lockContent(false), ignored);
     return Take::Taken;
+}
+
+QByteArray SessionJournal::lockContent(bool closed) const
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + "\nbzukii\n" + m_host.toUtf8() +
+           '\n' + (closed ? "closed\n" : "");
 }
 
 QStringList SessionJournal::tempsOf(int slot) const
@@ -219,7 +254,7 @@ QStringList SessionJournal::tempsOf(int slot) const
     return temps;
 }
 
-QString SessionJournal::listHolding(const QByteArray &bytes) const
+QString SessionJournal::listHolding(const QByteArray &bytes, const QDateTime &written) const
 {
     const QStringList names =
         QDir(m_folder).entryList({QStringLiteral("ZoznamZiakov_*.csv")},
@@ -229,14 +264,21 @@ QString SessionJournal::listHolding(const QByteArray &bytes) const
             continue;
         QFile list;
         QString ignored;
-        if (SafeFile::openOwn(list, path(name), QIODevice::ReadOnly, ignored) == Status::Ok &&
-            list.size() >= bytes.size() && list.read(bytes.size()) == bytes)
+        if (SafeFile::openOwn(list, path(name), QIODevice::ReadOnly, ignored) != Status::Ok ||
+            list.size() < bytes.size() || list.read(bytes.size()) != bytes)
+            continue;
+        // A longer list holds a table that grew from this one: the newer
+        // temporary file of the same run, kept before. One written before
+        // is the day this table went on from, then lost rows since.
+        if (list.size() == bytes.size() ||
+            list.fileTime(QFileDevice::FileModificationTime) >= written)
             return name;
     }
     return QString();
 }
 
-SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const QByteArray &bytes)
+SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const QByteArray &bytes,
+                                                     bool removeAfter)
 {
     Recovered result;
     result.sessionFile = name;
@@ -260,9 +302,10 @@ SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const 
 
     // A kill after the list was made but before the session file went, a
     // session file that could not be removed at a close, or one whose newer
-    // temporary file was kept before a kill: a list holds its rows already
-    // (the table only grows, so as its beginning).
-    result.listFile = listHolding(bytes);
+    // temporary file was kept before a kill, a day taken up again: a list
+    // holds its rows already (the whole list, or its beginning when the
+    // table grew since).
+    result.listFile = listHolding(bytes, written);
     if (!result.listFile.isEmpty()) {
         result.outcome = Recovered::AlreadyKept;
     } else {
@@ -309,6 +352,8 @@ SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const 
         result.outcome = Recovered::Kept;
     }
 
+    if (!removeAfter)
+        return result;
     if (SafeFile::remove(source, reason) != Status::Ok) {
         result.error = reason;
         return result;
@@ -320,7 +365,9 @@ SessionJournal::Recovered SessionJournal::keepAsList(const QString &name, const 
     return result;
 }
 
-bool SessionJournal::recoverSlot(int slot, QList<Recovered> &results)
+// With hold, the day's newest table stays in the session file until
+// settle: a kill before then leaves the same day to offer again.
+bool SessionJournal::recoverSlot(int slot, QList<Recovered> &results, bool hold)
 {
     const QString session = sessionFileName(slot);
     bool allKept = true;
@@ -386,14 +433,33 @@ bool SessionJournal::recoverSlot(int slot, QList<Recovered> &results)
         temps.append({name, bytes});
     }
 
+    // Without a session file, the largest of them finishes the write that
+    // the kill stopped when the day is held.
+    qsizetype largest = -1;
+    if (hold && !haveSession)
+        for (qsizetype i = 0; i < temps.size(); ++i)
+            if (largest < 0 || temps.at(i).bytes.size() > temps.at(largest).bytes.size())
+                largest = i;
+
     QString supersededBy; // a kept temporary file that holds the session file whole
-    for (const Temp &temp : std::as_const(temps)) {
-        const Recovered kept = keepAsList(temp.name, temp.bytes);
-        results.append(kept);
-        if (kept.outcome == Recovered::Failed)
+    for (qsizetype i = 0; i < temps.size(); ++i) {
+        const Temp &temp = temps.at(i);
+        Recovered kept = keepAsList(temp.name, temp.bytes, i != largest);
+        if (kept.outcome == Recovered::Failed) {
             allKept = false;
-        else if (haveSession && temp.bytes.startsWith(sessionBytes))
-            supersededBy = kept.listFile;
+        } else {
+            kept.continuable = hold;
+            if (haveSession && temp.bytes.startsWith(sessionBytes))
+                supersededBy = kept.listFile;
+            if (i == largest &&
+                SafeFile::renameNew(path(temp.name), path(session), reason) != Status::Ok) {
+                // Kept as a list all the same; only the offer of a next
+                // start is lost.
+                QString ignored;
+                SafeFile::remove(path(temp.name), ignored);
+            }
+        }
+        results.append(kept);
     }
 
     if (haveSession) {
@@ -402,10 +468,13 @@ bool SessionJournal::recoverSlot(int slot, QList<Recovered> &results)
             kept.sessionFile = session;
             kept.listFile = supersededBy;
             kept.outcome = Recovered::AlreadyKept;
-            if (SafeFile::remove(path(session), reason) != Status::Ok)
+            kept.stays = hold;
+            if (!hold && SafeFile::remove(path(session), reason) != Status::Ok)
                 kept.error = reason;
         } else {
-            kept = keepAsList(session, sessionBytes);
+            kept = keepAsList(session, sessionBytes, !hold);
+            kept.continuable = hold && kept.outcome != Recovered::Failed;
+            kept.stays = hold;
         }
         results.append(kept);
         if (kept.outcome == Recovered::Failed)
@@ -418,8 +487,9 @@ bool SessionJournal::lockAndRecover(int slot, QList<Recovered> &results, bool qu
 {
     SafeFile::Lock lock = m_pending.take(slot);
     QString detail;
+    bool closed = false;
     if (!lock.isValid()) {
-        const Take take = takeLock(slot, lock, detail);
+        const Take take = takeLock(slot, lock, detail, &closed);
         if (take == Take::Busy) // a running station's own
             return true;
         if (take == Take::OtherHost) {
@@ -468,11 +538,18 @@ bool SessionJournal::lockAndRecover(int slot, QList<Recovered> &results, bool qu
         }
     }
 
-    if (recoverSlot(slot, results)) {
-        const bool free = SafeFile::kindOf(path(sessionFileName(slot))) == Kind::Missing;
-        if (!m_lock.isValid() && free && !m_refused.contains(slot)) {
-            m_lock = lock;
-            m_slot = slot;
+    // A day is offered at start only, and never one that a normal close
+    // ended.
+    const bool hold = !quiet && !closed;
+    const qsizetype first = results.size();
+    if (recoverSlot(slot, results, hold)) {
+        if (hold && SafeFile::kindOf(path(sessionFileName(slot))) == Kind::OwnFile) {
+            HeldDay day;
+            day.lock = lock;
+            for (qsizetype i = first; i < results.size(); ++i)
+                if (results.at(i).continuable)
+                    day.lists.append(results.at(i).listFile);
+            m_held.insert(slot, day);
         } else {
             SafeFile::unlock(lock, true);
         }
@@ -491,6 +568,7 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
     m_begun = true;
     m_folder = folder.absolutePath();
     m_host = QSysInfo::machineHostName();
+    removeStaleTemps();
 
     // Every slot with a session file or a temporary one of any kind.
     QList<int> used;
@@ -513,9 +591,91 @@ QList<SessionJournal::Recovered> SessionJournal::begin(const QDir &folder)
     }
     for (const Recovered &r : std::as_const(results))
         m_lines.append(r.line());
+    // With days to offer, the slot waits for the answer: a day that goes on
+    // keeps its own.
+    if (m_held.isEmpty()) {
+        m_settled = true;
+        chooseSlot();
+    }
+    return results;
+}
+
+// A kill between a save's temporary file and its rename leaves the file
+// for good; a list's holds a whole table and confuses whoever looks. The
+// table itself is safe in the session file, a question set in its own.
+void SessionJournal::removeStaleTemps()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-StaleTempSecs);
+    const QStringList names = QDir(m_folder).entryList(
+        {QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (!isSaveTemp(name) || SafeFile::kindOf(path(name)) != Kind::OwnFile ||
+            QFileInfo(path(name)).lastModified().toUTC() > before)
+            continue;
+        QString reason;
+        if (SafeFile::remove(path(name), reason) == Status::Ok)
+            m_lines.append(QStringLiteral("Odstránil sa dočasný súbor %1, ktorý zostal po "
+                                          "prerušenom ukladaní.")
+                               .arg(name));
+        else
+            m_lines.append(QStringLiteral("Dočasný súbor %1, ktorý zostal po prerušenom "
+                                          "ukladaní, sa nepodarilo odstrániť: %2.")
+                               .arg(name, reason));
+    }
+}
+
+void SessionJournal::settle(const QString &listFile)
+{
+    if (!m_begun || m_settled || m_finished)
+        return;
+    m_settled = true;
+    const QString name = QFileInfo(listFile).fileName();
+    int taken = 0;
+    for (auto it = m_held.cbegin(); it != m_held.cend() && !name.isEmpty(); ++it)
+        if (it->lists.contains(name)) {
+            taken = it.key();
+            break;
+        }
+    if (taken != 0) {
+        m_lock = m_held.take(taken).lock;
+        m_slot = taken;
+    }
+    closeHeldDays();
     if (!m_lock.isValid())
         chooseSlot();
-    return results;
+}
+
+void SessionJournal::closeHeldDays()
+{
+    for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        const QString error = closeSlot(it.key(), it->lock);
+        if (!error.isEmpty())
+            m_lines.append(error);
+    }
+    m_held.clear();
+}
+
+// A day that ends: its session file goes, and then its lock. Should the
+// file stay (another program holds it, say), the lock says that the day was
+// closed, so that the next start only removes it.
+QString SessionJournal::closeSlot(int slot, SafeFile::Lock &lock)
+{
+    const QString session = path(sessionFileName(slot));
+    QString reason;
+    if (SafeFile::kindOf(session) == Kind::OwnFile &&
+        SafeFile::remove(session, reason) != Status::Ok) {
+        QString ignored;
+        SafeFile::setLockContent(lock, lockContent(true), ignored);
+        SafeFile::unlock(lock, false);
+        return QStringLiteral("Priebežný zoznam súťažiacich %1 sa nepodarilo odstrániť: %2. "
+                              "Pri ďalšom spustení ho stanica spracuje znova.")
+            .arg(QDir::toNativeSeparators(session), reason);
+    }
+    // Should the removal not reach the disk, the next start finds the same
+    // bytes in a list and removes the file again.
+    FileSync::folder(m_folder);
+    SafeFile::unlock(lock, true);
+    return QString();
 }
 
 bool SessionJournal::chooseSlot()
@@ -557,8 +717,8 @@ bool SessionJournal::chooseSlot()
         }
         case Take::Failed:
             // A folder that takes no lock file takes no session file either.
-            m_lockError = QStringLiteral("Unable to create file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(path(lockFileName(slot))), detail);
+            m_lockError =
+                ListFile::cannotCreate(QDir::toNativeSeparators(path(lockFileName(slot))), detail);
             return false;
         }
     }
@@ -591,6 +751,7 @@ QString SessionJournal::write(const QByteArray &bytes)
         return QString();
     if (!m_begun)
         begin(QDir::current());
+    settle();
     retryPending();
 
     if (!m_lock.isValid() && !chooseSlot())
@@ -612,7 +773,53 @@ QString SessionJournal::write(const QByteArray &bytes)
         m_lines.append(QStringLiteral("Priebežný zoznam súťažiacich sa odteraz ukladá do súboru ") +
                        QDir::toNativeSeparators(filePath()) + QLatin1Char('.'));
     }
-    return m_writeError = ListFile::write(filePath(), bytes);
+    QString held;
+    m_writeError = ListFile::write(filePath(), bytes, &held);
+    if (!held.isEmpty()) {
+        // The newest table waits in its own temporary file; an older one
+        // that waited holds nothing more.
+        if (held != m_heldTemp)
+            dropHeldTemp();
+        m_heldTemp = held;
+        m_retry->start();
+    } else if (m_writeError.isEmpty()) {
+        dropHeldTemp();
+    }
+    return m_writeError;
+}
+
+void SessionJournal::retryHeld()
+{
+    if (m_heldTemp.isEmpty() || m_finished || !m_lock.isValid())
+        return;
+    const QString shown = QDir::toNativeSeparators(filePath());
+    QString reason;
+    const Status status = SafeFile::renameOver(m_heldTemp, filePath(), reason);
+    if (status == Status::Ok) {
+        m_heldTemp.clear();
+        m_writeError.clear();
+        if (!FileSync::folder(m_folder, &reason))
+            m_writeError = ListFile::cannotWrite(shown, reason);
+    } else if (SafeFile::kindOf(m_heldTemp) == Kind::Missing) {
+        // Taken away by someone: the next game writes the table anew.
+        m_heldTemp.clear();
+        m_writeError = ListFile::cannotCreate(shown, reason);
+    } else {
+        if (status != Status::Held)
+            m_writeError = ListFile::cannotCreate(shown, reason);
+        m_retry->start();
+    }
+    emit retried(m_writeError);
+}
+
+void SessionJournal::dropHeldTemp()
+{
+    m_retry->stop();
+    if (m_heldTemp.isEmpty())
+        return;
+    QString ignored;
+    SafeFile::remove(m_heldTemp, ignored);
+    m_heldTemp.clear();
 }
 
 QString SessionJournal::finish()
@@ -620,19 +827,14 @@ QString SessionJournal::finish()
     if (m_finished)
         return QString();
     m_finished = true;
+    m_settled = true;
+    // The close's list holds the table: a write that waited is not needed,
+    // and days that were kept but not taken up end here.
+    dropHeldTemp();
+    closeHeldDays();
     QString error;
-    if (m_lock.isValid()) {
-        QString reason;
-        if (SafeFile::kindOf(filePath()) == Kind::OwnFile &&
-            SafeFile::remove(filePath(), reason) != Status::Ok)
-            error = QStringLiteral("Priebežný zoznam súťažiacich %1 sa nepodarilo odstrániť: %2. "
-                                   "Pri ďalšom spustení ho stanica spracuje znova.")
-                        .arg(QDir::toNativeSeparators(filePath()), reason);
-        // Should the removal not reach the disk, the next start finds the
-        // same bytes in the list just written and removes the file again.
-        FileSync::folder(m_folder);
-        SafeFile::unlock(m_lock, true);
-    }
+    if (m_lock.isValid())
+        error = closeSlot(m_slot, m_lock);
     for (SafeFile::Lock &lock : m_pending)
         SafeFile::unlock(lock, true);
     m_pending.clear();
@@ -658,7 +860,10 @@ QString SessionJournal::problem() const
     QStringList lines;
     if (!m_writeError.isEmpty())
         lines.append(QStringLiteral("Priebežný zoznam súťažiacich sa nepodarilo uložiť: ") +
-                     m_writeError);
+                     m_writeError +
+                     (isHeld() ? QStringLiteral(". Stanica ho uloží, hneď ako ho ten program "
+                                                "pustí: zatvorte v ňom tento súbor.")
+                               : QString()));
     else if (m_begun && !m_finished && !m_lock.isValid() && !m_lockError.isEmpty())
         lines.append(QStringLiteral("Priebežný zoznam súťažiacich sa nedá uložiť: ") + m_lockError);
     lines += m_pendingProblem.values();

@@ -3,12 +3,16 @@
 #include "platform/safefile.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+class QTimer;
 
 // The running list of a session: after every finished game the whole
 // contestants table is written to a session file in the working folder, so
@@ -23,6 +27,10 @@
 // tried again after every game and at the next start. A temporary file of a session write that a
 // kill stopped before its rename is kept as well when it holds rows the session file lacks.
 //
+// The start also removes what saves of the station's own files left when a
+// kill stopped them between their temporary file and its rename, once such
+// a file is old enough not to be another station's that writes it now.
+//
 // A lock file beside each session file tells a running station from one that
 // is gone, so that stations started in one folder keep to their own files. An
 // entry under one of these names that is not the station's own regular file
@@ -30,8 +38,17 @@
 // renamed or removed: the station says so and takes the next slot. A lock
 // taken on another computer is not stolen either: the operator is told whose
 // it is.
-class SessionJournal
+//
+// A day kept at start-up may go on (settle): until the operator has
+// answered, its session file stays beside the kept list, so that a station
+// that stops again meanwhile, or right after the answer, offers the same day
+// at its next start. A session file that another program holds open so
+// that it cannot be replaced (on Windows) is written again on a short timer
+// while the new content waits, complete, in its temporary file.
+class SessionJournal : public QObject
 {
+    Q_OBJECT
+
 public:
     // What became of an entry that a run left behind.
     struct Recovered
@@ -50,13 +67,17 @@ public:
         QString error;       // why not, or what went wrong after it was kept
         QString host;        // OtherHost: the computer's name
         QString lockFile;    // OtherHost: the lock that says so
+        // listFile holds the table of a day that the operator may go on
+        // with (see settle).
+        bool continuable = false;
+        bool stays = false; // the entry stays where it is until settle
 
         // The status log's line for it.
         QString line() const;
     };
 
-    SessionJournal();
-    ~SessionJournal();
+    explicit SessionJournal(QObject *parent = nullptr);
+    ~SessionJournal() override;
     SessionJournal(const SessionJournal &) = delete;
     SessionJournal &operator=(const SessionJournal &) = delete;
 
@@ -65,11 +86,26 @@ public:
     QList<Recovered> begin(const QDir &folder);
     bool isBegun() const { return m_begun; }
 
+    // The operator's answer about the days that begin kept: listFile (a
+    // continuable list, by name or path) is the day that goes on, an empty
+    // one means none. Called before that day's rows come into the table. The
+    // session file of the day that goes on becomes this run's, already
+    // holding its rows; the others go. The first write settles with none.
+    void settle(const QString &listFile = QString());
+
     // Writes the whole list into the session file, on the disk before it
     // returns. Tries again first what could not be kept or taken before.
     // Returns an empty string on success, otherwise a text that names the
     // file and the reason.
     QString write(const QByteArray &bytes);
+
+    // Whether the last write waits for another program to let go of the
+    // session file.
+    bool isHeld() const { return !m_heldTemp.isEmpty(); }
+    // Tries that write again now; the timer does so every RetryMsecs.
+    // Tells the outcome through retried.
+    void retryHeld();
+    static constexpr int RetryMsecs = 500;
 
     // The list is safe elsewhere: removes the session file and releases the
     // locks. Nothing is written after this. Returns why the session file
@@ -93,6 +129,11 @@ public:
     static QString sessionFileName(int slot);
     static QString lockFileName(int slot);
 
+signals:
+    // A held write was tried again: error is empty once the session file
+    // holds the table, otherwise the text write would have returned.
+    void retried(const QString &error);
+
 private:
     enum class Take
     {
@@ -102,11 +143,16 @@ private:
         OtherHost,
         Failed
     };
-    Take takeLock(int slot, SafeFile::Lock &lock, QString &detail) const;
+    Take takeLock(int slot, SafeFile::Lock &lock, QString &detail, bool *closed = nullptr) const;
+    QByteArray lockContent(bool closed) const;
     bool lockAndRecover(int slot, QList<Recovered> &results, bool quiet);
-    bool recoverSlot(int slot, QList<Recovered> &results);
-    Recovered keepAsList(const QString &name, const QByteArray &bytes);
-    QString listHolding(const QByteArray &bytes) const;
+    bool recoverSlot(int slot, QList<Recovered> &results, bool hold);
+    Recovered keepAsList(const QString &name, const QByteArray &bytes, bool removeAfter);
+    QString listHolding(const QByteArray &bytes, const QDateTime &written) const;
+    void removeStaleTemps();
+    void closeHeldDays();
+    QString closeSlot(int slot, SafeFile::Lock &lock);
+    void dropHeldTemp();
     QStringList tempsOf(int slot) const;
     bool chooseSlot();
     void retryPending();
@@ -118,6 +164,17 @@ private:
     SafeFile::Lock m_lock;
     // Slots whose left-overs are not kept yet, with their lock if held.
     QMap<int, SafeFile::Lock> m_pending;
+    // Slots of days kept at start whose session files wait for settle, with
+    // their lock and the lists that hold their day.
+    struct HeldDay
+    {
+        SafeFile::Lock lock;
+        QStringList lists;
+    };
+    QMap<int, HeldDay> m_held;
+    bool m_settled = false;
+    QString m_heldTemp; // the newest table while another program holds the session file
+    QTimer *m_retry = nullptr;
     QMap<int, QString> m_pendingProblem;
     QSet<int> m_refused; // entries not the station's own stand there
     QStringList m_lines;

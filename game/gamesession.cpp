@@ -1,12 +1,10 @@
 #include "game/gamesession.h"
 
-#include "board/boardlink.h"
-#include "game/gamepacer.h"
-#include "questions/pcsv.h"
+#include "game/steptimer.h"
 #include "questions/questioncheck.h"
 #include "util/clock.h"
 
-#include <optional>
+#include <algorithm>
 
 QString PanelStates::toString() const
 {
@@ -16,19 +14,44 @@ QString PanelStates::toString() const
     return s;
 }
 
-GameSession::GameSession(BoardLink &link, QuestionSets &sets, pCsv &question, QObject *parent)
-    : QObject(parent), m_link(link), m_sets(sets), m_question(question)
+GameSession::GameSession(QuestionSets &sets, QObject *parent) : QObject(parent), m_sets(sets)
 {
     m_clock.setObjectName(QStringLiteral("GameTimer"));
     m_clock.setInterval(TickMsecs);
     connect(&m_clock, &QTimer::timeout, this, &GameSession::tick);
-    m_boardLost = link.deviceLost();
-    connect(&link, &BoardLink::deviceLostChanged, this, &GameSession::setBoardLost);
+    setStepTimer(nullptr);
+}
+
+// A timer of someone else's may outlive the game: it forgets the wake.
+GameSession::~GameSession()
+{
+    if (m_steps)
+        m_steps->cancel();
+}
+
+void GameSession::setStepTimer(StepTimer *timer)
+{
+    if (m_steps) {
+        m_steps->cancel();
+        disconnect(m_steps, nullptr, this, nullptr);
+    }
+    if (!timer) {
+        if (!m_ownSteps)
+            m_ownSteps = new PreciseStepTimer(this);
+        timer = m_ownSteps;
+    }
+    m_steps = timer;
+    connect(m_steps, &StepTimer::woke, this, &GameSession::step);
 }
 
 QString GameSession::pointsText(int points)
 {
     return QStringLiteral("Počet bodov: ") + QString::number(points);
+}
+
+QString GameSession::playerName(int player)
+{
+    return QStringLiteral("Hráč ") + QChar(u'A' + (player - 1));
 }
 
 QString GameSession::timeText(qint64 tenths)
@@ -53,6 +76,19 @@ PanelStates GameSession::panels(int answer, bool negativ, bool blackOut)
     return p;
 }
 
+qint64 GameSession::now() const
+{
+    return Clock::instance().monotonicMsecs();
+}
+
+void GameSession::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    Q_EMIT phaseChanged(phase);
+}
+
 void GameSession::showPanels(int answer, bool negativ, bool blackOut)
 {
     Q_EMIT panelsChanged(panels(answer, negativ, blackOut));
@@ -61,13 +97,19 @@ void GameSession::showPanels(int answer, bool negativ, bool blackOut)
 void GameSession::tick()
 {
     updateBoardWait();
-    const qint64 now = Clock::instance().monotonicMsecs();
-    m_state.gmTime = (now - m_startMsecs - waitedMsecs(now)) / TickMsecs;
+    // The time is the questions'; the pauses after them do not count.
+    if (m_atQuestions)
+        m_state.gmTime = (gameClock(now()) - m_startMsecs) / TickMsecs;
 }
 
-qint64 GameSession::waitedMsecs(qint64 now) const
+qint64 GameSession::waitedMsecs(qint64 at) const
 {
-    return m_waitedMsecs + (m_waitSince >= 0 ? now - m_waitSince : 0);
+    return m_waitedMsecs + (m_waitSince >= 0 ? qMax<qint64>(0, at - m_waitSince) : 0);
+}
+
+qint64 GameSession::gameClock(qint64 at) const
+{
+    return at - waitedMsecs(at);
 }
 
 void GameSession::setBoardLost(bool lost)
@@ -76,136 +118,406 @@ void GameSession::setBoardLost(bool lost)
     updateBoardWait();
 }
 
+void GameSession::setAnsweredOnBoard(bool onBoard)
+{
+    m_onBoard = onBoard;
+    updateBoardWait();
+}
+
 void GameSession::updateBoardWait()
 {
     // A keyboard game takes no answer from the board: its loss is no wait.
-    const bool wait = m_atQuestions > 0 && m_boardLost && !m_link.state().block;
+    const bool wait = m_atQuestions && m_boardLost && m_onBoard;
     if (wait == waitingForBoard())
         return;
-    const qint64 now = Clock::instance().monotonicMsecs();
+    const qint64 t = now();
     if (wait) {
-        m_waitSince = now;
+        m_waitSince = t;
     } else {
-        m_waitedMsecs += now - m_waitSince;
+        m_waitedMsecs += t - m_waitSince;
         m_waitSince = -1;
     }
+    // A question's time limit stands while the game waits for its board.
+    const bool limited = m_group && m_limitMsecs > 0 && m_phase == Phase::Answering;
+    if (limited && wait) {
+        m_limitLeft = qMax<qint64>(0, m_limitEnd - t);
+        if (m_steps)
+            m_steps->cancel();
+        Q_EMIT timeLeftChanged(m_limitLeft, false);
+    }
     Q_EMIT boardWaitChanged(wait);
+    if (limited && !wait && m_phase == Phase::Answering)
+        runLimit();
 }
 
-void GameSession::play(int questionCount)
+bool GameSession::start(int questionCount)
 {
-    Q_ASSERT(m_pacer);
-    State &s = m_state;
+    if (m_running)
+        return false;
+    m_group = false;
+    m_players = {1};
+    m_limitMsecs = 0;
+    return begin(questionCount);
+}
 
-    // Set-up.
+bool GameSession::startGroup(int questionCount, QList<int> players, int timeLimitSecs,
+                             const QStringList &names)
+{
+    if (m_running)
+        return false;
+    std::sort(players.begin(), players.end());
+    players.erase(std::unique(players.begin(), players.end()), players.end());
+    if (players.isEmpty() || players.first() < 1 || players.last() > 6)
+        return false;
+    m_group = true;
+    m_players = players;
+    m_names = names;
+    m_limitMsecs = qMax(0, timeLimitSecs) * 1000;
+    m_results.clear();
+    for (int player : std::as_const(players)) {
+        PlayerResult r;
+        r.player = player;
+        m_results.append(r);
+    }
+    return begin(questionCount);
+}
+
+QString GameSession::nameOf(int player) const
+{
+    const QString name = m_names.value(player - 1);
+    return name.isEmpty() ? playerName(player) : name;
+}
+
+int GameSession::playerIndex(int player) const
+{
+    return int(m_players.indexOf(player));
+}
+
+bool GameSession::hasAnswered(int player) const
+{
+    const int k = playerIndex(player);
+    return m_phase == Phase::Answering && k >= 0 && k < m_answers.size() &&
+           m_answers.at(k).button > 0;
+}
+
+bool GameSession::begin(int questionCount)
+{
+    State &s = m_state;
+    const quint32 generation = ++m_generation;
+    m_running = true;
     s.gmPointer = 0;
     s.gmUnit = 0;
     s.gmCount = questionCount;
     s.gmTime = 0;
-    m_startMsecs = Clock::instance().monotonicMsecs();
-    // A game started while its board is away waits from its first moment.
+    m_startMsecs = now();
+    m_grid.restartAt(m_startMsecs);
     m_waitedMsecs = 0;
-    if (m_waitSince >= 0)
-        m_waitSince = m_startMsecs;
-    int gmCredit = 0;
+    m_points = 0;
     s.MyExit = true;
     Q_EMIT started();
     Q_EMIT signalRequested(Signal::Start);
     Q_EMIT viewRequested(View::Game);
+    if (generation != m_generation)
+        return true;
     if (!m_clock.isActive())
         m_clock.start();
-    // From here until the questions are over, however they end (a game
-    // nested in this one's waits counts on its own).
-    struct AtQuestions
-    {
-        GameSession *game;
-        explicit AtQuestions(GameSession *g) : game(g)
-        {
-            ++game->m_atQuestions;
-            game->updateBoardWait();
+    // A game started while its board is away waits from its first moment.
+    m_atQuestions = true;
+    updateBoardWait();
+    showNextQuestionOrEnd();
+    return true;
+}
+
+void GameSession::showNextQuestionOrEnd()
+{
+    if (!nextQuestion() || !m_state.MyExit) {
+        endOfQuestions();
+        return;
+    }
+    const quint32 generation = m_generation;
+    Q_EMIT questionShown(QString::fromUtf8(m_question.p1),
+                         {QString::fromUtf8(m_question.p2), QString::fromUtf8(m_question.p3),
+                          QString::fromUtf8(m_question.p4), QString::fromUtf8(m_question.p5)},
+                         int(m_question.i6));
+    showPanels(0, false, false);
+    if (generation != m_generation)
+        return;
+    // A press that came before this moment answers nothing.
+    m_shownAt = now();
+    m_shownGameClock = gameClock(m_shownAt);
+    m_chosen = 0;
+    m_answers = QList<Answer>(m_players.size());
+    setPhase(Phase::Answering);
+    if (m_group && m_limitMsecs > 0) {
+        m_limitLeft = m_limitMsecs;
+        if (!waitingForBoard())
+            runLimit();
+        else
+            Q_EMIT timeLeftChanged(m_limitLeft, false);
+    } else if (m_group) {
+        Q_EMIT timeLeftChanged(-1, false);
+    }
+}
+
+// The question's time limit runs on from what is left of it.
+void GameSession::runLimit()
+{
+    m_limitEnd = now() + m_limitLeft;
+    m_steps->wakeAt(m_limitEnd);
+    Q_EMIT timeLeftChanged(m_limitLeft, true);
+}
+
+void GameSession::press(int player, int button, qint64 msecs)
+{
+    if (m_phase != Phase::Answering || button < 1 || button > 4 || msecs < m_shownAt)
+        return;
+    const qint64 at = qMin(msecs, now());
+    if (!m_group) {
+        if (player == 1)
+            takeAnswer(button, at);
+        return;
+    }
+    const int k = playerIndex(player);
+    if (k < 0 || m_answers.at(k).button > 0)
+        return;
+    // The time that counts: a wait for the board in between is nobody's.
+    m_answers[k] = {button, gameClock(at) - m_shownGameClock};
+    Q_EMIT playerAnswered(player);
+    for (const Answer &a : std::as_const(m_answers)) {
+        if (a.button == 0)
+            return;
+    }
+    reveal(at);
+}
+
+void GameSession::closeQuestion()
+{
+    if (m_group && m_phase == Phase::Answering)
+        reveal(now());
+}
+
+// The question closed at the moment at: whoever has not answered counts
+// until then; then the marks, the points, the click, the signal (correct
+// when anybody was right) and the correct panel's flash.
+void GameSession::reveal(qint64 at)
+{
+    const quint32 generation = m_generation;
+    if (m_steps)
+        m_steps->cancel();
+    const int correct = int(m_question.i6);
+    const qint64 closed = gameClock(at) - m_shownGameClock;
+    QList<Mark> marks;
+    bool anyRight = false;
+    for (int k = 0; k < m_players.size(); ++k) {
+        const Answer &a = m_answers.at(k);
+        PlayerResult &r = m_results[k];
+        r.msecs += a.button > 0 ? a.msecs : closed;
+        if (a.button == correct) {
+            ++r.points;
+            anyRight = true;
         }
-        ~AtQuestions()
-        {
-            --game->m_atQuestions;
-            game->updateBoardWait();
+        marks << (a.button == 0         ? Mark::Unanswered
+                  : a.button == correct ? Mark::Right
+                                        : Mark::Wrong);
+    }
+    setPhase(Phase::CorrectFlash);
+    m_pass = 0;
+    m_secondHalf = false;
+    m_grid.restartAt(at);
+    Q_EMIT soundRequested(Sound::Click);
+    Q_EMIT answersRevealed(marks);
+    Q_EMIT signalRequested(anyRight ? Signal::Correct : Signal::Wrong);
+    if (generation != m_generation)
+        return;
+    showPanels(correct, true, false);
+    pause(2);
+}
+
+void GameSession::stop()
+{
+    m_state.MyExit = false;
+    if (m_phase == Phase::Answering)
+        takeAnswer(0, now());
+}
+
+void GameSession::takeAnswer(int button, qint64 at)
+{
+    const quint32 generation = m_generation;
+    m_chosen = button;
+    setPhase(Phase::ChosenFlash);
+    m_pass = 0;
+    m_secondHalf = false;
+    // The flash keeps to a grid of its own that starts at the press: how
+    // long the event loop took to come round to it is made up.
+    m_grid.restartAt(at);
+    Q_EMIT answerTaken(button, at - m_shownAt);
+    // However the wait ended, a stop included.
+    Q_EMIT soundRequested(Sound::Click);
+    if (generation != m_generation)
+        return;
+    showPanels(m_chosen, false, false);
+    pause(2);
+}
+
+void GameSession::pause(int steps)
+{
+    const qint64 step = qMax(1, m_stepMsecs ? m_stepMsecs() : 100);
+    if (!m_steps)
+        setStepTimer(nullptr);
+    m_steps->wakeAt(m_grid.next(now(), steps + 1, step));
+}
+
+void GameSession::step()
+{
+    if (!m_running)
+        return;
+    const quint32 generation = m_generation;
+    State &s = m_state;
+    const int correct = int(m_question.i6);
+    switch (m_phase) {
+    case Phase::Idle:
+        return;
+    case Phase::Answering:
+        // Only a group game's time limit wakes the wait.
+        if (m_group)
+            reveal(now());
+        return;
+    case Phase::ChosenFlash:
+        if (!m_secondHalf) {
+            m_secondHalf = true;
+            showPanels(m_chosen, false, true);
+            pause(2);
+            return;
         }
-        AtQuestions(const AtQuestions &) = delete;
-        AtQuestions &operator=(const AtQuestions &) = delete;
-    };
-    std::optional<AtQuestions> atQuestions(std::in_place, this);
-
-    // Questions. Everything the operator, the board and the timers do runs
-    // inside the pacer's waits; MyExit is how they stop the game. A second
-    // game started there changes the shared state, and this one goes on
-    // with it as it finds it.
-    while (nextQuestion() && s.MyExit) {
-        Q_EMIT questionShown(QString::fromUtf8(m_question.p1),
-                             {QString::fromUtf8(m_question.p2), QString::fromUtf8(m_question.p3),
-                              QString::fromUtf8(m_question.p4), QString::fromUtf8(m_question.p5)},
-                             int(m_question.i6));
-        showPanels(0, false, false);
-        // A press latched before the question was shown answers nothing.
-        m_link.reset();
-
-        while (m_link.player(1) == 0 && s.MyExit)
-            m_pacer->waitForAnswer();
-        m_pacer->answerTaken();
-
-        // However the wait ended, a stop included.
-        Q_EMIT soundRequested(Sound::Click);
-        const int MyPlayer = m_link.player(1);
-
-        for (int i = 0; i < FlashPasses; ++i) {
-            showPanels(MyPlayer, false, false);
-            m_pacer->pause(2);
-            showPanels(MyPlayer, false, true);
-            m_pacer->pause(2);
-            if (!s.MyExit)
-                return;
+        m_secondHalf = false;
+        if (!s.MyExit) {
+            stopHere();
+            return;
         }
-
-        // The question is read again here, and at every step of the flash:
-        // a game nested in the waits may have drawn another one.
-        if (m_question.i6 == MyPlayer) {
-            ++gmCredit;
+        if (++m_pass < FlashPasses) {
+            showPanels(m_chosen, false, false);
+            pause(2);
+            return;
+        }
+        if (correct == m_chosen) {
+            ++m_points;
             Q_EMIT signalRequested(Signal::Correct);
         } else {
             Q_EMIT signalRequested(Signal::Wrong);
         }
-
-        for (int i = 0; i < FlashPasses; ++i) {
-            showPanels(m_question.i6, true, false);
-            m_pacer->pause(2);
-            showPanels(m_question.i6, true, true);
-            m_pacer->pause(2);
-            if (!s.MyExit)
-                return;
+        if (generation != m_generation)
+            return;
+        setPhase(Phase::CorrectFlash);
+        m_pass = 0;
+        showPanels(correct, true, false);
+        pause(2);
+        return;
+    case Phase::CorrectFlash:
+        if (!m_secondHalf) {
+            m_secondHalf = true;
+            showPanels(correct, true, true);
+            pause(2);
+            return;
         }
+        m_secondHalf = false;
+        if (!s.MyExit) {
+            stopHere();
+            return;
+        }
+        if (++m_pass < FlashPasses) {
+            showPanels(correct, true, false);
+            pause(2);
+            return;
+        }
+        showNextQuestionOrEnd();
+        return;
+    case Phase::EndSignal:
+        if (m_group) {
+            for (const PlayerResult &r : std::as_const(m_results))
+                Q_EMIT logLine(playerName(r.player) + QStringLiteral(": ") + pointsText(r.points) +
+                               QStringLiteral(", ") + timeText(r.tenths()));
+        } else {
+            Q_EMIT logLine(pointsText(m_points));
+            Q_EMIT logLine(timeText(s.gmTime));
+        }
+        if (generation != m_generation)
+            return;
+        // A stop during the end signal's pause is not looked at.
+        s.MyExit = true;
+        setPhase(Phase::FinalPause);
+        m_pass = 0;
+        pause(4);
+        return;
+    case Phase::FinalPause:
+        if (!s.MyExit) {
+            stopHere();
+            return;
+        }
+        if (++m_pass < FinalPasses) {
+            pause(4);
+            return;
+        }
+        m_running = false;
+        ++m_generation;
+        setPhase(Phase::Idle);
+        Q_EMIT viewRequested(View::Registration);
+        Q_EMIT ended();
+        return;
     }
+}
 
-    // End of game. The clock is read one last time as it stops, so the time
-    // is not short by the part of a tick since the last one.
-    if (m_clock.isActive()) {
-        tick();
-        m_clock.stop();
-    }
-    atQuestions.reset();
-    Q_EMIT resultShown(gmCredit, s.gmTime);
+void GameSession::endOfQuestions()
+{
+    const quint32 generation = m_generation;
+    // The questions end where the last flash ends on its grid, or later
+    // when the wake-up came late: the game's time is never shorter than its
+    // steps, and the clock stops here.
+    const qint64 end = qMax(m_grid.end(), now());
+    m_state.gmTime = (gameClock(end) - m_startMsecs) / TickMsecs;
+    m_clock.stop();
+    m_atQuestions = false;
+    updateBoardWait();
+    setPhase(Phase::EndSignal);
+    if (m_group)
+        Q_EMIT groupResultShown(m_results);
+    else
+        Q_EMIT resultShown(m_points, m_state.gmTime);
     showPanels(0, false, false);
     // The result is known: its row goes into the table (and onto the disk)
     // before the first pause, so a close during the pauses keeps this game.
-    Q_EMIT finished(gmCredit, s.gmTime);
+    if (m_group)
+        Q_EMIT groupFinished(m_results);
+    else
+        Q_EMIT finished(m_points, m_state.gmTime);
     Q_EMIT signalRequested(Signal::End);
-    m_pacer->pause(20);
-    Q_EMIT logLine(pointsText(gmCredit));
-    Q_EMIT logLine(timeText(s.gmTime));
-    s.MyExit = true;
-    for (int i = 0; i < FinalPasses; ++i) {
-        m_pacer->pause(4);
-        if (!s.MyExit)
-            return;
+    if (generation != m_generation)
+        return;
+    pause(20);
+}
+
+// The game stops where it is: the screen keeps what it showed, MyExit stays
+// clear until the next game, and a clock stopped in the questions runs on.
+void GameSession::stopHere()
+{
+    if (m_steps)
+        m_steps->cancel();
+    m_running = false;
+    ++m_generation;
+    if (m_atQuestions) {
+        m_atQuestions = false;
+        updateBoardWait();
     }
-    Q_EMIT viewRequested(View::Registration);
+    setPhase(Phase::Idle);
+    Q_EMIT ended();
+}
+
+void GameSession::abort()
+{
+    m_state.MyExit = false;
+    if (!m_running)
+        return;
+    m_clock.stop();
+    stopHere();
 }
 
 bool GameSession::nextQuestion()

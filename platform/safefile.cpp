@@ -27,6 +27,12 @@ QString describe(Kind kind)
     return QStringLiteral("sa nedá preskúmať");
 }
 
+QString heldReason()
+{
+    return QStringLiteral("súbor má otvorený iný program (tabuľkový procesor, zálohovanie alebo "
+                          "antivírus), ktorý ho nedovolí nahradiť");
+}
+
 Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &error,
                  bool &created)
 {

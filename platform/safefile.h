@@ -32,6 +32,8 @@ enum class Status
     Taken,       // an entry already stands at the name
     Denied,      // the folder or file takes no such change (permissions, read-only)
     Unsupported, // the file system cannot do it (hard links on FAT, say)
+    Held,        // another program holds the file open, so it cannot be replaced or removed now
+                 // (Windows: a spreadsheet, a backup, a virus scan)
     Failed
 };
 
@@ -53,15 +55,24 @@ Status openOwn(QFile &file, const QString &path, QIODevice::OpenMode mode, QStri
 Status renameNew(const QString &from, const QString &to, QString &error);
 
 // Renames from to to, replacing the entry at to itself: a link there is
-// replaced, never followed.
+// replaced, never followed. Held while another program has it open in a way
+// that keeps it from being replaced; error then says so.
 Status renameOver(const QString &from, const QString &to, QString &error);
 
 // Gives the file from the second name to; Taken when anything stands at to,
 // Unsupported where the file system has no such links.
 Status link(const QString &from, const QString &to, QString &error);
 
-// Removes the entry at path (a link itself, never its target).
+// Removes the entry at path (a link itself, never its target). Held as for
+// renameOver.
 Status remove(const QString &path, QString &error);
+
+// The reason given with Held.
+QString heldReason();
+
+// How many names the open file has (hard links); 0 when the system cannot
+// tell.
+int nameCount(const QFileDevice &file);
 
 // Writes bytes into a new file beside target (target's name, a full stop
 // and six random letters), syncs and closes it; temp tells its name. On a

@@ -301,6 +301,16 @@ void unlock(Lock &lock, bool remove)
     lock.handle = -1;
 }
 
+int nameCount(const QFileDevice &file)
+{
+    struct stat st
+    {
+    };
+    if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0)
+        return 0;
+    return int(st.st_nlink);
+}
+
 bool processRunning(qint64 pid)
 {
     if (pid <= 0 || pid != qint64(pid_t(pid)))

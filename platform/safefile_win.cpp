@@ -92,6 +92,20 @@ DWORD accessOf(QIODevice::OpenMode mode)
     return access;
 }
 
+// Whether another program holds path open without letting it be deleted:
+// then no rename or removal can touch it until that program lets go.
+bool heldOpen(const QString &path)
+{
+    const HANDLE handle = ::CreateFileW(
+        native(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 } // namespace
 
 Kind kindOf(const QString &path, QString *error)
@@ -168,7 +182,21 @@ Status renameOver(const QString &from, const QString &to, QString &error)
     if (::MoveFileExW(native(from).c_str(), native(to).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Status::Ok;
-    const DWORD e = ::GetLastError();
+    DWORD e = ::GetLastError();
+    if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION) {
+        // MoveFileExW replaces no file that anyone holds open, even a reader
+        // that shares its deletion (a backup, a virus scan); ReplaceFileW
+        // does. It would follow a link at to, so only a plain file goes.
+        if (kindOf(to) == Kind::OwnFile &&
+            ::ReplaceFileW(native(to).c_str(), native(from).c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                           nullptr))
+            return Status::Ok;
+        if (heldOpen(to)) {
+            error = heldReason();
+            return Status::Held;
+        }
+    }
     error = reason(e);
     return statusOf(e);
 }
@@ -194,6 +222,10 @@ Status remove(const QString &path, QString &error)
     if (::DeleteFileW(native(path).c_str()))
         return Status::Ok;
     const DWORD e = ::GetLastError();
+    if ((e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION) && heldOpen(path)) {
+        error = heldReason();
+        return Status::Held;
+    }
     error = reason(e);
     return statusOf(e);
 }
@@ -263,6 +295,15 @@ void unlock(Lock &lock, bool remove)
     }
     ::CloseHandle(handle);
     lock.handle = -1;
+}
+
+int nameCount(const QFileDevice &file)
+{
+    const intptr_t handle = ::_get_osfhandle(file.handle());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == -1 || !::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &info))
+        return 0;
+    return int(info.nNumberOfLinks);
 }
 
 bool processRunning(qint64 pid)

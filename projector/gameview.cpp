@@ -2,6 +2,7 @@
 
 #include "game/gamesession.h"
 #include "projector/answerkey.h"
+#include "projector/playertiles.h"
 #include "util/named.h"
 
 #include <QEvent>
@@ -133,6 +134,8 @@ GameView::GameView(double scale, QWidget *parent) : QWidget(parent), m_scale(sca
     Panel1->setLineWidth(1);
     layout->addWidget(TextPanel, 1);
     layout->addWidget(Panel1);
+    m_tiles = new PlayerTiles(scale, this);
+    layout->addWidget(m_tiles);
 
     auto *rows = new QVBoxLayout(Panel1);
     rows->setContentsMargins(0, 0, 0, 0); // the frame's edge is outside the layout already
@@ -238,6 +241,7 @@ void GameView::setScale(double scale)
     for (QLabel *panel : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
         panel->setFont(font);
     Panel1->setFixedHeight(px(DesignPanel1Height));
+    m_tiles->setScale(scale);
     const int sign = qMax(8, px(DesignSign));
     for (QWidget *s : std::as_const(m_signs)) {
         s->setFixedSize(sign, sign);
@@ -382,11 +386,23 @@ void GameView::showResult(int points, qint64 tenths)
     fitAll();
 }
 
+void GameView::showGroupResult()
+{
+    TextPanel->setText(QStringLiteral("Výsledky kola"));
+    for (int k = 1; k <= 4; ++k)
+        answerPanel(k)->setText(QString());
+    m_correct = 0;
+    updateMark();
+    fitAll();
+}
+
 void GameView::follow(GameSession *game)
 {
     connect(game, &GameSession::questionShown, this, &GameView::showQuestion);
     connect(game, &GameSession::panelsChanged, this, &GameView::showPanels);
     connect(game, &GameSession::resultShown, this, &GameView::showResult);
+    connect(game, &GameSession::groupResultShown, this, &GameView::showGroupResult);
+    m_tiles->follow(game);
 }
 
 QString GameView::boardWaitText()

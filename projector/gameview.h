@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class GameSession;
+class PlayerTiles;
 class QFrame;
 class QLabel;
 struct PanelStates;
@@ -67,6 +68,11 @@ public:
     void showQuestion(const QString &question, const QStringList &answers, int correct);
     void showPanels(const PanelStates &panels);
     void showResult(int points, qint64 tenths);
+    // A group game's end: the round's ranking stands on the players' tiles.
+    void showGroupResult();
+
+    // The players of a group game, under the answers.
+    PlayerTiles *tiles() const { return m_tiles; }
 
     // Shows the game from its own signals.
     void follow(GameSession *game);
@@ -91,6 +97,7 @@ private:
     void fitBoardWait();
     void placeAnswerKeys();
 
+    PlayerTiles *m_tiles = nullptr;
     double m_scale;
     bool m_fits = false;
     bool m_marks = false;

@@ -2,8 +2,6 @@
 
 #include "util/bnumstr.h"
 
-pCsv MyCSV;
-
 void LoadCSV(pCsv &rec, QByteArray MyText)
 {
     rec = pCsv();

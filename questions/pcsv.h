@@ -18,9 +18,6 @@ struct pCsv
     qint32 Count = 0; // last field (1 to 6) that got a byte; 0 when none did
 };
 
-// The question being asked in the running game.
-extern pCsv MyCSV;
-
 // Splits one line on ';' into rec; rec's former content is replaced. No
 // quoting, no trimming; fields beyond the sixth are ignored.
 void LoadCSV(pCsv &rec, QByteArray MyText);

@@ -1,12 +1,5 @@
 #include "questions/pquestion.h"
 
-QuestionSets QuestionArray;
-
-void ClearQuestionArray()
-{
-    QuestionArray.fill(pQuestion());
-}
-
 bool RemoveQuestionSet(QuestionSets &sets, int slot)
 {
     if (slot < 0 || slot >= QuestionSlotCount || !sets[slot].Loaded)

@@ -25,11 +25,6 @@ constexpr int QuestionSlotCount = 100;
 // The table of question sets; entry k of the window's check list is slot k.
 using QuestionSets = std::array<pQuestion, QuestionSlotCount>;
 
-extern QuestionSets QuestionArray;
-
-// Puts every slot back into the empty state.
-void ClearQuestionArray();
-
 // Takes the set of slot out of sets (the operator's "Odstrániť zo
 // zoznamu"): the sets above it move one slot down with all they hold, their
 // positions included, so that entry k of the check list stays slot k once

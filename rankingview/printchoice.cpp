@@ -2,6 +2,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -11,17 +12,41 @@ PrintChoice::Handler &printHandler()
     return h;
 }
 
+PrintChoice::PrinterList &printerList()
+{
+    static PrintChoice::PrinterList l;
+    return l;
+}
+
+QStringList printers()
+{
+    if (printerList())
+        return printerList()();
+    if (printHandler())
+        return {QStringLiteral("test")};
+    return QPrinterInfo::availablePrinterNames();
+}
+
 } // namespace
 
 namespace PrintChoice {
 
-bool ask(QPrinter *printer, QWidget *parent)
+Outcome ask(QPrinter *printer, QWidget *parent)
 {
+    // Without a printer the dialog has nothing to offer; on some systems it
+    // does not even open.
+    if (printers().isEmpty())
+        return Outcome::NoPrinter;
     if (printHandler())
-        return printHandler()(printer);
+        return printHandler()(printer) ? Outcome::Print : Outcome::Cancelled;
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("Tlačiť poradie"));
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted ? Outcome::Print : Outcome::Cancelled;
+}
+
+void setPrinterList(PrinterList list)
+{
+    printerList() = std::move(list);
 }
 
 void setHandler(Handler h)

@@ -325,5 +325,16 @@ QByteArray RankingDocument::pdf() const
         if (!paint(&writer))
             return QByteArray();
     }
-    return buffer.data();
+    QByteArray pdf = buffer.data();
+    // The Qt kit of the Windows build writes "2" where the document
+    // information dictionary closes, and readers stop at it. The mended
+    // bytes keep their length, so the cross-reference table stays right.
+    static const QByteArray broken = "\n/Trapped /False\n2\nendobj\n";
+    static const QByteArray mended = "\n/Trapped /False>>\nendobj\n";
+    static_assert(sizeof("\n/Trapped /False\n2\nendobj\n") ==
+                  sizeof("\n/Trapped /False>>\nendobj\n"));
+    const qsizetype at = pdf.indexOf(broken);
+    if (at >= 0)
+        pdf.replace(at, broken.size(), mended);
+    return pdf;
 }

@@ -21,6 +21,8 @@
 #                                 LeakSanitizer and UBSan (build-asan/)
 #   scripts/setup.sh test --windows
 #                                 only the Windows build and its Wine tests
+#   scripts/setup.sh packages     prints the Debian packages that building,
+#                                 running and testing need, one a line
 #
 # Runs as root; as another user it calls apt-get through sudo. A second run
 # installs nothing and rebuilds only what changed.
@@ -59,7 +61,7 @@ windows_packages=(
 say() { echo "setup: $*"; }
 
 usage() {
-    echo "usage: scripts/setup.sh run | build | package | windows | test [--sanitize | --windows]" >&2
+    echo "usage: scripts/setup.sh run | build | package | windows | test [--sanitize | --windows] | packages" >&2
     exit 2
 }
 
@@ -97,6 +99,12 @@ configure() {
     shift 2
     # An existing build tree re-runs CMake by itself when a CMakeLists changes.
     if [ ! -f "$dir/build.ninja" ]; then
+        # What the build reads, told by CMake's file API for the package
+        # check of the tests (scripts/checkpackages.py); CMake answers only
+        # a query that is there when it starts.
+        mkdir -p "$dir/.cmake/api/v1/query/client-bzukii"
+        echo '{"requests": [{"kind": "codemodel", "version": 2}, {"kind": "toolchains", "version": 1}]}' \
+            >"$dir/.cmake/api/v1/query/client-bzukii/query.json"
         cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
     fi
 }
@@ -283,6 +291,12 @@ test)
     [ $# -le 2 ] || usage
     shift
     run_tests "$@"
+    ;;
+packages)
+    # The test build checks against this list that it reads nothing else
+    # (scripts/checkpackages.py).
+    [ $# -eq 1 ] || usage
+    printf '%s\n' "${packages[@]}"
     ;;
 *)
     usage

@@ -1,7 +1,15 @@
 #include "settings/stationsetup.h"
 
+#include "platform/filesync.h"
+#include "platform/safefile.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <optional>
@@ -18,6 +26,7 @@ const QString BoardConnectedKey = QStringLiteral("boardConnected");
 const QString ChecksGroup = QStringLiteral("checks");
 const QString QuestionCountKey = QStringLiteral("questionCount");
 const QString BlinkSpeedKey = QStringLiteral("blinkSpeed");
+const QString TimeLimitKey = QStringLiteral("timeLimit");
 const QString TickedKey = QStringLiteral("questionSets/ticked");
 const QString UntickedKey = QStringLiteral("questionSets/unticked");
 const QString GeometryKey = QStringLiteral("window/geometry");
@@ -91,8 +100,8 @@ QMap<QString, bool> StationSetup::defaultChecks()
          {"chSigAEnable", "chSigBEnable", "chSigCEnable", "chSigDEnable", "chSndAEnable",
           "chSndBEnable", "chSndCEnable", "chSndDEnable", "chSndClick"})
         checks.insert(QLatin1String(name), true);
-    for (const char *name :
-         {"KbBlokCheck", "EnumCheck", "KeyboardCheck", "FullScreenCheck", "EmptyDataCheck"})
+    for (const char *name : {"KbBlokCheck", "EnumCheck", "KeyboardCheck", "FullScreenCheck",
+                             "EmptyDataCheck", "GroupGameCheck"})
         checks.insert(QLatin1String(name), false);
     return checks;
 }
@@ -108,22 +117,111 @@ bool operator==(const StationSetup &a, const StationSetup &b)
 {
     return a.port == b.port && a.boardConnected == b.boardConnected && a.checks == b.checks &&
            a.questionCount == b.questionCount && a.blinkSpeed == b.blinkSpeed &&
-           a.tickedSets == b.tickedSets && a.untickedSets == b.untickedSets &&
-           a.windowGeometry == b.windowGeometry && a.projectorOn == b.projectorOn &&
-           a.projectorScreen == b.projectorScreen && a.schools == b.schools &&
-           a.classes == b.classes;
+           a.timeLimit == b.timeLimit && a.tickedSets == b.tickedSets &&
+           a.untickedSets == b.untickedSets && a.windowGeometry == b.windowGeometry &&
+           a.projectorOn == b.projectorOn && a.projectorScreen == b.projectorScreen &&
+           a.schools == b.schools && a.classes == b.classes;
 }
 
 std::unique_ptr<SetupStore> SetupStore::forUser()
 {
+#ifdef Q_OS_WIN
     return std::make_unique<SetupStore>(std::make_unique<QSettings>(
         QSettings::NativeFormat, QSettings::UserScope, Organisation, Application));
+#else
+    // Where Qt's own settings of this user would be, ~/.config or
+    // $XDG_CONFIG_HOME, named without letting Qt open it.
+    return inFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QLatin1Char('/') + Organisation + QLatin1Char('/') + Application +
+                  QStringLiteral(".conf"));
+#endif
 }
 
 std::unique_ptr<SetupStore> SetupStore::inFile(const QString &fileName)
 {
-    return std::make_unique<SetupStore>(
-        std::make_unique<QSettings>(fileName, QSettings::IniFormat));
+    std::unique_ptr<SetupStore> store(new SetupStore);
+    store->m_file = fileName;
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString leftAlone = QStringLiteral("; stanica ho necháva tak, začína s pôvodnými "
+                                             "nastaveniami a v tomto spustení si ich nezapamätá.");
+    QByteArray bytes;
+    QString reason;
+    const SafeFile::Kind kind = SafeFile::kindOf(fileName, &reason);
+    if (kind == SafeFile::Kind::OwnFile) {
+        QFile file;
+        if (SafeFile::openOwn(file, fileName, QIODevice::ReadOnly, reason) !=
+            SafeFile::Status::Ok) {
+            store->m_note =
+                QStringLiteral("Súbor nastavení %1 sa nedá prečítať: %2").arg(shown, reason) +
+                leftAlone;
+        } else if (file.size() > MaxFileBytes) {
+            store->m_note = QStringLiteral("Súbor nastavení %1 je väčší ako %2 MiB")
+                                .arg(shown)
+                                .arg(MaxFileBytes / (1024 * 1024)) +
+                            leftAlone;
+        } else {
+            bytes = file.read(MaxFileBytes + 1);
+            if (file.error() != QFileDevice::NoError)
+                store->m_note = QStringLiteral("Súbor nastavení %1 sa nedá prečítať: %2")
+                                    .arg(shown, file.errorString()) +
+                                leftAlone;
+        }
+    } else if (kind == SafeFile::Kind::Unknown) {
+        store->m_note =
+            QStringLiteral("Súbor nastavení %1 sa nedá preskúmať: %2").arg(shown, reason) +
+            leftAlone;
+    } else if (kind != SafeFile::Kind::Missing) {
+        store->m_note =
+            QStringLiteral("Súbor nastavení %1 %2").arg(shown, SafeFile::describe(kind)) +
+            leftAlone;
+    }
+    store->m_writable = store->m_note.isEmpty();
+
+    // Qt's settings on a private copy: the file itself is never opened by
+    // anyone but this class.
+    store->m_scratch = std::make_unique<QTemporaryDir>();
+    const QString copy = store->m_scratch->filePath(QStringLiteral("setup.ini"));
+    {
+        QFile scratch(copy);
+        if (!store->m_scratch->isValid() || !scratch.open(QIODevice::WriteOnly) ||
+            scratch.write(bytes) != bytes.size()) {
+            bytes.clear();
+            if (store->m_note.isEmpty())
+                store->m_note = QStringLiteral("Nastavenia sa nedajú pripraviť: ") +
+                                scratch.errorString() + leftAlone;
+            store->m_writable = false;
+        }
+    }
+    store->m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    store->m_settings->setFallbacksEnabled(false);
+
+    if (store->m_note.isEmpty() && !bytes.trimmed().isEmpty()) {
+        // Text of the station's own keys, or not the station's file at all.
+        auto utf8 = QStringDecoder(QStringDecoder::Utf8);
+        const QString text = utf8(bytes);
+        const QVariant version = store->m_settings->value(VersionKey);
+        if (utf8.hasError() || text.contains(QChar(0)) ||
+            store->m_settings->status() != QSettings::NoError || !version.isValid()) {
+            store->m_note = QStringLiteral("Súbor nastavení %1 nie je súbor nastavení stanice; "
+                                           "stanica začína s pôvodnými nastaveniami a pri prvej "
+                                           "zmene ho nahradí.")
+                                .arg(shown);
+            // A fresh copy: Qt's settings keep a parse error for good.
+            store->m_settings.reset();
+            QFile scratch(copy);
+            if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                store->m_writable = false;
+            scratch.close();
+            store->m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+            store->m_settings->setFallbacksEnabled(false);
+        } else if (!store->hasSetup()) {
+            store->m_note =
+                QStringLiteral("Súbor nastavení %1 je z inej verzie stanice").arg(shown) +
+                leftAlone;
+            store->m_writable = false;
+        }
+    }
+    return store;
 }
 
 SetupStore::SetupStore(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings))
@@ -156,6 +254,7 @@ StationSetup SetupStore::load() const
     // The ranges of "Počet otázok" and of the blink speed.
     setup.questionCount = intOf(s.value(QuestionCountKey), 1, 100).value_or(setup.questionCount);
     setup.blinkSpeed = intOf(s.value(BlinkSpeedKey), 10, 200).value_or(setup.blinkSpeed);
+    setup.timeLimit = intOf(s.value(TimeLimitKey), 0, 600).value_or(setup.timeLimit);
     setup.tickedSets = listOf(s.value(TickedKey));
     setup.untickedSets = listOf(s.value(UntickedKey));
     setup.tickedSets.removeAll(QString());
@@ -181,6 +280,7 @@ QString SetupStore::save(const StationSetup &setup)
         s.setValue(ChecksGroup + QLatin1Char('/') + it.key(), it.value());
     s.setValue(QuestionCountKey, setup.questionCount);
     s.setValue(BlinkSpeedKey, setup.blinkSpeed);
+    s.setValue(TimeLimitKey, setup.timeLimit);
     s.setValue(TickedKey, setup.tickedSets);
     s.setValue(UntickedKey, setup.untickedSets);
     s.setValue(GeometryKey, setup.windowGeometry);
@@ -199,19 +299,52 @@ QString SetupStore::clear()
 
 QString SetupStore::location() const
 {
-    return QDir::toNativeSeparators(m_settings->fileName());
+    return QDir::toNativeSeparators(m_file.isEmpty() ? m_settings->fileName() : m_file);
 }
 
 QString SetupStore::sync()
 {
+    if (!m_file.isEmpty() && !m_writable)
+        return QStringLiteral("nastavenia sa nedajú zapísať do %1: stanica ho necháva tak")
+            .arg(location());
     m_settings->sync();
     switch (m_settings->status()) {
     case QSettings::NoError:
-        return QString();
+        break;
     case QSettings::AccessError:
-        return QStringLiteral("nastavenia sa nedajú zapísať do %1").arg(location());
     case QSettings::FormatError:
-        return QStringLiteral("%1 nemá tvar nastavení a nemení sa").arg(location());
+        return QStringLiteral("nastavenia sa nedajú zapísať do %1").arg(location());
     }
+    return m_file.isEmpty() ? QString() : writeFile();
+}
+
+// The private copy, whole, in the file's place: a new file beside it that
+// takes its name in one rename, never a write through a link.
+QString SetupStore::writeFile()
+{
+    const QString cannot = QStringLiteral("nastavenia sa nedajú zapísať do %1: ").arg(location());
+    QFile copy(m_settings->fileName());
+    if (!copy.open(QIODevice::ReadOnly))
+        return cannot + copy.errorString();
+    const QByteArray bytes = copy.readAll();
+    QString reason;
+    const SafeFile::Kind kind = SafeFile::kindOf(m_file, &reason);
+    if (kind != SafeFile::Kind::Missing && kind != SafeFile::Kind::OwnFile)
+        return cannot + (kind == SafeFile::Kind::Unknown ? reason : SafeFile::describe(kind));
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return cannot + QStringLiteral("priečinok %1 sa nedá vytvoriť")
+                            .arg(QDir::toNativeSeparators(folder));
+    QString temp;
+    bool created = false;
+    if (SafeFile::writeTemp(m_file, bytes, temp, reason, created) != SafeFile::Status::Ok)
+        return cannot + reason;
+    if (SafeFile::renameOver(temp, m_file, reason) != SafeFile::Status::Ok) {
+        QString ignored;
+        SafeFile::remove(temp, ignored);
+        return cannot + reason;
+    }
+    if (!FileSync::folder(folder, &reason))
+        return cannot + reason;
     return QString();
 }

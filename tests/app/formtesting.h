@@ -2,10 +2,10 @@
 
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
-#include "game/gamepacer.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
 #include "questions/pquestion.h"
+#include "tests/manualtime.h"
 #include "util/clock.h"
 
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,45 +74,14 @@ inline QStringList PanelTexts(const GameView *view)
     return t;
 }
 
-// A clock that stands still until a test moves it.
-class ManualClock : public Clock
+// Waits until the form's game is idle again: over, stopped or aborted.
+inline bool WaitForGameToEnd(TbForm &form, int timeout = 20000)
 {
-public:
-    qint64 msecs = 1000;
-    QDateTime local = QDateTime(QDate(2024, 5, 17), QTime(10, 30));
-    qint64 monotonicMsecs() const override { return msecs; }
-    QDateTime localDateTime() const override { return local; }
-};
-
-// A pacer for the window's tests. Each blink step handles the window's
-// pending events once, as the station's pacer does at the end of every
-// step, then runs onStep; nothing sleeps, and the test's clock, when there
-// is one, moves on by the step. The wait for an answer waits for the next
-// event, as the station's does. A game through the window then takes
-// milliseconds, with clicks, keys, ticks and a close still nested inside
-// it at the same places as in the station.
-class QuickPacer : public GamePacer
-{
-public:
-    ManualClock *clock = nullptr;
-    int stepMsecs = 10;
-    std::function<void()> onStep;
-
-    void waitForAnswer() override
-    {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    void pause(int steps) override
-    {
-        for (int n = 0; n <= steps; ++n) {
-            if (clock)
-                clock->msecs += stepMsecs;
-            QCoreApplication::processEvents();
-            if (onStep)
-                onStep();
-        }
-    }
-};
+    if (!form.game()->isRunning())
+        return true;
+    QSignalSpy ended(form.game(), &GameSession::ended);
+    return ended.wait(timeout);
+}
 
 // The cells of one contestant row of the table, as the table shows them.
 inline QStringList PersonRow(const TbForm &form, int row)
@@ -148,7 +118,7 @@ inline void VerifyQuestionSlots(const TbForm &form)
     const int n = form.QuestionCheckList->count();
     QVERIFY(n <= QuestionSlotCount);
     for (int k = 0; k < QuestionSlotCount; ++k) {
-        const pQuestion &set = QuestionArray[k];
+        const pQuestion &set = form.QuestionArray[k];
         if (k < n) {
             QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
             QCOMPARE(set.Tag, k);

@@ -70,7 +70,7 @@ private:
     };
     LazyPty pty;
     std::unique_ptr<TbForm> form;
-    QuickPacer m_quick; // the games' pacer
+    QuickStepTimer m_quick; // the games' steps
 
     static const QColor Silver;
     // How often the station looks for a lost device again; tests look more
@@ -183,18 +183,14 @@ private:
         QVERIFY(form->LoadQuestionSet(QStringLiteral("question_board.csv"), 0));
         form->numQuestion->setValue(questions);
         form->BlinkSpeed->setValue(10);
-        form->game()->setPacer(&m_quick);
+        form->game()->setStepTimer(&m_quick);
         form->InputName->setText(QStringLiteral("Eva"));
         form->InputAddress->setEditText(QStringLiteral("Škola"));
         form->InputEmail->setText(QStringLiteral("eva@x"));
         form->InputClass->setEditText(QStringLiteral("2B"));
         form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
     }
-    bool waitingForAnswer() const
-    {
-        return form->BackPageControl->currentIndex() == TbForm::GamePage && form->MyExit &&
-               sPlayer1 == 0 && form->TextPanel->text().startsWith(QStringLiteral("Otázka"));
-    }
+    bool waitingForAnswer() const { return form->game()->phase() == GameSession::Phase::Answering; }
     void connectBoard()
     {
         form->ComSelector->setEditText(pty->stationPath());
@@ -750,22 +746,22 @@ void TestTbFormBoard::boardAnswersGame()
     board.setInterval(5);
     connect(&board, &QTimer::timeout, this, [&] {
         if (clock.elapsed() > 60000) {
-            form->MyExit = false; // something is stuck: end the game
+            form->game()->stop(); // something is stuck: end the game
             return;
         }
         const QString question = form->TextPanel->text();
         // The board answers a question once it is shown and waited for, and
         // after the pulse of the signal before has ended.
-        if (form->BackPageControl->currentIndex() != TbForm::GamePage || !form->MyExit ||
-            sPlayer1 != 0 || form->SigTimer->isActive() || question == lastQuestion ||
-            !question.startsWith(QStringLiteral("Otázka")) || answered >= answers.size())
+        if (!waitingForAnswer() || form->SigTimer->isActive() || question == lastQuestion ||
+            answered >= answers.size())
             return;
         lastQuestion = question;
         pty->send(answers.at(answered++));
     });
     board.start();
     QVERIFY(form->BtnStart->isEnabled());
-    form->BtnStart->click(); // returns when the game is over
+    form->BtnStart->click();
+    QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
     QCOMPARE(answered, 3);
@@ -933,7 +929,7 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
     board.setInterval(5);
     connect(&board, &QTimer::timeout, this, [&] {
         if (clock.elapsed() > 60000)
-            form->MyExit = false; // something is stuck: end the game
+            form->game()->stop(); // something is stuck: end the game
         if (!waitingForAnswer() || ticksWaited >= 0)
             return;
         if (ticksAtQuestion < 0)
@@ -944,7 +940,8 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
         }
     });
     board.start();
-    form->BtnStart->click(); // returns when the game is over
+    form->BtnStart->click();
+    QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
     QVERIFY(ticksWaited >= 3);
@@ -988,7 +985,7 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
     board.setInterval(20);
     connect(&board, &QTimer::timeout, this, [&] {
         if (clock.elapsed() > 60000) {
-            form->MyExit = false; // something is stuck: end the game
+            form->game()->stop(); // something is stuck: end the game
             return;
         }
         const QStringList lines = logLines();
@@ -1032,7 +1029,8 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
         }
     });
     board.start();
-    form->BtnStart->click(); // returns when the game is over
+    form->BtnStart->click();
+    QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
     qInfo("processor time while the device was gone: %.1f %% of the wall time", idleShare * 100);
@@ -1086,9 +1084,9 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     form->show(); // the page is laid out, the notice takes its size
     ManualClock clock;
     Clock::setInstance(&clock);
-    m_quick.clock = &clock;
+    m_quick.setClock(&clock);
     const auto clockBack = qScopeGuard([this] {
-        m_quick.clock = nullptr;
+        m_quick.setClock(nullptr);
         Clock::setInstance(nullptr);
     });
     connectBoard();
@@ -1116,7 +1114,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     board.setInterval(10);
     connect(&board, &QTimer::timeout, this, [&] {
         if (watchdog.elapsed() > 30000) {
-            form->MyExit = false; // something is stuck: end the game
+            form->game()->stop(); // something is stuck: end the game
             return;
         }
         QLabel *waitPanel = form->BoardWaitPanel;
@@ -1163,7 +1161,8 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         }
     });
     board.start();
-    form->BtnStart->click(); // returns when the game is over
+    form->BtnStart->click();
+    QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
     QCOMPARE(stage, Answered);
@@ -1243,7 +1242,8 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
         contestant.stop();
     });
     contestant.start();
-    form->BtnStart->click(); // returns when the game is over
+    form->BtnStart->click();
+    QVERIFY(WaitForGameToEnd(*form, 60000));
     contestant.stop();
 
     QCOMPARE(asked.size(), reply < 0 ? 0 : 1);

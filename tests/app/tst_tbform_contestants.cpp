@@ -3,9 +3,11 @@
 #include "tests/contestants/scratchfs.h"
 
 #include "app/messagebox.h"
+#include "board/boardsignals.h"
 #include "questions/pquestion.h"
 #include "ranking/rankingmodel.h"
 #include "rankingview/rankingpanel.h"
+#include "station/station.h"
 #include "tests/trywait.h"
 #include "util/clock.h"
 
@@ -66,8 +68,8 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
-    QuickPacer m_quick; // the games' pacer: an empty game takes no time
     ManualClock m_clock;
+    QuickStepTimer m_quick; // the games' steps: an empty game takes no time
     QStringList m_errors;
     QList<int> m_choices;           // answers to the close's question, in turn
     QStringList m_questions;        // what the close asked
@@ -95,9 +97,10 @@ private:
         form().InputClass->setEditText(registration.at(3));
         // The start signal comes right after the game's clock was read.
         connect(
-            form().BtnSig4, &QPushButton::clicked, this, [this, msecs] { m_clock.msecs += msecs; },
-            Qt::SingleShotConnection);
+            form().station()->boardSignals(), &BoardSignals::given, this,
+            [this, msecs] { m_clock.msecs += msecs; }, Qt::SingleShotConnection);
         QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QVERIFY(WaitForGameToEnd(form()));
     }
 
     QStringList listFiles() const
@@ -144,7 +147,7 @@ private:
     void startAnew()
     {
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
@@ -197,7 +200,6 @@ private Q_SLOTS:
         QDir(m_dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_dir.path()));
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        ClearQuestionArray();
         m_clock = ManualClock();
         Clock::setInstance(&m_clock);
         m_errors.clear();
@@ -206,7 +208,7 @@ private Q_SLOTS:
         m_dayQuestions.clear();
         m_replaceQuestions.clear();
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().BlinkSpeed->setValue(10);
         form().EmptyDataCheck->setChecked(true);
@@ -634,7 +636,11 @@ private Q_SLOTS:
                     closeSoon();
             });
         } else {
-            connect(form().BtnSig3, &QPushButton::clicked, form().BtnSig3, closeSoon);
+            connect(form().station()->boardSignals(), &BoardSignals::given, this,
+                    [closeSoon](int signal) {
+                        if (signal == 3)
+                            closeSoon();
+                    });
         }
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         QVERIFY(closed);
@@ -709,8 +715,8 @@ private Q_SLOTS:
         QCOMPARE(form().isVisible(), !closes);
         QCOMPARE(m_questions.size(), choices.size());
         QVERIFY2(m_questions.first().startsWith("Zoznam súťažiacich sa nepodarilo uložiť.\n\n"
-                                                "Unable to create file \"" +
-                                                FirstName + "\": "),
+                                                "Súbor „" +
+                                                FirstName + "“ sa nepodarilo vytvoriť: "),
                  qPrintable(m_questions.first()));
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(form().contestants()->rowCount(), 1);
@@ -812,7 +818,7 @@ private Q_SLOTS:
 
         // The next run.
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);
@@ -917,9 +923,15 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).removeRecursively());
 #endif
         playEmptyGame({"e", "f", "g", "h"}, 0);
-        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Unable to "
-                                "create file \"" +
-                                QDir::toNativeSeparators(m_dir.filePath(Session)) + "\": ";
+#ifdef Q_OS_WIN
+        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Súbor „" +
+                                QDir::toNativeSeparators(m_dir.filePath(Session)) +
+                                "“ sa teraz nedá nahradiť: súbor má otvorený iný program";
+#else
+        const QString failure = "Priebežný zoznam súťažiacich sa nepodarilo uložiť: Súbor „" +
+                                QDir::toNativeSeparators(m_dir.filePath(Session)) +
+                                "“ sa nepodarilo vytvoriť: ";
+#endif
         QStringList log = form().StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
         // Each game clears the log; while the fault lasts its line comes back.

@@ -2,6 +2,7 @@
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "contestants/listreader.h"
+#include "contestants/sessionjournal.h"
 #include "tests/app/formtesting.h"
 
 #include <QApplication>
@@ -174,6 +175,49 @@ private Q_SLOTS:
         QCOMPARE(readAll("ZoznamZiakov_priebezny.csv"),
                  left + "4;5;7;Ida;2.B;\"ZŠ \"\"Pod hájom\"\"; Trnava\";ida@skola.sk\r\n");
         QCOMPARE(readAll(kept.first()), left);
+
+        // Stopped again without a close: the next start offers the whole
+        // day, the kept rows and the game after them.
+        m_form.reset();
+        m_asked.clear();
+        m_replies = {0};
+        start();
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY2(m_asked.first().contains("(počet súťažiacich: 4)"), qPrintable(m_asked.first()));
+        QCOMPARE(form().contestants()->rowCount(), 4);
+    }
+
+    // Stopped while the question is still open, or right after a yes
+    // before any further game: the next start asks again about the same day.
+    void stoppedAroundTheAnswer_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("before the answer") << false;
+        QTest::newRow("after yes") << true;
+    }
+    void stoppedAroundTheAnswer()
+    {
+        QFETCH(bool, answered);
+        const QByteArray left = listOf({person(1, 3, "Eva", "e"), person(2, 1, "Ján", "j")});
+        leaveSession("ZoznamZiakov_priebezny.csv", left, 10);
+        if (answered) {
+            m_replies = {0};
+            start();
+            QCOMPARE(form().contestants()->rowCount(), 2);
+            m_form.reset();
+        } else {
+            // The question stands while the station stops: the journal's
+            // start alone, without the window's offer.
+            SessionJournal journal;
+            journal.begin(QDir::current());
+        }
+        m_asked.clear();
+        m_replies = {0};
+        start();
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY2(m_asked.first().contains("(počet súťažiacich: 2)"), qPrintable(m_asked.first()));
+        QCOMPARE(form().contestants()->rows(), ListReader::read(keptLists().first()).rows);
+        QCOMPARE(keptLists().size(), 1);
     }
 
     // Two runs left their files (two stations in one folder): the newer is

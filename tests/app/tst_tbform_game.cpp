@@ -1,9 +1,11 @@
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
+#include "board/boardsignals.h"
 #include "board/bserial.h"
 #include "platform/sound.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 #include "util/clock.h"
 
 #include <QApplication>
@@ -26,12 +28,12 @@
 #include <functional>
 #include <memory>
 
-// Whole games played through the window from the keyboard. A driver timer
-// runs inside the game's own waits, and looks in at every blink step: it
-// answers each question with the next scripted key and records what the
-// window shows. The games run on a quick pacer that handles the window's
-// events at every step without sleeping; one plays on the station's own
-// pacer at a blink step of 10 ms. What the game itself does, step by step,
+// Whole games played through the window from the keyboard. The contestant
+// has a turn each time the game starts to wait for an answer: the test
+// types the next scripted key into whatever has the focus, once, and
+// records what the window shows. The game's steps come at the next turn of
+// the event loop, without sleeping; one game plays on the station's own
+// timer at a blink step of 10 ms. What the game itself does, step by step,
 // is tst_gamesession's.
 class TestTbFormGame : public QObject
 {
@@ -41,17 +43,14 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
-    QTimer *m_driver = nullptr;
-    QuickPacer m_quick; // the game's pacer, unless a test plays on the station's
-    GamePacer *m_stationPacer = nullptr;
+    std::unique_ptr<QuickStepTimer> m_quick;
 
-    QList<char> m_keys;     // answers, one per question wait
-    QList<int> m_signals;   // signal buttons in the order clicked
-    QStringList m_patterns; // answer panels as they changed: L lit, D dark, A to D
-    bool m_samplePending = false;
+    QList<char> m_keys;                  // answers, one per question wait
+    QList<int> m_signals;                // signals in the order given
+    QStringList m_patterns;              // answer panels as they changed: L lit, D dark, A to D
     std::function<bool()> m_onWait;      // true: the wait was handled
-    std::function<void(int)> m_onSignal; // after a signal button's click
-    std::function<void()> m_onTick;
+    std::function<void(int)> m_onSignal; // after a signal was given
+    std::function<void()> m_onPanels;    // after the panels changed
 
     TbForm &form() { return *m_form; }
 
@@ -79,7 +78,7 @@ private:
     void untick(int entry)
     {
         form().QuestionCheckList->item(entry)->setCheckState(Qt::Unchecked);
-        QVERIFY(!QuestionArray[entry].Checked);
+        QVERIFY(!form().QuestionArray[entry].Checked);
     }
 
     QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
@@ -87,15 +86,6 @@ private:
     QStringList questionLines() const
     {
         return log().filter(QRegularExpression("^Otázka z okruhu "));
-    }
-
-    bool waitingForAnswer() const
-    {
-        // The question panel shows a question, not the result of a game.
-        const QString shown = m_form->TextPanel->text();
-        return sPlayer1 == 0 && m_form->MyExit &&
-               m_form->BackPageControl->currentIndex() == TbForm::GamePage &&
-               shown != "TextPanel" && !shown.startsWith("Počet bodov: ");
     }
 
     QString pattern() const
@@ -165,32 +155,15 @@ private:
         return seq;
     }
 
-    // The panels are seen as they stand once the game next handles events,
-    // that is after all four took their colours.
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // The contestant's turn: the game has just begun to wait for an answer.
+    void answerTurn()
     {
-        if (event->type() == QEvent::PaletteChange && !m_samplePending) {
-            m_samplePending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_samplePending = false;
-                if (m_form)
-                    seePattern();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    void tick()
-    {
-        if (waitingForAnswer()) {
-            seePattern();
-            if (m_onWait && m_onWait())
-                return;
-            if (!m_keys.isEmpty())
-                press(m_keys.takeFirst());
-        }
-        if (m_onTick)
-            m_onTick();
+        if (!m_form || form().game()->phase() != GameSession::Phase::Answering)
+            return;
+        if (m_onWait && m_onWait())
+            return;
+        if (!m_keys.isEmpty())
+            press(m_keys.takeFirst());
     }
 
     QStringList row(int r) const { return PersonRow(*m_form, r); }
@@ -203,13 +176,20 @@ private:
         form().InputClass->setEditText("2B");
     }
 
-    // Starts a game with the space bar on the start button; returns when the
-    // game's handler returns.
-    void play()
+    // Starts a game with the space bar on the start button.
+    void start()
     {
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
         form().BtnStart->setFocus();
         QTest::keyClick(form().BtnStart, Qt::Key_Space);
+    }
+    // Starts a game and waits until it is idle again: over, or stopped.
+    void play()
+    {
+        QSignalSpy ended(form().game(), &GameSession::ended);
+        start();
+        QVERIFY(form().game()->isRunning());
+        QVERIFY(!ended.isEmpty() || ended.wait(20000));
     }
 
 private Q_SLOTS:
@@ -224,7 +204,6 @@ private Q_SLOTS:
 
     void init()
     {
-        ClearQuestionArray();
         for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
             QFile::remove(m_dir.filePath(f));
         sPlayer1 = 0;
@@ -242,34 +221,32 @@ private Q_SLOTS:
         m_keys.clear();
         m_signals.clear();
         m_patterns.clear();
-        for (QLabel *panel :
-             {form().AnswerPanelA, form().AnswerPanelB, form().AnswerPanelC, form().AnswerPanelD})
-            panel->installEventFilter(this);
         m_onWait = nullptr;
         m_onSignal = nullptr;
-        m_onTick = nullptr;
-        const std::pair<QPushButton *, int> buttons[] = {
-            {form().BtnSig1, 1}, {form().BtnSig2, 2}, {form().BtnSig3, 3}, {form().BtnSig4, 4}};
-        for (const auto &[button, n] : buttons) {
-            connect(button, &QPushButton::clicked, this, [this, n = n] {
-                m_signals.append(n);
-                if (m_onSignal)
-                    m_onSignal(n);
-            });
-        }
-        m_driver = new QTimer(m_form.get());
-        m_driver->setInterval(2);
-        connect(m_driver, &QTimer::timeout, this, &TestTbFormGame::tick);
-        m_driver->start();
-        // The driver looks in at every blink step as well, as its ticks did
-        // when every step took the blink speed's 10 ms.
-        m_quick.onStep = [this] { tick(); };
-        m_stationPacer = form().game()->pacer();
-        form().game()->setPacer(&m_quick);
+        m_onPanels = nullptr;
+        connect(form().station()->boardSignals(), &BoardSignals::given, this, [this](int n) {
+            m_signals.append(n);
+            if (m_onSignal)
+                m_onSignal(n);
+        });
+        // The window paints the panels first; the test looks after it.
+        connect(form().game(), &GameSession::panelsChanged, this, [this] {
+            seePattern();
+            if (m_onPanels)
+                m_onPanels();
+        });
+        // The turn comes once the game's own handling of its step is over.
+        connect(form().game(), &GameSession::phaseChanged, this, [this](GameSession::Phase p) {
+            if (p == GameSession::Phase::Answering)
+                QTimer::singleShot(0, this, &TestTbFormGame::answerTurn);
+        });
+        m_quick = std::make_unique<QuickStepTimer>();
+        form().game()->setStepTimer(m_quick.get());
     }
     void cleanup()
     {
         m_form.reset();
+        m_quick.reset();
         Clock::setInstance(nullptr);
         Sound::play(QString());
     }
@@ -280,20 +257,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("points");
         QTest::addColumn<QList<int>>("signalOrder");
-        QTest::addColumn<bool>("stationPacer"); // the station's own blink steps, slept
+        QTest::addColumn<bool>("stationTimer"); // the station's own blink steps, slept
         QTest::newRow("all correct") << "1234"
                                      << "qwas" << 4 << QList<int>{4, 2, 2, 2, 2, 3} << false;
         QTest::newRow("all wrong") << "11"
                                    << "ws" << 0 << QList<int>{4, 1, 1, 3} << false;
         QTest::newRow("mixed") << "314"
                                << "aqw" << 2 << QList<int>{4, 2, 2, 1, 3} << false;
-        // The net under the rest: a game on the station's own pacer, its
-        // steps slept with the window's events handled in them.
-        QTest::newRow("mixed, the station's pacer") << "31"
+        // The net under the rest: a game on the station's own timer, its
+        // steps slept with the window's events handled meanwhile.
+        QTest::newRow("mixed, the station's timer") << "31"
                                                     << "aw" << 1 << QList<int>{4, 2, 1, 3} << true;
-        // Only the first player's keys answer.
-        QTest::newRow("second player's keys") << "1"
-                                              << "o" << 0 << QList<int>{4} << false;
     }
     void playThrough()
     {
@@ -301,30 +275,17 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(int, points);
         QFETCH(QList<int>, signalOrder);
-        QFETCH(bool, stationPacer);
-        if (stationPacer)
-            form().game()->setPacer(m_stationPacer);
+        QFETCH(bool, stationTimer);
+        if (stationTimer)
+            form().game()->setStepTimer(nullptr);
         loadSet("S", correct);
         form().numQuestion->setValue(correct.size());
         for (QChar k : keys)
             m_keys.append(char(k.unicode()));
-        if (keys == "o") {
-            // The second player's key latches for the key emulation only;
-            // the game goes on waiting until Esc.
-            m_onTick = [this] {
-                if (waitingForAnswer() && m_keys.isEmpty() && sPlayer2 == 1)
-                    press(27);
-            };
-        }
 
         play();
 
         QCOMPARE(m_signals, signalOrder);
-        if (keys == "o") {
-            QCOMPARE(m_patterns, QStringList{"LLLL"});
-            QCOMPARE(form().contestants()->rowCount(), 0);
-            return;
-        }
         QCOMPARE(m_patterns, expectedPatterns(correct, keys));
         const QString pointsText = "Počet bodov: " + QString::number(points);
         QCOMPARE(form().TextPanel->text(), pointsText);
@@ -346,6 +307,26 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), "Čas: " + QString::number(cells.at(2).toLongLong() / 10) + "s");
     }
 
+    // Only the first player's keys answer: the second player's latch for
+    // the key emulation, and the game goes on waiting until Esc.
+    void secondPlayersKeys()
+    {
+        loadSet("S", "1");
+        form().numQuestion->setValue(1);
+        m_onWait = [this] {
+            press('o');
+            if (sPlayer2 != 1 || form().game()->phase() != GameSession::Phase::Answering)
+                return true; // the checks below fail
+            press(27);
+            return true;
+        };
+        play();
+        QCOMPARE(sPlayer2, quint8(1));
+        QCOMPARE(m_signals, QList<int>{4});
+        QCOMPARE(m_patterns, QStringList{"LLLL"});
+        QCOMPARE(form().contestants()->rowCount(), 0);
+    }
+
     // A line whose correct answer is outside 1 to 4 could never be answered
     // rightly: its set loads unticked, and ticked anyway, its game passes the
     // line over, says so, and asks the next.
@@ -354,7 +335,7 @@ private Q_SLOTS:
         loadSet("S", "71");
         QCOMPARE(form().QuestionCheckList->item(0)->checkState(), Qt::Unchecked);
         form().QuestionCheckList->item(0)->setCheckState(Qt::Checked);
-        QVERIFY(QuestionArray[0].Checked);
+        QVERIFY(form().QuestionArray[0].Checked);
         form().numQuestion->setValue(1);
         m_keys.append('q');
 
@@ -388,6 +369,8 @@ private Q_SLOTS:
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
     }
 
+    // The time is the clock's: the answer's key at the moment it came,
+    // then the 60 blink steps of the question's flashes (600 ms here).
     void gameTime_data()
     {
         QTest::addColumn<qint64>("elapsed");
@@ -410,9 +393,8 @@ private Q_SLOTS:
         loadSet("S", "1");
         form().numQuestion->setValue(1);
         const qint64 start = clock.msecs;
-        // The clock is what counts, however many ticks came.
         m_onWait = [&] {
-            clock.msecs = start + elapsed;
+            clock.msecs = start + elapsed - 600;
             return false;
         };
         m_keys = {'q'};
@@ -461,19 +443,16 @@ private Q_SLOTS:
     {
         loadSet("S", "1");
         form().numQuestion->setValue(1);
-        bool sent = false;
         m_onWait = [&] {
-            if (sent) {
-                form().KeyboardCheck->setChecked(true);
-                return false; // the scripted answer goes next
-            }
             form().KeyboardCheck->setChecked(false);
             press(27);
             press('w'); // ignored as well
-            sent = true;
+            const bool waiting = form().game()->phase() == GameSession::Phase::Answering;
+            form().KeyboardCheck->setChecked(true);
+            if (waiting)
+                press('q');
             return true;
         };
-        m_keys = {'q'};
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
         QCOMPARE(form().contestants()->rowCount(), 1);
@@ -502,12 +481,12 @@ private Q_SLOTS:
         m_keys = {'q'};
         bool sent = false;
         // The result lines are the last thing before the final pause.
-        m_onTick = [&] {
-            if (!sent && !log().isEmpty() && log().last().startsWith("Čas: ")) {
-                press(27);
+        connect(form().station(), &Station::logLine, this, [&](const QString &line) {
+            if (!sent && line.startsWith("Čas: ")) {
                 sent = true;
+                QTimer::singleShot(0, this, [this] { press(27); });
             }
-        };
+        });
         play();
         QVERIFY(sent);
         QCOMPARE(form().contestants()->rowCount(), 1);
@@ -530,14 +509,22 @@ private Q_SLOTS:
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
     }
 
-    void emptyRegistrationAllowed()
+    // Incomplete, the registration starts no game and says so under the
+    // button; allowed empty, a game starts with empty cells.
+    void registrationRule()
     {
+        form().InputClass->setEditText(QString());
+        start();
+        QVERIFY(!form().game()->isRunning());
+        QVERIFY(form().DataEmpty->isVisible());
+        QCOMPARE(m_signals, QList<int>{});
+
         form().EmptyDataCheck->setChecked(true);
         form().InputName->clear();
         form().InputAddress->setEditText(QString());
         form().InputEmail->clear();
-        form().InputClass->setEditText(QString());
         play();
+        QVERIFY(!form().DataEmpty->isVisible());
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(3), (QStringList{"", "", "", ""}));
     }
@@ -605,25 +592,25 @@ private Q_SLOTS:
     }
 
     // A key during the chosen-answer flash does not change the answer, and a
-    // press latched during the correct-answer flash does not answer the next
-    // question.
+    // key during the correct-answer flash does not answer the next
+    // question: its latch is cleared when the next question is shown.
     void pressesDuringFlashes()
     {
         loadSet("S", "22");
         form().numQuestion->setValue(2);
         m_keys = {'q', 'q'};
-        int answered = 0;
-        m_onTick = [&] {
+        int pressed = 0;
+        m_onPanels = [&] {
             // Panel A dark: the answer q has been taken and is flashing.
-            if (answered == 0 && pattern() == "DLLL") {
-                press('w'); // chosen-answer flash of question 1
-                answered = 1;
+            if (pressed == 0 && pattern() == "DLLL") {
+                pressed = 1;
+                QTimer::singleShot(0, this, [this] { press('w'); });
             }
         };
         m_onSignal = [&](int n) {
-            if (n == 1 && answered == 1) {
+            if (n == 1 && pressed == 1) {
+                pressed = 2;
                 QTimer::singleShot(0, this, [this] { press('w'); });
-                answered = 2;
             }
         };
         bool clearedAtQuestion2 = false;
@@ -633,52 +620,51 @@ private Q_SLOTS:
             return false;
         };
         play();
-        QCOMPARE(answered, 2);
+        QCOMPARE(pressed, 2);
         QVERIFY(clearedAtQuestion2);
         QCOMPARE(m_signals, (QList<int>{4, 1, 1, 3}));
         QCOMPARE(row(0).at(1), QString("0"));
     }
 
-    // The start button on the registration page starts a second game inside
-    // the first; the first then finishes the question it was on with the
-    // answer still latched and adds its own row.
-    void nestedGame()
+    // The start button during a game starts no second game: the status log
+    // says why, and the game in play ends with its own row, for the
+    // contestant it was started for, though the registration page holds
+    // the next contestant by then.
+    void startDuringGame()
     {
-        loadSet("S", "1111");
+        loadSet("S", "11");
         form().numQuestion->setValue(2);
-        bool nested = false;
+        bool tried = false;
         m_onWait = [&] {
-            if (nested)
+            if (tried)
                 return false;
-            nested = true;
-            QTimer::singleShot(0, this, [this] {
-                register_("Jan");
-                play();
-                register_("Eva");
-            });
-            return true;
+            tried = true;
+            register_("Jan");
+            start();
+            return false;
         };
         m_keys = {'q', 'w'};
         play();
-        QCOMPARE(m_signals, (QList<int>{4, 4, 2, 1, 3, 1, 3}));
-        QCOMPARE(form().contestants()->rowCount(), 2);
+        QVERIFY(tried);
+        QVERIFY(log().contains(
+            QStringLiteral("Hra práve prebieha; ďalšia sa dá začať až po jej skončení.")));
+        QCOMPARE(m_signals, (QList<int>{4, 2, 1, 3}));
+        QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "1"}));
-        QCOMPARE(row(0).at(3), QString("Jan"));
-        QCOMPARE(row(1).mid(0, 2), (QStringList{"2", "0"}));
-        QCOMPARE(row(1).at(3), QString("Eva"));
-        // The first game's clock is the one the second left.
-        QCOMPARE(row(1).at(2), row(0).at(2));
+        QCOMPARE(row(0).mid(3), (QStringList{"Eva", "2B", "Škola", "Eva@x"}));
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
     }
 
     void oneSpaceOneGame()
     {
         int games = 0;
-        connect(form().BtnSig4, &QPushButton::clicked, this, [&] { ++games; });
+        connect(form().game(), &GameSession::started, this, [&] { ++games; });
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
         form().BtnStart->setFocus();
         QTest::keyClick(form().BtnStart, Qt::Key_Space);
         QCOMPARE(games, 1);
+        QSignalSpy ended(form().game(), &GameSession::ended);
+        QVERIFY(ended.wait(20000));
         // A held key repeats its press; no further game starts.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
         QApplication::sendEvent(form().BtnStart, &repeat);
@@ -693,7 +679,7 @@ private Q_SLOTS:
     }
 
     // Closing the window during a game writes the list of the games finished
-    // before; the interrupted game adds no row.
+    // before; the interrupted game adds no row and takes no further step.
     void closeDuringGame()
     {
         loadSet("S", "11");
@@ -713,6 +699,7 @@ private Q_SLOTS:
         play();
         QVERIFY(closed);
         QVERIFY(!form().isVisible());
+        QVERIFY(!m_quick->isPending());
         QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList lists = QDir(m_dir.path()).entryList({"ZoznamZiakov_*.csv"});
         QCOMPARE(lists.size(), 1);

@@ -167,7 +167,6 @@ private Q_SLOTS:
     {
         // Each test in its own empty working directory, with a fresh table.
         QVERIFY(EnterFolderOfThisTest(m_dir));
-        ClearQuestionArray();
         m_form = std::make_unique<TbForm>(1.0);
         m_form->InitTimer->stop();
         m_form->StatusText->clear();
@@ -175,7 +174,6 @@ private Q_SLOTS:
     void cleanup()
     {
         m_form.reset();
-        ClearQuestionArray();
         MessageBox::setHandler(nullptr);
         MessageBox::setChoiceHandler(nullptr);
         m_asked.clear();
@@ -255,7 +253,7 @@ void TestTbFormQuestions::loadSet()
     const QString file = write(QStringLiteral("question_ä.csv"), bytes);
     QCOMPARE(m_form->LoadQuestionSet(file, 0), accepted);
 
-    const pQuestion &set = QuestionArray[0];
+    const pQuestion &set = m_form->QuestionArray[0];
     if (accepted) {
         const QString loaded = QStringLiteral("Načítanie otázok \"") + QString::fromUtf8(name) +
                                QStringLiteral("\" zo súboru ") + file;
@@ -332,16 +330,16 @@ void TestTbFormQuestions::sameFileTwice()
     VerifyQuestionSlots(*m_form);
 
     // Each has its own position, its own lines and its own tick.
-    QuestionArray[0].Pointer = 2;
-    QCOMPARE(QuestionArray[1].Pointer, 1);
-    QCOMPARE(QuestionArray[0].Strings.toList(), QuestionArray[1].Strings.toList());
-    QCOMPARE(QuestionArray[1].Strings.at(1), QByteArray("q1;a;b;c;d;1"));
+    m_form->QuestionArray[0].Pointer = 2;
+    QCOMPARE(m_form->QuestionArray[1].Pointer, 1);
+    QCOMPARE(m_form->QuestionArray[0].Strings.toList(), m_form->QuestionArray[1].Strings.toList());
+    QCOMPARE(m_form->QuestionArray[1].Strings.at(1), QByteArray("q1;a;b;c;d;1"));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->QuestionCheckList->setCurrentRow(1);
     QTest::keyClick(m_form->QuestionCheckList, Qt::Key_Space);
-    QVERIFY(!QuestionArray[1].Checked);
-    QVERIFY(QuestionArray[0].Checked);
+    QVERIFY(!m_form->QuestionArray[1].Checked);
+    QVERIFY(m_form->QuestionArray[0].Checked);
     QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Checked);
     VerifyQuestionSlots(*m_form);
 }
@@ -360,19 +358,19 @@ void TestTbFormQuestions::ticksAndTheirLogLines()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxCentre(1));
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
-    QVERIFY(!QuestionArray[1].Checked);
-    QVERIFY(QuestionArray[0].Checked);
+    QVERIFY(!m_form->QuestionArray[1].Checked);
+    QVERIFY(m_form->QuestionArray[0].Checked);
     QCOMPARE(log(), QStringList{QStringLiteral("Kniznica Druhý sa nepoužíva.")});
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxCentre(1));
-    QVERIFY(QuestionArray[1].Checked);
+    QVERIFY(m_form->QuestionArray[1].Checked);
     QCOMPARE(log(), (QStringList{QStringLiteral("Kniznica Druhý sa nepoužíva."),
                                  QStringLiteral("Kniznica Druhý sa používa.")}));
 
     // The keyboard works on the current entry.
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Space);
-    QVERIFY(!QuestionArray[0].Checked);
+    QVERIFY(!m_form->QuestionArray[0].Checked);
     QCOMPARE(log().last(), QStringLiteral("Kniznica Prvý sa nepoužíva."));
 
     // A click on the text selects without ticking.
@@ -381,7 +379,7 @@ void TestTbFormQuestions::ticksAndTheirLogLines()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(text.right() - 5, text.center().y()));
     QCOMPARE(list->currentRow(), 1);
-    QVERIFY(QuestionArray[1].Checked);
+    QVERIFY(m_form->QuestionArray[1].Checked);
     QVERIFY(log().isEmpty());
     VerifyQuestionSlots(*m_form);
 }
@@ -392,10 +390,10 @@ void TestTbFormQuestions::tickFromCodeLogsNothing()
     QCOMPARE(log().size(), 1);
     m_form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
     QCOMPARE(log().size(), 1);
-    QVERIFY(!QuestionArray[0].Checked); // still mirrors the tick
+    QVERIFY(!m_form->QuestionArray[0].Checked); // still mirrors the tick
     m_form->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
     QCOMPARE(log().size(), 1);
-    QVERIFY(QuestionArray[0].Checked);
+    QVERIFY(m_form->QuestionArray[0].Checked);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -414,7 +412,7 @@ void TestTbFormQuestions::questionTable()
     QCOMPARE(table->columnCount(), 7);
     for (int r = 0; r < 10; ++r) {
         pCsv rec;
-        LoadCSV(rec, QuestionArray[0].Strings.at(r + 1));
+        LoadCSV(rec, m_form->QuestionArray[0].Strings.at(r + 1));
         QCOMPARE(table->item(r, 0)->text(), QString::number(r + 1));
         const QByteArray fields[6] = {rec.p1, rec.p2, rec.p3, rec.p4, rec.p5, rec.p6};
         for (int c = 1; c <= 6; ++c)
@@ -434,7 +432,7 @@ void TestTbFormQuestions::questionTable()
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("y"));
     QCOMPARE(table->item(0, 3)->text(), QString());
     QCOMPARE(table->item(1, 6)->text(), QString(QChar::ReplacementCharacter));
-    QCOMPARE(QuestionArray[1].Strings.at(2), QByteArray(";;;;;\xFF")); // bytes unchanged
+    QCOMPARE(m_form->QuestionArray[1].Strings.at(2), QByteArray(";;;;;\xFF")); // bytes unchanged
 
     // A field too long for a cell shows its start and an ellipsis; the set
     // keeps it whole.
@@ -446,7 +444,7 @@ void TestTbFormQuestions::questionTable()
     QCOMPARE(cell.size(), QuestionTableFiller::MaxCellChars + 1);
     QCOMPARE(cell, QString::fromUtf8(question.left(QuestionTableFiller::MaxCellChars + 1)) + u'…');
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("a"));
-    QVERIFY(QuestionArray[2].Strings.at(1).startsWith(question));
+    QVERIFY(m_form->QuestionArray[2].Strings.at(1).startsWith(question));
     m_form->QuestionCheckList->setCurrentRow(1);
 
     // No current entry: nothing changes.
@@ -507,8 +505,8 @@ void TestTbFormQuestions::openDialog()
     QCOMPARE(log(),
              QStringList{QStringLiteral("Načítanie otázok \"Z dialógu\" zo súboru ") + shown});
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    QCOMPARE(QuestionArray[1].FileName, shown);
-    QCOMPARE(QuestionArray[1].Name, QByteArray("Z dialógu"));
+    QCOMPARE(m_form->QuestionArray[1].FileName, shown);
+    QCOMPARE(m_form->QuestionArray[1].Name, QByteArray("Z dialógu"));
     VerifyQuestionSlots(*m_form);
 
     // A title-only file from the dialog is refused and leaves the slot free.
@@ -592,9 +590,9 @@ void TestTbFormQuestions::oversizedFileAndManyEmptyLines()
              qPrintable(log().join(QLatin1Char('\n'))));
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
     VerifyQuestionSlots(*m_form);
-    const int empty = QuestionArray[0].Name == "Prázdne" ? 0 : 1;
+    const int empty = m_form->QuestionArray[0].Name == "Prázdne" ? 0 : 1;
     const int other = 1 - empty;
-    QCOMPARE(QuestionArray[empty].Count, emptyLines + 1);
+    QCOMPARE(m_form->QuestionArray[empty].Count, emptyLines + 1);
 
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -643,7 +641,7 @@ void TestTbFormQuestions::dialogDuringScan()
     VerifyQuestionSlots(*m_form);
     QStringList names;
     for (int k = 0; k < 6; ++k)
-        names << QString::fromUtf8(QuestionArray[k].Name);
+        names << QString::fromUtf8(m_form->QuestionArray[k].Name);
     QCOMPARE(names.size(), 6);
     QVERIFY(names.contains(QStringLiteral("Navyše")));
     for (char c = 'a'; c <= 'e'; ++c)
@@ -669,9 +667,9 @@ void TestTbFormQuestions::scanDuringDialog()
     const QStringList listed = QuestionFile::namesIn(QDir::current());
     QCOMPARE(listed.size(), 2);
     QCOMPARE(m_form->QuestionCheckList->count(), 3);
-    QCOMPARE(QuestionArray[0].FileName, listed.at(0));
-    QCOMPARE(QuestionArray[1].FileName, listed.at(1));
-    QCOMPARE(QuestionArray[2].Name, QByteArray("Navyše"));
+    QCOMPARE(m_form->QuestionArray[0].FileName, listed.at(0));
+    QCOMPARE(m_form->QuestionArray[1].FileName, listed.at(1));
+    QCOMPARE(m_form->QuestionArray[2].Name, QByteArray("Navyše"));
     VerifyQuestionSlots(*m_form);
 }
 
@@ -788,18 +786,18 @@ void TestTbFormQuestions::mistakesShownAndNotTicked()
     write(QStringLiteral("question_ok.csv"), "Dobrý\nq;a;b;c;d;1\n\n;;;;;\n;;;;;\n");
     runStartUp();
 
-    const int k = QuestionArray[0].FileName == QLatin1String("question_m.csv") ? 0 : 1;
+    const int k = m_form->QuestionArray[0].FileName == QLatin1String("question_m.csv") ? 0 : 1;
     const QStringList lines = log();
     QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
     QVERIFY(lines.filter(QStringLiteral("nie je zaškrtnutý")).size() == 1);
     QListWidgetItem *item = m_form->QuestionCheckList->item(k);
     QCOMPARE(item->text(), entry);
     QCOMPARE(item->checkState(), Qt::Unchecked);
-    QVERIFY(!QuestionArray[k].Checked);
+    QVERIFY(!m_form->QuestionArray[k].Checked);
     QVERIFY(item->toolTip().contains(line));
     // The set with trailing empty rows has no mistake.
     QCOMPARE(m_form->QuestionCheckList->item(1 - k)->text(), QStringLiteral("Dobrý"));
-    QVERIFY(QuestionArray[1 - k].Checked);
+    QVERIFY(m_form->QuestionArray[1 - k].Checked);
     VerifyQuestionSlots(*m_form);
 
     m_form->QuestionCheckList->setCurrentRow(k);
@@ -847,7 +845,7 @@ void TestTbFormQuestions::validSetsReadAsBefore()
     if (text.endsWith('\n'))
         text.chop(1);
     const QList<QByteArray> expected = text.split('\n');
-    const pQuestion &set = QuestionArray[0];
+    const pQuestion &set = m_form->QuestionArray[0];
     QCOMPARE(set.Strings.toList(), expected);
     QCOMPARE(set.Count, expected.size());
     QCOMPARE(set.Pointer, 1);
@@ -886,16 +884,20 @@ void TestTbFormQuestions::importSpreadsheetExport()
         QVERIFY(preview->findChild<QLabel *>("ImportDescription")
                     ->text()
                     .contains(QStringLiteral("oddeľovač „,“, kódovanie Windows-1250")));
-        QTableWidget *questions = preview->questionTable();
+        const QAbstractItemModel *questions = preview->questionTable()->model();
+        const auto text = [](const QAbstractItemModel *m, int r, int c) {
+            return m->index(r, c).data().toString();
+        };
         QCOMPARE(questions->rowCount(), 2);
-        QCOMPARE(questions->item(0, 0)->text(), QStringLiteral("2"));
-        QCOMPARE(questions->item(0, 3)->text(), QStringLiteral("Dunaj"));
-        QVERIFY(questions->item(0, 3)->data(Qt::UserRole).toBool()); // the correct one marked
-        QVERIFY(!questions->item(0, 2)->data(Qt::UserRole).toBool());
-        QCOMPARE(questions->item(1, 1)->text(), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
-        QTableWidget *refused = preview->refusedTable();
+        QCOMPARE(text(questions, 0, 0), QStringLiteral("2"));
+        QCOMPARE(text(questions, 0, 3), QStringLiteral("Dunaj"));
+        QVERIFY(questions->index(0, 3).data(Qt::UserRole).toBool()); // the correct one marked
+        QVERIFY(!questions->index(0, 2).data(Qt::UserRole).toBool());
+        QCOMPARE(text(questions, 1, 1), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
+        const QAbstractItemModel *refused = preview->refusedTable()->model();
         QCOMPARE(refused->rowCount(), 1);
-        QCOMPARE(refused->item(0, 0)->text(), QStringLiteral("4"));
+        QCOMPARE(text(refused, 0, 0), QStringLiteral("4"));
+        QCOMPARE(text(refused, 0, 2), QStringLiteral("Zlá,a,b,c,d,7")); // the row's own text
         QCOMPARE(preview->nameEdit()->text(), QStringLiteral("Zemepis"));
         QCOMPARE(preview->fileEdit()->text(), QStringLiteral("zemepis"));
         QVERIFY(!preview->shuffleBox()->isChecked());
@@ -911,8 +913,8 @@ void TestTbFormQuestions::importSpreadsheetExport()
                         "Ako sa volá \"Mali\" kopec?;a;b;c;d;1\r\n"));
     QCOMPARE(m_form->QuestionCheckList->count(), 1);
     QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Zemepis"));
-    QVERIFY(QuestionArray[0].Checked);
-    QCOMPARE(QuestionArray[0].FileName, QStringLiteral("question_zemepis.csv"));
+    QVERIFY(m_form->QuestionArray[0].Checked);
+    QCOMPARE(m_form->QuestionArray[0].FileName, QStringLiteral("question_zemepis.csv"));
     QVERIFY(log().contains(QStringLiteral("Import zo súboru %1: do súboru question_zemepis.csv "
                                           "sa uložilo otázok: 2, odmietnutých: 1.")
                                .arg(QDir::toNativeSeparators(path))));
@@ -953,7 +955,7 @@ void TestTbFormQuestions::editLoadedSet()
     runStartUp();
     QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Unchecked); // the 5
     m_form->QuestionCheckList->setCurrentRow(0);
-    QuestionArray[0].Pointer = 3;
+    m_form->QuestionArray[0].Pointer = 3;
     answerChoices(QStringLiteral("Nahradiť"));
 
     whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
@@ -1012,7 +1014,7 @@ void TestTbFormQuestions::editLoadedSet()
     QCOMPARE(contents("question_e.csv"),
              QByteArray("\xEF\xBB\xBFOkruh E\r\ndruhá;a;b;c;d;2\r\nprvá;a;b;c;d;1\r\n"
                         "nová\xCD\xBE s bodkočiarkou;á;b;c;d;4\r\n"));
-    const pQuestion &set = QuestionArray[0];
+    const pQuestion &set = m_form->QuestionArray[0];
     QCOMPARE(m_form->QuestionCheckList->count(), 1);
     QCOMPARE(set.Count, 4);
     QCOMPARE(set.Pointer, 1);
@@ -1044,7 +1046,7 @@ void TestTbFormQuestions::editorAsksBeforeReplacing()
     });
     m_form->EditQuestionSetBtnClick(m_form->EditQuestionSetBtn);
     QCOMPARE(contents("question_r.csv"), before);
-    QCOMPARE(QuestionArray[0].Strings.at(1), QByteArray("q;a;b;c;d;1"));
+    QCOMPARE(m_form->QuestionArray[0].Strings.at(1), QByteArray("q;a;b;c;d;1"));
 
     // No set chosen: a line says what to do.
     m_form->QuestionCheckList->setCurrentRow(-1);
@@ -1079,9 +1081,9 @@ void TestTbFormQuestions::newSetFromTemplate()
     QCOMPARE(contents("question_vesmir_a_hviezdy.csv"),
              QByteArray("\xEF\xBB\xBFVesmír a hviezdy\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\n"));
     QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    QCOMPARE(QuestionArray[1].Name, QByteArray("Vesmír a hviezdy"));
-    QCOMPARE(QuestionArray[1].FileName, QStringLiteral("question_vesmir_a_hviezdy.csv"));
-    QVERIFY(QuestionArray[1].Checked);
+    QCOMPARE(m_form->QuestionArray[1].Name, QByteArray("Vesmír a hviezdy"));
+    QCOMPARE(m_form->QuestionArray[1].FileName, QStringLiteral("question_vesmir_a_hviezdy.csv"));
+    QVERIFY(m_form->QuestionArray[1].Checked);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -1135,8 +1137,9 @@ void TestTbFormQuestions::removeFromTheList()
     QVERIFY(m_form->LoadQuestionSet(write("question_b.csv", "B\nb1;a;b;c;d;1\n"), 1));
     QVERIFY(m_form->LoadQuestionSet(outside, 2));
     m_form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
-    QuestionArray[2].Pointer = 2;
-    const QList<pQuestion> before = {QuestionArray[0], QuestionArray[1], QuestionArray[2]};
+    m_form->QuestionArray[2].Pointer = 2;
+    const QList<pQuestion> before = {m_form->QuestionArray[0], m_form->QuestionArray[1],
+                                     m_form->QuestionArray[2]};
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -1161,9 +1164,9 @@ void TestTbFormQuestions::removeFromTheList()
     VerifyQuestionSlots(*m_form);
     for (int k = 0; k < list->count(); ++k) {
         const pQuestion &was = before.at(k < entry ? k : k + 1);
-        QCOMPARE(QuestionArray[k].FileName, was.FileName);
-        QCOMPARE(QuestionArray[k].Checked, was.Checked);
-        QCOMPARE(QuestionArray[k].Pointer, was.Pointer);
+        QCOMPARE(m_form->QuestionArray[k].FileName, was.FileName);
+        QCOMPARE(m_form->QuestionArray[k].Checked, was.Checked);
+        QCOMPARE(m_form->QuestionArray[k].Pointer, was.Pointer);
     }
     const pQuestion &gone = before.at(entry);
     QVERIFY(QFile::exists(gone.FileName));
@@ -1178,29 +1181,21 @@ void TestTbFormQuestions::removeFromTheList()
     // The table shows the set now current, not the one gone.
     const int current = list->currentRow();
     QVERIFY(current >= 0);
-    QCOMPARE(m_form->QuestionTable->rowCount(), QuestionArray[current].Count - 1);
+    QCOMPARE(m_form->QuestionTable->rowCount(), m_form->QuestionArray[current].Count - 1);
     QCOMPARE(m_form->QuestionTable->item(0, 1)->text(),
-             QString::fromUtf8(QuestionArray[current].Strings.at(1).split(';').first()));
+             QString::fromUtf8(m_form->QuestionArray[current].Strings.at(1).split(';').first()));
 
     // Not while a game plays; the last one leaves the table empty.
     m_form->KeyboardCheck->setChecked(true);
     m_form->numQuestion->setValue(1);
     m_form->EmptyDataCheck->setChecked(true);
-    bool refused = false;
-    QTimer during;
-    during.setInterval(5);
-    connect(&during, &QTimer::timeout, this, [&] {
-        if (m_form->BackPageControl->currentIndex() != TbForm::GamePage || !m_form->MyExit)
-            return;
-        during.stop();
-        m_form->RemoveQuestionSetClick();
-        refused = list->count() == 2 &&
-                  log().contains("Počas hry sa okruh otázok nedá odstrániť zo zoznamu.");
-        m_form->MyExit = false;
-    });
-    during.start();
     m_form->BtnStartClick();
-    QVERIFY(refused);
+    QVERIFY(m_form->game()->isRunning());
+    m_form->RemoveQuestionSetClick();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(log().contains("Počas hry sa okruh otázok nedá odstrániť zo zoznamu."));
+    m_form->game()->stop();
+    QVERIFY(WaitForGameToEnd(*m_form));
     while (list->count() > 0) {
         list->setCurrentRow(0);
         remove->trigger();

@@ -331,6 +331,48 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
     }
 
+    // "Tlačiť…" on a computer without a printer: the station says so and
+    // offers the PDF, whose dialog "Uložiť PDF…" opens; "Zrušiť" ends there.
+    void printWithoutAPrinter_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::newRow("Uložiť PDF…") << 0;
+        QTest::newRow("Zrušiť") << 1;
+    }
+    void printWithoutAPrinter()
+    {
+        QFETCH(int, reply);
+        fillDay();
+        PrintChoice::setPrinterList([] { return QStringList(); });
+        bool dialogShown = false;
+        PrintChoice::setHandler([&](QPrinter *) { return dialogShown = true; });
+        QStringList asked;
+        QList<QStringList> buttons;
+        MessageBox::setChoiceHandler(
+            [&](const QString &, const QString &text, const QStringList &offered) {
+                asked << text;
+                buttons << offered;
+                return reply;
+            });
+        auto restore = qScopeGuard([] {
+            MessageBox::setChoiceHandler(nullptr);
+            PrintChoice::setPrinterList(nullptr);
+        });
+        if (reply == 0)
+            answerDialog(form().PdfSaveDialog, "bez_tlaciarne");
+        QTest::mouseClick(page().printButton(), Qt::LeftButton);
+        QVERIFY(!dialogShown);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains("nie je nainštalovaná žiadna tlačiareň"),
+                 qPrintable(asked.first()));
+        QCOMPARE(buttons.first(), (QStringList{"Uložiť PDF…", "Zrušiť"}));
+        QVERIFY(
+            log().contains("Poradie sa nedá vytlačiť: na tomto počítači nie je žiadna tlačiareň."));
+        const QString path = QDir::current().filePath("bez_tlaciarne.pdf");
+        QCOMPARE(readAll(path).startsWith("%PDF-"), reply == 0);
+        QCOMPARE(m_errors, QStringList{});
+    }
+
     // "Vyhlásiť na projektore": full screen on the chosen screen (here the
     // window's), with the filters chosen then; Esc closes it, and a new
     // announcement replaces one still shown.

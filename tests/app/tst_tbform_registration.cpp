@@ -27,7 +27,7 @@ class TestTbFormRegistration : public QObject
 
 private:
     std::unique_ptr<TbForm> m_form;
-    QuickPacer m_quick; // the games' pacer: an empty game takes no time
+    QuickStepTimer m_quick; // the games' steps: an empty game takes no time
     // The games played here write their results into the working folder.
     OwnWorkingFolder m_folder;
 
@@ -51,14 +51,18 @@ private Q_SLOTS:
     void init()
     {
         m_form = std::make_unique<TbForm>(1.0);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
         form().show();
         form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form()));
     }
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        QVERIFY(WaitForGameToEnd(form()));
+        m_form.reset();
+    }
 
     void enterChain()
     {
@@ -284,6 +288,7 @@ private Q_SLOTS:
         form().gmTime = 77;
 
         form().BtnStartClick(form().BtnStart);
+        QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(form().DataEmpty->isVisible(), !starts);
         QCOMPARE(form().gmTime == 77, !starts);

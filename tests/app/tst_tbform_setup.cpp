@@ -53,7 +53,6 @@ private:
     // name order and, as the port search would list them, two ports.
     static void startUpFinds(TbForm &form, const QStringList &ports = {"ttyS0", "ttyUSB7"})
     {
-        ClearQuestionArray();
         const QStringList sets =
             QDir::current().entryList({"question_*.csv"}, QDir::Files, QDir::Name);
         for (const QString &name : sets)
@@ -79,7 +78,7 @@ private:
         QList<bool> t;
         for (int k = 0; k < form.QuestionCheckList->count(); ++k)
             t << (form.QuestionCheckList->item(k)->checkState() == Qt::Checked &&
-                  QuestionArray[k].Checked);
+                  form.QuestionArray[k].Checked);
         return t;
     }
 
@@ -111,7 +110,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ClearQuestionArray();
         fBlock = false;
         fAutoReset = false;
     }
@@ -241,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains("Načítanie otázok \"Sada zvonka\" zo súboru " + outside));
         QCOMPARE(next->ComSelector->currentText(), QStringLiteral("ttyS0"));
         QCOMPARE(next->QuestionCheckList->count(), 2);
-        QCOMPARE(QuestionArray[1].FileName, outside);
+        QCOMPARE(next->QuestionArray[1].FileName, outside);
         QCOMPARE(ticks(*next), (QList<bool>{true, false}));
 
         // Gone from the next run's set-up as well.
@@ -289,7 +287,8 @@ private Q_SLOTS:
         QCOMPARE(lines.at(lines.size() - 2),
                  QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
         // The tick given back is said as the operator's own would be.
-        const QString unticked = QString::fromUtf8(QuestionArray[ticks(*next).indexOf(false)].Name);
+        const QString unticked =
+            QString::fromUtf8(next->QuestionArray[ticks(*next).indexOf(false)].Name);
         QCOMPARE(lines.last(), "Kniznica " + unticked + " sa nepoužíva.");
     }
 
@@ -401,7 +400,7 @@ private Q_SLOTS:
             QCOMPARE(ticks(*form), (QList<bool>{true, true, false, false}));
             VerifyQuestionSlots(*form);
             const QStringList lines = log(*form);
-            const QString rawName = QString::fromUtf8(QuestionArray[3].Name);
+            const QString rawName = QString::fromUtf8(form->QuestionArray[3].Name);
             QVERIFY2(lines.contains("Kniznica Sada C sa nepoužíva.") &&
                          lines.contains("Kniznica " + rawName + " sa nepoužíva."),
                      qPrintable(lines.join('\n')));
@@ -440,6 +439,23 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 1);
         QVERIFY2(failed.first().contains(QDir::toNativeSeparators(m_settings)),
                  qPrintable(failed.first()));
+    }
+
+    // A kept file that is no set-up of the station's is named at the start
+    // for what it is, and the station starts with its defaults.
+    void strangeFileIsNamed()
+    {
+        QVERIFY(QDir().mkpath("nastavenia.ini"));
+        m_settings = QDir::current().filePath("nastavenia.ini");
+        auto form = newRun();
+        startUpFinds(*form);
+        form->RestoreSetup();
+        QCOMPARE(log(*form)
+                     .filter("Súbor nastavení " + QDir::toNativeSeparators(m_settings) +
+                             " je priečinok; stanica ho necháva tak")
+                     .size(),
+                 1);
+        QCOMPARE(form->BlinkSpeed->value(), 100);
     }
 };
 

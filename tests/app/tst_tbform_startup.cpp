@@ -136,17 +136,18 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
 
     QCOMPARE(form.QuestionCheckList->count(), 2);
     for (int k = 0; k < 2; ++k) {
-        QCOMPARE(QuestionArray[k].FileName, loadedFiles.at(k));
-        QVERIFY(QuestionArray[k].Loaded);
-        QVERIFY(QuestionArray[k].Checked);
-        QCOMPARE(QuestionArray[k].Pointer, 1);
-        QCOMPARE(form.QuestionCheckList->item(k)->text(), QString::fromUtf8(QuestionArray[k].Name));
+        QCOMPARE(form.QuestionArray[k].FileName, loadedFiles.at(k));
+        QVERIFY(form.QuestionArray[k].Loaded);
+        QVERIFY(form.QuestionArray[k].Checked);
+        QCOMPARE(form.QuestionArray[k].Pointer, 1);
+        QCOMPARE(form.QuestionCheckList->item(k)->text(),
+                 QString::fromUtf8(form.QuestionArray[k].Name));
         QCOMPARE(form.QuestionCheckList->item(k)->checkState(), Qt::Checked);
     }
     VerifyQuestionSlots(form);
     // A refused file leaves its slot to the next one.
     for (int k = 0; k < 2; ++k)
-        QCOMPARE(QuestionArray[k].Count,
+        QCOMPARE(form.QuestionArray[k].Count,
                  loadedFiles.at(k) == QLatin1String("question_a.csv") ? 2 : 3);
 }
 

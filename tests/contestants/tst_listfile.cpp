@@ -85,7 +85,8 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
         // The system's reason follows the name.
-        QVERIFY2(!error.section(QStringLiteral("\": "), 1).isEmpty(), qPrintable(error));
+        QVERIFY2(!error.section(QStringLiteral("“ sa nepodarilo vytvoriť: "), 1).isEmpty(),
+                 qPrintable(error));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
     }
 
@@ -199,10 +200,10 @@ private slots:
             QCOMPARE(error, QString());
             QCOMPARE(readAll(path), bytes);
         } else {
-            QVERIFY2(error.startsWith("Unable to create file \"" + QDir::toNativeSeparators(path) +
-                                      "\": ") ||
-                         error.startsWith("Stream write error \"" + QDir::toNativeSeparators(path) +
-                                          "\": "),
+            QVERIFY2(error.startsWith("Súbor „" + QDir::toNativeSeparators(path) +
+                                      "“ sa nepodarilo vytvoriť: ") ||
+                         error.startsWith("Do súboru „" + QDir::toNativeSeparators(path) +
+                                          "“ sa nepodarilo zapísať: "),
                      qPrintable(error));
             if (earlier)
                 QCOMPARE(readAll(path), before);

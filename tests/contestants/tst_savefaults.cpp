@@ -72,6 +72,38 @@ int play(const QString &folder)
     return 0;
 }
 
+QByteArray readAll(const QString &path);
+
+// A start after a crash that takes the day up: what was left is kept, the
+// operator says yes (the day's rows come into the table, which is written
+// at once), one more game, the close's list, the end.
+int continueDay(const QString &folder)
+{
+    SessionJournal journal;
+    QString list;
+    for (const SessionJournal::Recovered &r : journal.begin(QDir(folder)))
+        if (r.continuable)
+            list = QDir(folder).filePath(r.listFile);
+    say(QStringLiteral("offered ") + (list.isEmpty() ? QStringLiteral("none") : list));
+    if (list.isEmpty())
+        return 0;
+    journal.settle(list);
+    const QString yes = journal.write(readAll(list));
+    say(yes.isEmpty() ? QStringLiteral("written 2") : QStringLiteral("failed 2: ") + yes);
+    const QString game = journal.write(T3);
+    say(game.isEmpty() ? QStringLiteral("written 3") : QStringLiteral("failed 3: ") + game);
+    QString close = QDir(folder).filePath(CloseList);
+    const QString error = ListFile::writeNew(close, T3);
+    if (!error.isEmpty()) {
+        say(QStringLiteral("close failed: ") + error);
+        return 0;
+    }
+    say(QStringLiteral("saved ") + QFileInfo(close).fileName());
+    const QString left = journal.finish();
+    say(left.isEmpty() ? QStringLiteral("finished") : QStringLiteral("finish failed: ") + left);
+    return 0;
+}
+
 // A start in folder: what was left is kept.
 int recover(const QString &folder)
 {
@@ -158,15 +190,20 @@ private:
 
     // A clean start on folder, then the day's invariant: every finished game
     // in exactly one list file, no session file or temporary session file.
-    // Returns the kept list's bytes.
-    QByteArray verifyCleanStart(const QString &folder)
+    // A day that its close ended is not offered to go on with. Returns the
+    // kept list's bytes.
+    QByteArray verifyCleanStart(const QString &folder, bool closed = false)
     {
         SessionJournal journal;
         const QList<SessionJournal::Recovered> found = journal.begin(QDir(folder));
-        for (const SessionJournal::Recovered &r : found)
+        for (const SessionJournal::Recovered &r : found) {
             if (r.outcome != SessionJournal::Recovered::Kept &&
                 r.outcome != SessionJournal::Recovered::AlreadyKept)
                 qWarning("%s", qPrintable(r.line()));
+            if (closed && r.continuable)
+                return "<a closed day offered: " + r.line().toUtf8() + ">";
+        }
+        journal.settle();
         journal.finish();
         const QStringList left = QDir(folder).entryList(
             {"ZoznamZiakov_priebezny*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
@@ -248,7 +285,8 @@ private slots:
                 if (line.startsWith("written "))
                     written = line.mid(8).toInt();
             const bool saved = !run.lines.filter(QRegularExpression("^saved ")).isEmpty();
-            const QByteArray kept = verifyCleanStart(folder);
+            const bool closed = !run.lines.filter(QRegularExpression("^finish")).isEmpty();
+            const QByteArray kept = verifyCleanStart(folder, closed);
             const QByteArrayList tables{QByteArray(), T1, T2, T3};
             const QString where = QStringLiteral("killed at %1 #%2 after %3")
                                       .arg(call)
@@ -289,7 +327,8 @@ private slots:
             const QStringList failures = run.lines.filter("failed");
             for (const QString &failure : failures)
                 QVERIFY2(failure.contains(reason), qPrintable(where));
-            const QByteArray kept = verifyCleanStart(folder);
+            const bool closed = !run.lines.filter(QRegularExpression("^finish")).isEmpty();
+            const QByteArray kept = verifyCleanStart(folder, closed);
             QVERIFY2(QByteArrayList({QByteArray(), T1, T2, T3}).indexOf(kept) >=
                          (saved ? 3 : written),
                      qPrintable(where));
@@ -348,6 +387,71 @@ private slots:
         }
     }
 
+    // The day taken up after a crash, killed at any step of the start that
+    // keeps it, of the yes and of the first save after it: the next start
+    // offers that day again with every game whose save had returned, or the
+    // close's list holds them all.
+    void killedWhileTakingTheDayUp_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("setting");
+        for (const char *call : {"write", "fsync", "rename", "renameat2", "linkat", "unlink"})
+            QTest::addRow("%s", call) << QString(call) << QString();
+        for (const char *call : {"write", "fsync", "renameat2"})
+            QTest::addRow("%s, no hard links", call)
+                << QString(call) << QStringLiteral("linkat:error=EPERM");
+    }
+    void killedWhileTakingTheDayUp()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, setting);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (int when = 1;; ++when) {
+            QVERIFY2(when < 60, "the day never ends without the fault");
+            const QString folder = freshFolder(root, when);
+            QVERIFY(writeFile(QDir(folder).filePath(Session), T2));
+            const Run run = traced(injections(call, "error=EIO:signal=SIGKILL", setting, when),
+                                   "--continue", folder);
+            QVERIFY2(!run.failed, qPrintable(run.errors));
+            const QString where = QStringLiteral("killed at %1 #%2 after %3")
+                                      .arg(call)
+                                      .arg(when)
+                                      .arg(run.lines.join(" | "));
+            const bool game = run.lines.contains("written 3");
+            const bool saved = !run.lines.filter(QRegularExpression("^saved ")).isEmpty();
+
+            SessionJournal next;
+            QByteArrayList offered;
+            QStringList lists;
+            for (const SessionJournal::Recovered &r : next.begin(QDir(folder)))
+                if (r.continuable && !lists.contains(r.listFile)) {
+                    lists << r.listFile;
+                    offered << readAll(QDir(folder).filePath(r.listFile));
+                }
+            if (offered.isEmpty()) {
+                // Only a day that its close ended, with every game.
+                QVERIFY2(saved, qPrintable(where));
+                QCOMPARE(readAll(QDir(folder).filePath(CloseList)), T3);
+            } else {
+                QVERIFY2(offered.size() == 1, qPrintable(where));
+                QVERIFY2(offered.first() == T3 || (!game && offered.first() == T2),
+                         qPrintable(where + ": " + offered.first()));
+            }
+            // Whatever stands under a list's name holds a whole table.
+            for (const QString &name :
+                 QDir(folder).entryList({"ZoznamZiakov_*.csv"}, QDir::Files | QDir::Hidden))
+                QVERIFY2(QByteArrayList({T2, T3}).contains(readAll(QDir(folder).filePath(name))),
+                         qPrintable(where + ": " + name));
+            next.settle();
+            next.finish();
+            if (!run.killed) {
+                QVERIFY2(run.lines.contains("finished"), qPrintable(where));
+                break;
+            }
+        }
+    }
+
     // Keeping what a killed run left, with a step failing: the session file
     // stays whole with a line that names it and the reason, or the list is
     // whole; the next start finishes the job.
@@ -385,14 +489,13 @@ private slots:
                          qPrintable(line));
                 QCOMPARE(readAll(QDir(folder).filePath(Session)), T2);
             } else {
+                // Kept; the session file stays for the operator's answer.
                 QCOMPARE(outcome, int(SessionJournal::Recovered::Kept));
-                // Kept, but the session file could not go: said so.
-                if (sessionLeft)
-                    QVERIFY2(line.contains("Input/output error"), qPrintable(line));
+                QVERIFY(sessionLeft);
+                QCOMPARE(readAll(QDir(folder).filePath(Session)), T2);
             }
             QCOMPARE(verifyCleanStart(folder), T2);
-            if (outcome == SessionJournal::Recovered::Kept && !sessionLeft &&
-                !line.contains("Input/output error"))
+            if (outcome == SessionJournal::Recovered::Kept && !line.contains("Input/output error"))
                 break;
         }
     }
@@ -404,6 +507,8 @@ int main(int argc, char *argv[])
         return play(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--recover") == 0)
         return recover(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--continue") == 0)
+        return continueDay(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     tst_SaveFaults test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -3,17 +3,25 @@
 #include "tests/contestants/scratchfs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -32,6 +40,25 @@ QByteArray readAll(const QString &path)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The tables of the days a start offers to go on with, each once.
+QByteArrayList offeredDays(const QString &folder, const QList<SessionJournal::Recovered> &found)
+{
+    QByteArrayList tables;
+    QStringList lists;
+    for (const SessionJournal::Recovered &r : found)
+        if (r.continuable && !lists.contains(r.listFile)) {
+            lists << r.listFile;
+            tables << readAll(QDir(folder).filePath(r.listFile));
+        }
+    return tables;
 }
 
 } // namespace
@@ -121,7 +148,12 @@ private slots:
         QCOMPARE(readAll(QDir(dir.path()).filePath(expected)), Rows);
         if (nameTaken)
             QCOMPARE(readAll(QDir(dir.path()).filePath(name)), QByteArray("earlier list\r\n"));
-        // The new session starts empty in the slot the killed run had.
+        // The session file waits for the operator's answer; with a no the
+        // new session starts empty in the slot the killed run had.
+        QVERIFY(recovered.first().continuable);
+        QCOMPARE(readAll(left), Rows);
+        QCOMPARE(journal.filePath(), QString());
+        journal.settle();
         QCOMPARE(journal.filePath(), left);
         QVERIFY(!QFile::exists(left));
         QCOMPARE(journal.write("new\r\n"), QString());
@@ -153,6 +185,7 @@ private slots:
         QCOMPARE(readAll(QDir(dir.path()).filePath(recovered.first().listFile)),
                  QByteArray("theirs\r\n"));
         QCOMPARE(readAll(mine.filePath()), QByteArray("mine\r\n"));
+        next.settle();
         QCOMPARE(QFileInfo(next.filePath()).fileName(), Session);
     }
 
@@ -190,16 +223,13 @@ private slots:
         QFETCH(QByteArrayList, lists);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        auto put = [&](const QString &name, const QByteArray &bytes) {
-            QFile file(QDir(dir.path()).filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        };
         if (!session.isEmpty())
-            QVERIFY(put(Session, session));
-        QVERIFY(put(Session + ".Xy12Zq", temp));
+            QVERIFY(put(QDir(dir.path()).filePath(Session), session));
+        QVERIFY(put(QDir(dir.path()).filePath(Session + ".Xy12Zq"), temp));
 
         SessionJournal journal;
         const QList<SessionJournal::Recovered> found = journal.begin(QDir(dir.path()));
+        journal.settle();
         QByteArrayList kept;
         for (const QString &name :
              QDir(dir.path()).entryList({"ZoznamZiakov_*.csv*"}, QDir::Files | QDir::Hidden))
@@ -251,7 +281,7 @@ private slots:
         QStringList problem = journal.problem().split('\n');
         QCOMPARE(problem.size(), 2);
         QVERIFY2(problem.first().startsWith("Priebežný zoznam súťažiacich sa nepodarilo uložiť: "
-                                            "Unable to create file"),
+                                            "Súbor „"),
                  qPrintable(problem.first()));
         // The same fault after the next game: no new line.
         QCOMPARE(journal.takeLines(), QStringList{});
@@ -267,6 +297,189 @@ private slots:
         QCOMPARE(readAll(journal.filePath()), QByteArray("game 2\r\n"));
     }
 
+    // A day taken up after a crash is offered again after the next one,
+    // wherever it stops: before the answer, right after a yes, after its
+    // table is written again, after a further game. A no ends it.
+    void aContinuedDaySurvivesTheNextStop_data()
+    {
+        const QByteArray more = Rows + "3;4;555;Ján;1A;ZŠ;jan\r\n";
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QByteArrayList>("offered"); // by the start after the stop
+        QTest::newRow("before the answer") << "ask" << QByteArrayList{Rows};
+        QTest::newRow("after yes") << "yes" << QByteArrayList{Rows};
+        QTest::newRow("after yes and its table") << "yes, write" << QByteArrayList{Rows};
+        QTest::newRow("after a game") << "yes, write, game" << QByteArrayList{more};
+        QTest::newRow("after no") << "no" << QByteArrayList{};
+        QTest::newRow("after no and a game") << "no, game" << QByteArrayList{more};
+    }
+    void aContinuedDaySurvivesTheNextStop()
+    {
+        QFETCH(QString, step);
+        QFETCH(QByteArrayList, offered);
+        const QByteArray more = Rows + "3;4;555;Ján;1A;ZŠ;jan\r\n";
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(put(QDir(dir.path()).filePath(Session), Rows));
+        {
+            SessionJournal again;
+            const QList<SessionJournal::Recovered> found = again.begin(QDir(dir.path()));
+            QCOMPARE(offeredDays(dir.path(), found), QByteArrayList{Rows});
+            QString list;
+            for (const SessionJournal::Recovered &r : found)
+                if (r.continuable)
+                    list = QDir(dir.path()).filePath(r.listFile);
+            if (step.startsWith("yes")) {
+                again.settle(list);
+                // The day goes on in the session file it had.
+                QCOMPARE(again.filePath(), QDir(dir.path()).filePath(Session));
+            } else if (step.startsWith("no")) {
+                again.settle();
+                QVERIFY(!QFile::exists(QDir(dir.path()).filePath(Session)));
+            }
+            if (step.contains("write"))
+                QCOMPARE(again.write(Rows), QString());
+            if (step.contains("game"))
+                QCOMPARE(again.write(more), QString());
+            // Stopped here, without a close.
+        }
+        SessionJournal next;
+        const QList<SessionJournal::Recovered> found = next.begin(QDir(dir.path()));
+        QCOMPARE(offeredDays(dir.path(), found), offered);
+        // Its close ends every day: no session file stays.
+        next.settle();
+        QCOMPARE(next.finish(), QString());
+        QCOMPARE(QDir(dir.path()).entryList({"ZoznamZiakov_priebezny*"}, QDir::Files), {});
+    }
+
+    // A start that only keeps the left session files once: a second start
+    // right after it (a station that stopped before the question) finds
+    // the same day and the same list, and makes no second copy.
+    void keptOnceWhateverTheStarts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(put(QDir(dir.path()).filePath(Session), Rows));
+        for (int start = 0; start < 3; ++start) {
+            SessionJournal journal;
+            const QList<SessionJournal::Recovered> found = journal.begin(QDir(dir.path()));
+            QCOMPARE(offeredDays(dir.path(), found), QByteArrayList{Rows});
+        }
+        QCOMPARE(QDir(dir.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files).size(), 2);
+    }
+
+#ifdef Q_OS_WIN
+    // A session file that another program holds open (a spreadsheet, a
+    // backup, a virus scan): one that lets others delete it is replaced at
+    // once; one that does not holds up the write, which waits complete in a
+    // temporary file, is said in the problem, survives a stop, and lands as
+    // soon as the other program lets go.
+    void heldByAnotherProgram_data()
+    {
+        QTest::addColumn<bool>("sharesDelete");
+        QTest::addColumn<bool>("stops"); // the station stops while it is held
+        QTest::newRow("reader that shares deletion") << true << false;
+        QTest::newRow("reader that does not") << false << false;
+        QTest::newRow("reader that does not, station stops") << false << true;
+    }
+    void heldByAnotherProgram()
+    {
+        QFETCH(bool, sharesDelete);
+        QFETCH(bool, stops);
+        const QByteArray more = Rows + "3;4;555;Ján;1A;ZŠ;jan\r\n";
+        const QByteArray most = more + "4;0;111;Ida;1A;ZŠ;\r\n";
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto journal = std::make_unique<SessionJournal>();
+        QVERIFY(journal->begin(QDir(dir.path())).isEmpty());
+        QCOMPARE(journal->write(Rows), QString());
+        const QString session = journal->filePath();
+        HANDLE reader = ::CreateFileW(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(session).utf16()),
+            GENERIC_READ,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | (sharesDelete ? FILE_SHARE_DELETE : 0), nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(reader != INVALID_HANDLE_VALUE);
+        auto release = qScopeGuard([&] {
+            if (reader != INVALID_HANDLE_VALUE)
+                ::CloseHandle(reader);
+        });
+        const QString error = journal->write(more);
+        if (sharesDelete) {
+            QCOMPARE(error, QString());
+            QCOMPARE(readAll(session), more);
+            return;
+        }
+        QVERIFY2(error.contains("otvorený iný program"), qPrintable(error));
+        QVERIFY(journal->isHeld());
+        QVERIFY2(journal->problem().contains("zatvorte v ňom tento súbor"),
+                 qPrintable(journal->problem()));
+        QCOMPARE(readAll(session), Rows);
+        // The next game while it is held: its table waits, the older one goes.
+        QVERIFY(!journal->write(most).isEmpty());
+        const QStringList temps = QDir(dir.path()).entryList({Session + ".*"}, QDir::Files);
+        QCOMPARE(temps.size(), 1);
+        QCOMPARE(readAll(QDir(dir.path()).filePath(temps.first())), most);
+
+        if (stops) {
+            journal.reset();
+            ::CloseHandle(reader);
+            reader = INVALID_HANDLE_VALUE;
+            SessionJournal next;
+            QCOMPARE(offeredDays(dir.path(), next.begin(QDir(dir.path()))), QByteArrayList{most});
+            return;
+        }
+        QSignalSpy retried(journal.get(), &SessionJournal::retried);
+        ::CloseHandle(reader);
+        reader = INVALID_HANDLE_VALUE;
+        QVERIFY(retried.wait(5000));
+        QCOMPARE(retried.last().value(0).toString(), QString());
+        QVERIFY(!journal->isHeld());
+        QCOMPARE(journal->problem(), QString());
+        QCOMPARE(readAll(session), most);
+        QCOMPARE(QDir(dir.path()).entryList({Session + ".*"}, QDir::Files), {});
+    }
+#endif
+
+    // What a kill between a save's temporary file and its rename left is
+    // removed at the next start: only the station's own names, only files
+    // old enough not to be written by a second station now.
+    void leftoverTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto leave = [&](const QString &name, int minutesAgo) {
+            const QString path = QDir(dir.path()).filePath(name);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(Rows) != Rows.size() || !f.flush())
+                return false;
+            return f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                 QFileDevice::FileModificationTime);
+        };
+        const QStringList stale = {
+            "question_priroda.csv.aB3dE9", "ZoznamZiakov_9278029447066288128.csv.Zz0000",
+            "Poradie_2024-05-17.csv.q1W2e3", "Poradie_2024-05-17.pdf.Q1w2E3"};
+        const QStringList kept = {"question_priroda.csv.young1", "notes.csv.aB3dE9",
+                                  "question_priroda.csv.aB3dE", "question_priroda.txt.aB3dE9",
+                                  "question_priroda.csv"};
+        for (const QString &name : stale)
+            QVERIFY(leave(name, 60));
+        for (const QString &name : kept)
+            QVERIFY(leave(name, name.contains("young") ? 1 : 60));
+
+        SessionJournal journal;
+        QVERIFY(journal.begin(QDir(dir.path())).isEmpty());
+        QStringList expected = kept;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(filesIn(dir.path()).filter(QRegularExpression("^(?!ZoznamZiakov_priebezny)")),
+                 expected);
+        const QStringList lines = journal.takeLines();
+        for (const QString &name : stale)
+            QVERIFY2(lines.contains("Odstránil sa dočasný súbor " + name +
+                                    ", ktorý zostal po prerušenom ukladaní."),
+                     qPrintable(lines.join('\n')));
+        QCOMPARE(lines.size(), stale.size());
+    }
+
     // A folder that takes no files: every write says so, with the file.
     void folderThatCannotBeWritten()
     {
@@ -279,7 +492,7 @@ private slots:
         SessionJournal journal;
         QVERIFY(journal.begin(QDir(fs.path())).isEmpty());
         const QString error = journal.write(Rows);
-        QVERIFY2(error.startsWith("Unable to create file \"" +
+        QVERIFY2(error.startsWith("Súbor „" +
                                   QDir::toNativeSeparators(fs.path() + "/ZoznamZiakov_priebezny")),
                  qPrintable(error));
         QVERIFY2(error.contains("Read-only"), qPrintable(error));

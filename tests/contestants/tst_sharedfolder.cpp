@@ -361,6 +361,10 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().outcome, SessionJournal::Recovered::Kept);
         QCOMPARE(readAll(QDir(m_work).filePath(kept.first().listFile)), Rows);
+        // A day to go on with: its session file waits for the answer.
+        QVERIFY(kept.first().continuable);
+        QCOMPARE(readAll(session), Rows);
+        next.settle();
         QVERIFY(!QFileInfo::exists(session));
     }
 
@@ -410,8 +414,8 @@ private slots:
         QCOMPARE(plant(target, kind), QString());
         const QString before = describeEntry(target);
         const QString error = ListFile::write(target, Rows);
-        QVERIFY2(error.startsWith("Unable to create file \"" + QDir::toNativeSeparators(target) +
-                                  "\": " + reason),
+        QVERIFY2(error.startsWith("Súbor „" + QDir::toNativeSeparators(target) +
+                                  "“ sa nepodarilo vytvoriť: " + reason),
                  qPrintable(error));
         QCOMPARE(describeEntry(target), before);
         QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),

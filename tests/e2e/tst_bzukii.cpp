@@ -600,18 +600,12 @@ void TestBzukii::killedAndStartedAgain()
     fill(m_twin->BlinkSpeed, QStringLiteral("10"));
 
     const QString session = day.filePath(QStringLiteral("ZoznamZiakov_priebezny.csv"));
-    // Each look holds the file open for a moment, and on Windows a file
-    // held open cannot be replaced: the station's own save of it would fail.
-    // So the test looks at most four times a second.
-    QElapsedTimer lastLook;
-    qsizetype lines = 0;
+    // Read as often as a spreadsheet that the teacher keeps refreshing: on
+    // Windows each look holds the file open for a moment, and the station's
+    // save waits for it and tries again.
     auto sessionLines = [&] {
-        if (lastLook.isValid() && !lastLook.hasExpired(250))
-            return lines;
-        lastLook.start();
         QFile file(session);
-        lines = file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
-        return lines;
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : 0;
     };
     const QList<QPair<QString, const char *>> contestants = {{QStringLiteral("Anna"), "q"},
                                                              {QStringLiteral("Boris"), "w"}};
@@ -620,15 +614,9 @@ void TestBzukii::killedAndStartedAgain()
         fill(m_twin->InputName, contestants.at(c).first);
         m_user->click(at(m_twin->BtnStart));
         QVERIFY(waitUntil([this] { return allPanelsLit(); }));
-        // Wine now and then loses a key synthesised right after the click
-        // that started the game. The key goes again only while the question
-        // still waits: once taken, the chosen panel blinks.
-        for (int tries = 0; tries < 5; ++tries) {
-            m_user->type(QString::fromLatin1(contestants.at(c).second));
-            if (waitUntil([this] { return !allPanelsLit(); }, 3000))
-                break;
-            qWarning("the answer key was not taken; typed again");
-        }
+        // One key, taken the first time: the chosen panel blinks.
+        m_user->type(QString::fromLatin1(contestants.at(c).second));
+        QVERIFY(waitUntil([this] { return !allPanelsLit(); }));
         // The row is on the disk as soon as the result is shown; then the
         // station goes back to the registration page.
         QVERIFY(waitUntil([&] { return sessionLines() == 2 + c; }));

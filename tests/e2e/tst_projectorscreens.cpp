@@ -126,7 +126,6 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(EnterFolderOfThisTest(m_dir));
-        ClearQuestionArray();
         sPlayer1 = 0;
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
@@ -227,24 +226,16 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
             noContact = noContact && !registered.contains(t);
     });
 
-    // The contestant's keys, one per question, as soon as it waits.
+    // The contestant's keys, one per question, typed through the X server
+    // once the question waits.
     QList<const char *> keys = {"w", "q"}; // B right, then A wrong
-    QString answeredQuestion;
-    QTimer contestant;
-    contestant.setInterval(5);
-    connect(&contestant, &QTimer::timeout, this, [&] {
-        const QString shown = form().TextPanel->text();
-        if (keys.isEmpty() || !form().MyExit || sPlayer1 != 0 || shown == answeredQuestion ||
-            form().BackPageControl->currentIndex() != TbForm::GamePage ||
-            shown.startsWith(QStringLiteral("Počet bodov")) || shown == QStringLiteral("TextPanel"))
-            return;
-        answeredQuestion = shown;
-        m_user->key(keys.takeFirst());
+    connect(form().game(), &GameSession::phaseChanged, this, [&](GameSession::Phase phase) {
+        if (phase == GameSession::Phase::Answering && !keys.isEmpty())
+            QTimer::singleShot(0, this, [&] { m_user->key(keys.takeFirst()); });
     });
-    contestant.start();
     form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-    form().BtnStart->click(); // returns when the game is over
-    contestant.stop();
+    form().BtnStart->click();
+    QVERIFY(WaitForGameToEnd(form()));
 
     QVERIFY(keys.isEmpty());
     QCOMPARE(form().contestants()->rowCount(), 1);

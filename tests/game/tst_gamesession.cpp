@@ -1,8 +1,8 @@
-#include "board/boardlink.h"
-#include "game/gamepacer.h"
 #include "game/gamesession.h"
+#include "game/steptimer.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "tests/manualtime.h"
 #include "util/clock.h"
 
 #include <QElapsedTimer>
@@ -13,62 +13,6 @@
 #include <memory>
 
 namespace {
-
-// A clock that stands still until the pacer moves it.
-class ManualClock : public Clock
-{
-public:
-    qint64 msecs = 1000;
-    qint64 monotonicMsecs() const override { return msecs; }
-    QDateTime localDateTime() const override
-    {
-        return QDateTime(QDate(2024, 5, 17), QTime(10, 30));
-    }
-};
-
-// The test's pacer: nothing sleeps and no event loop runs. Each blink step
-// moves the clock on and is written into the game's trace; the wait for an
-// answer asks the test's contestant, and moves the clock on as well.
-class ScriptedPacer : public GamePacer
-{
-public:
-    ManualClock clock;
-    int stepMsecs = 100;
-    int waitMsecs = 0; // per turn of the answer wait
-    QStringList *trace = nullptr;
-    std::function<void()> onWait;           // each turn of the answer wait
-    std::function<void(int steps)> onPause; // after each pause
-    GameSession *game = nullptr;
-    int waits = 0;
-
-    void waitForAnswer() override
-    {
-        clock.msecs += waitMsecs;
-        // A contestant that never answers would hold the test for good.
-        if (++waits > 1000) {
-            qWarning("the answer wait goes on and on: the game is stopped");
-            game->stop();
-            return;
-        }
-        if (onWait)
-            onWait();
-    }
-    void answerTaken() override
-    {
-        waits = 0;
-        if (trace)
-            trace->append(QStringLiteral("answer taken"));
-    }
-    void pause(int steps) override
-    {
-        if (trace)
-            trace->append(QStringLiteral("pause %1").arg(steps));
-        for (int n = 0; n <= steps; ++n)
-            clock.msecs += stepMsecs;
-        if (onPause)
-            onPause(steps);
-    }
-};
 
 // The lines of the question set "name", one question per correct answer.
 QByteArray setText(const QString &name, const QString &correct)
@@ -83,20 +27,26 @@ QByteArray setText(const QString &name, const QString &correct)
 } // namespace
 
 // The game without a window: what it does, step by step, as its signals
-// and its pauses say it, with a pacer that moves a clock instead of
-// sleeping.
+// and its pauses say it. A step timer of the test's wakes the game when the
+// test fires it and moves a clock to the moment the game asked for; the
+// test's contestant answers each question on a turn of its own.
 class TestGameSession : public QObject
 {
     Q_OBJECT
 
 private:
     QuestionSets m_sets;
-    pCsv m_question;
-    std::unique_ptr<BoardLink> m_link;
-    std::unique_ptr<ScriptedPacer> m_pacer;
+    ManualClock m_clock;
+    std::unique_ptr<ManualStepTimer> m_timer;
     std::unique_ptr<GameSession> m_game;
+    int m_stepMsecs = 100;
+    qint64 m_waitMsecs = 0; // per turn of the answer wait
     QStringList m_trace;
-    QList<int> m_answers; // the contestant's buttons in turn; 0 stops the game
+    QList<int> m_answers;                     // the contestant's buttons in turn; 0 stops the game
+    std::function<void()> m_onWait;           // each turn of the answer wait
+    std::function<void(int pause)> m_onPause; // at the end of each pause, counted from 1
+    int m_pauses = 0;
+    int m_questionsShown = 0;
     struct Row
     {
         int points;
@@ -105,6 +55,50 @@ private:
     QList<Row> m_rows;
 
     GameSession &game() { return *m_game; }
+
+    // Runs the game: the contestant has a turn as soon as a question waits
+    // for an answer, and again whenever the game waits with no step due,
+    // each turn moving the clock on by m_waitMsecs; otherwise the timer is
+    // fired when a step is due. Returns once the game is idle, or when a
+    // turn leaves the game waiting with nothing more to do.
+    void run()
+    {
+        int turnedAt = -1; // the question of the last turn
+        while (game().isRunning()) {
+            const bool answering = game().phase() == GameSession::Phase::Answering;
+            if (!(answering && turnedAt != m_questionsShown) && m_timer->fire())
+                continue;
+            QVERIFY2(answering, "the game waits for nothing but an answer");
+            turnedAt = m_questionsShown;
+            const qint64 shown = game().shownAt();
+            m_clock.msecs += m_waitMsecs;
+            if (m_onWait)
+                m_onWait();
+            else
+                answer();
+            // A turn that changed nothing would repeat for good.
+            if (!m_timer->isPending() && game().isRunning() &&
+                game().phase() == GameSession::Phase::Answering && game().shownAt() == shown &&
+                m_answers.isEmpty() && !m_onWait)
+                return;
+        }
+    }
+    // The contestant's next answer from m_answers, pressed now.
+    void answer()
+    {
+        if (m_answers.isEmpty())
+            return;
+        const int button = m_answers.takeFirst();
+        if (button == 0)
+            game().stop();
+        else
+            game().press(1, button, m_clock.msecs);
+    }
+    void play(int questions)
+    {
+        QVERIFY(game().start(questions));
+        run();
+    }
 
     void loadSet(int slot, const QString &name, const QString &correct)
     {
@@ -122,7 +116,7 @@ private:
     // shows and does: each question lit while it waits, the chosen panel
     // blinking dark five times, the signal, the correct panel blinking lit
     // against dark ones five times; at the end the result, all lit, the end
-    // signal and the pauses.
+    // signal and the pauses, in blink steps.
     static QStringList expectedTrace(const QString &set, const QString &correct,
                                      const QList<int> &answers)
     {
@@ -133,28 +127,28 @@ private:
             const int chosen = answers.at(q);
             t << QStringLiteral("log Otázka z okruhu %1, otázka č. %2").arg(set).arg(q + 1)
               << QStringLiteral("question %1 %2: A B C D").arg(set).arg(q + 1) << "panels LLLL"
-              << "answer taken"
-              << "sound Click";
+              << QStringLiteral("answer taken %1").arg(chosen) << "sound Click";
             for (int i = 0; i < 5; ++i)
-                t << "panels " + GameSession::panels(chosen, false, false).toString() << "pause 2"
+                t << "panels " + GameSession::panels(chosen, false, false).toString() << "pause 3"
                   << "panels LLLL"
-                  << "pause 2";
+                  << "pause 3";
             points += chosen == right;
             t << (chosen == right ? "signal Correct" : "signal Wrong");
             for (int i = 0; i < 5; ++i)
-                t << "panels " + GameSession::panels(right, true, false).toString() << "pause 2"
+                t << "panels " + GameSession::panels(right, true, false).toString() << "pause 3"
                   << "panels DDDD"
-                  << "pause 2";
+                  << "pause 3";
         }
         return t << QStringLiteral("result %1").arg(points) << "panels LLLL"
                  << QStringLiteral("finished %1").arg(points) << "signal End"
-                 << "pause 20" << QStringLiteral("log Počet bodov: %1").arg(points)
-                 << QStringLiteral("log Čas: ") << "pause 4"
-                 << "pause 4"
-                 << "pause 4"
-                 << "pause 4"
-                 << "pause 4"
-                 << "view Registration";
+                 << "pause 21" << QStringLiteral("log Počet bodov: %1").arg(points)
+                 << QStringLiteral("log Čas: ") << "pause 5"
+                 << "pause 5"
+                 << "pause 5"
+                 << "pause 5"
+                 << "pause 5"
+                 << "view Registration"
+                 << "ended";
     }
 
     // The trace without the time, which expectedTrace cannot know.
@@ -182,26 +176,29 @@ private Q_SLOTS:
     void init()
     {
         m_sets.fill(pQuestion());
-        m_question = pCsv();
-        m_link = std::make_unique<BoardLink>();
-        m_pacer = std::make_unique<ScriptedPacer>();
-        Clock::setInstance(&m_pacer->clock);
-        m_game = std::make_unique<GameSession>(*m_link, m_sets, m_question);
-        m_game->setPacer(m_pacer.get());
-        m_pacer->game = m_game.get();
-        m_pacer->trace = &m_trace;
+        m_clock = ManualClock();
+        Clock::setInstance(&m_clock);
+        m_timer = std::make_unique<ManualStepTimer>(m_clock);
+        m_game = std::make_unique<GameSession>(m_sets);
+        m_game->setStepTimer(m_timer.get());
+        m_stepMsecs = 100;
+        m_game->setStepMsecs([this] { return m_stepMsecs; });
+        m_waitMsecs = 0;
         m_trace.clear();
         m_answers.clear();
         m_rows.clear();
-        // The contestant answers each question with the next button.
-        m_pacer->onWait = [this] {
-            if (m_answers.isEmpty())
-                return;
-            const int button = m_answers.takeFirst();
-            if (button == 0)
-                game().stop();
-            else
-                m_link->setPlayer(1, quint8(button));
+        m_onWait = nullptr;
+        m_onPause = nullptr;
+        m_pauses = 0;
+        m_questionsShown = 0;
+        // Each pause as the blink steps it lasts.
+        m_timer->onWake = [this](qint64 ahead) {
+            m_trace << QStringLiteral("pause %1").arg(ahead / qMax(1, m_stepMsecs));
+        };
+        m_timer->onFire = [this] {
+            ++m_pauses;
+            if (m_onPause)
+                m_onPause(m_pauses);
         };
 
         GameSession *g = m_game.get();
@@ -220,22 +217,27 @@ private Q_SLOTS:
         });
         connect(g, &GameSession::questionShown, this,
                 [this](const QString &question, const QStringList &answers) {
+                    ++m_questionsShown;
                     m_trace << "question " + question + ": " + answers.join(' ');
                 });
         connect(g, &GameSession::panelsChanged, this,
                 [this](const PanelStates &p) { m_trace << "panels " + p.toString(); });
+        connect(g, &GameSession::answerTaken, this,
+                [this](int button) { m_trace << QStringLiteral("answer taken %1").arg(button); });
         connect(g, &GameSession::resultShown, this,
                 [this](int points) { m_trace << QStringLiteral("result %1").arg(points); });
         connect(g, &GameSession::finished, this, [this](int points, qint64 tenths) {
             m_trace << QStringLiteral("finished %1").arg(points);
             m_rows.append({points, tenths});
         });
+        connect(g, &GameSession::ended, this, [this] { m_trace << "ended"; });
         connect(g, &GameSession::logLine, this,
                 [this](const QString &l) { m_trace << "log " + l; });
     }
     void cleanup()
     {
         m_game.reset();
+        m_timer.reset();
         Clock::setInstance(nullptr);
     }
 
@@ -256,10 +258,10 @@ private Q_SLOTS:
         QFETCH(int, points);
         loadSet(0, "S", correct);
         m_answers = answers;
-        m_pacer->waitMsecs = 250;
-        const qint64 start = m_pacer->clock.msecs;
+        m_waitMsecs = 250;
+        const qint64 start = m_clock.msecs;
 
-        game().play(correct.size());
+        play(correct.size());
 
         QCOMPARE(traceWithoutTime(), expectedTrace("S", correct, answers));
         // The time: the waits and the 60 steps of each question's flashes,
@@ -275,7 +277,9 @@ private Q_SLOTS:
         QVERIFY(!game().clockTimer()->isActive());
         QCOMPARE(game().state().gmPointer, correct.size() + 1);
         // Six pauses per flash pass ... and 21 + 5 x 5 steps at the end.
-        QCOMPARE(m_pacer->clock.msecs - start, correct.size() * (250 + 60 * 100) + (21 + 25) * 100);
+        QCOMPARE(m_clock.msecs - start, correct.size() * (250 + 60 * 100) + (21 + 25) * 100);
+        QVERIFY(!game().isRunning());
+        QVERIFY(!m_timer->isPending());
     }
 
     // A line that cannot be played is not asked: it would count every
@@ -326,7 +330,7 @@ private Q_SLOTS:
         set.Name = "S";
         for (int i = 0; i < questions; ++i)
             m_answers << 1;
-        game().play(questions);
+        play(questions);
         QCOMPARE(logLines().mid(0, log.size()), log);
         QCOMPARE(m_trace.filter(QRegularExpression("^question ")).size(), questions);
         QCOMPARE(set.Pointer, pointer);
@@ -349,7 +353,7 @@ private Q_SLOTS:
         bad.Name = "Zlý";
         loadSet(1, "Dobrý", "12");
         m_answers = {1, 2, 1};
-        game().play(3);
+        play(3);
         const QStringList lines = logLines();
         QCOMPARE(lines.filter("Otázka z okruhu Zlý").size(), 0);
         QCOMPARE(
@@ -376,25 +380,32 @@ private Q_SLOTS:
         m_sets[1].Checked = false;
         m_trace.clear();
         m_rows.clear();
-        game().play(3);
+        play(3);
         QCOMPARE(logLines().filter("Nepridelené okruhy.").size(), 1);
         QCOMPARE(m_trace.filter(QRegularExpression("^question ")).size(), 0);
         QCOMPARE(m_rows.first().points, 0);
     }
 
-    // Only the first player's buttons answer: a press of the second
-    // player's latches for the key emulation, and the game waits on.
-    void secondPlayerDoesNotAnswer()
+    // Only the first player's buttons answer: a press of another player, or
+    // of no button, is passed over and the game waits on.
+    void otherPressesDoNotAnswer()
     {
         loadSet(0, "S", "1");
         int turns = 0;
-        m_pacer->onWait = [&] {
-            if (++turns == 1)
-                m_link->setPlayer(2, 1);
+        m_onWait = [&] {
+            ++turns;
+            if (turns == 1)
+                game().press(2, 1, m_clock.msecs);
+            else if (turns == 2)
+                game().press(6, 4, m_clock.msecs);
+            else if (turns == 3)
+                game().press(1, 0, m_clock.msecs);
+            else if (turns == 4)
+                game().press(1, 5, m_clock.msecs);
             else if (turns == 5)
                 game().stop();
         };
-        game().play(1);
+        play(1);
         QCOMPARE(turns, 5);
         QCOMPARE(m_rows.size(), 0);
         QCOMPARE(m_trace.filter(QRegularExpression("^(panels|signal)")),
@@ -412,7 +423,7 @@ private Q_SLOTS:
         set.Name = "T";
         QSignalSpy shown(m_game.get(), &GameSession::questionShown);
         m_answers = {2};
-        game().play(1);
+        play(1);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().at(0).toString(), QString("Koľko je <b>2</b>?"));
         QCOMPARE(shown.first().at(1).toStringList(), (QStringList{"jeden", "dva", "tri", "štyri"}));
@@ -436,13 +447,14 @@ private Q_SLOTS:
         QFETCH(qint64, tenths);
         QFETCH(QString, shown);
         loadSet(0, "S", "1");
-        m_pacer->stepMsecs = 0;
-        m_pacer->waitMsecs = elapsed;
+        // Steps of 1 ms: the flashes of the question take 60 ms of it.
+        m_stepMsecs = 1;
+        m_waitMsecs = elapsed - 60;
         // A tick during the game changes nothing of the end.
-        m_pacer->onPause = [this](int) { game().tick(); };
+        m_onPause = [this](int) { game().tick(); };
         m_answers = {1};
         QSignalSpy result(m_game.get(), &GameSession::resultShown);
-        game().play(1);
+        play(1);
         QCOMPARE(game().state().gmTime, tenths);
         QCOMPARE(result.first().at(1).toLongLong(), tenths);
         QCOMPARE(m_rows.first().tenths, tenths);
@@ -457,10 +469,10 @@ private Q_SLOTS:
     {
         loadSet(0, "S", "12");
         m_answers = {0};
-        game().play(2);
+        play(2);
         QCOMPARE(m_trace.mid(m_trace.indexOf("panels LLLL")),
-                 (QStringList{"panels LLLL", "answer taken", "sound Click", "panels LLLL",
-                              "pause 2", "panels LLLL", "pause 2"}));
+                 (QStringList{"panels LLLL", "answer taken 0", "sound Click", "panels LLLL",
+                              "pause 3", "panels LLLL", "pause 3", "ended"}));
         QVERIFY(!m_trace.contains("signal End"));
         QCOMPARE(m_rows.size(), 0);
         QVERIFY(!game().state().MyExit);
@@ -468,9 +480,9 @@ private Q_SLOTS:
         QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 1"});
 
         // The next game starts its clock afresh.
-        m_pacer->stepMsecs = 0;
+        m_stepMsecs = 1;
         m_answers = {1};
-        game().play(1);
+        play(1);
         QCOMPARE(m_rows.size(), 1);
         QCOMPARE(m_rows.first().tenths, 0);
         QVERIFY(!game().clockTimer()->isActive());
@@ -503,15 +515,16 @@ private Q_SLOTS:
         QFETCH(bool, goesOn);
         loadSet(0, "S", "1");
         m_answers = {1};
-        int made = 0;
-        m_pacer->onPause = [&](int) {
-            if (++made == atPause)
+        m_onPause = [&](int made) {
+            if (made == atPause)
                 game().stop();
         };
-        game().play(1);
-        QCOMPARE(made, pauses);
+        play(1);
+        QCOMPARE(m_pauses, pauses);
         QCOMPARE(m_rows.size(), row ? 1 : 0);
-        QCOMPARE(m_trace.last() == "view Registration", backToRegistration);
+        QCOMPARE(m_trace.contains("view Registration"), backToRegistration);
+        QCOMPARE(m_trace.last(), QString("ended"));
+        QVERIFY(!game().isRunning());
         QCOMPARE(game().state().MyExit, goesOn);
     }
 
@@ -521,12 +534,12 @@ private Q_SLOTS:
     {
         loadSet(0, "S", "1");
         m_sets[0].Checked = false;
-        game().play(3);
+        play(3);
         QCOMPARE(m_trace,
                  (QStringList{"started", "signal Start", "view Game", "log Nepridelené okruhy.",
-                              "result 0", "panels LLLL", "finished 0", "signal End", "pause 20",
-                              "log Počet bodov: 0", "log Čas: 0s", "pause 4", "pause 4", "pause 4",
-                              "pause 4", "pause 4", "view Registration"}));
+                              "result 0", "panels LLLL", "finished 0", "signal End", "pause 21",
+                              "log Počet bodov: 0", "log Čas: 0s", "pause 5", "pause 5", "pause 5",
+                              "pause 5", "pause 5", "view Registration", "ended"}));
         QCOMPARE(m_rows.size(), 1);
     }
 
@@ -558,7 +571,7 @@ private Q_SLOTS:
         for (const QString &expected : asked) {
             m_trace.clear();
             m_answers = QList<int>(questions, 1);
-            game().play(questions);
+            play(questions);
             QStringList got;
             for (const QString &line : questionLines()) {
                 const QRegularExpressionMatch m =
@@ -590,7 +603,7 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         loadSet(0, "S", correct);
         m_answers = QList<int>(5, 1);
-        game().play(questions);
+        play(questions);
         QCOMPARE(questionLines(), asked);
         QCOMPARE(m_answers.size(), 5 - questions);
         QCOMPARE(m_rows.first().points, questions == 1 ? 1 : 3);
@@ -607,66 +620,145 @@ private Q_SLOTS:
             if (s == GameSession::Signal::Correct && ++correct == 2)
                 m_sets[0].Checked = false;
         });
-        game().play(3);
+        play(3);
         QCOMPARE(questionLines().size(), 2);
         QVERIFY(logLines().contains("Nepridelené okruhy."));
         QCOMPARE(m_rows.first().points, 2);
     }
 
     // A press during the chosen-answer flash does not change the answer; a
-    // press latched during the correct-answer flash does not answer the
-    // next question, which clears it when it is shown.
-    void pressesDuringFlashes()
+    // press during the correct-answer flash does not answer the next
+    // question; a press stamped before the answers showed (its bytes came
+    // while the last flash still ran) answers nothing either.
+    void pressesOutsideTheWait()
     {
         loadSet(0, "S", "22");
-        int pausesMade = 0;
-        m_pacer->onPause = [&](int) {
-            ++pausesMade;
-            if (pausesMade == 3 || pausesMade == 15) // a flash of question 1
-                m_link->setPlayer(1, 2);
+        m_onPause = [&](int made) {
+            if (made == 3 || made == 15) // a flash of question 1
+                game().press(1, 2, m_clock.msecs);
         };
-        QList<int> seenAtWait;
-        m_pacer->onWait = [&] {
-            seenAtWait << m_link->player(1);
-            m_link->setPlayer(1, 1);
+        int turns = 0;
+        m_onWait = [&] {
+            ++turns;
+            if (turns == 1 || turns == 3) {
+                game().press(1, 2, game().shownAt() - 1);
+                QCOMPARE(game().phase(), GameSession::Phase::Answering);
+            } else {
+                game().press(1, 1, m_clock.msecs);
+            }
         };
-        game().play(2);
-        QCOMPARE(seenAtWait, (QList<int>{0, 0}));
+        play(2);
+        QCOMPARE(turns, 4);
         QCOMPARE(m_trace.filter("signal"),
                  (QStringList{"signal Start", "signal Wrong", "signal Wrong", "signal End"}));
         QCOMPARE(m_rows.first().points, 0);
     }
 
-    // A second game started inside the first (from its answer wait) sets up
-    // the shared state afresh, runs to its end and adds its own row; the
-    // first then finishes the question it was on with the answer still
-    // latched and the question the second left, and ends with the clock
-    // the second left.
-    void nestedGame()
+    // The answer time is the press's own: a press whose bytes were read
+    // 40 ms before the game came round to it counts from when it came, and
+    // the flash after it keeps to the steps from that moment, so the signal
+    // comes 30 steps after the press however late the press was handled.
+    void pressTimedByItsStamp()
     {
-        loadSet(0, "S", "1111");
-        m_pacer->waitMsecs = 100;
-        bool nested = false;
-        m_pacer->onWait = [&] {
-            if (nested) {
-                m_link->setPlayer(1, quint8(m_answers.isEmpty() ? 1 : m_answers.takeFirst()));
-                return;
-            }
-            nested = true;
-            m_answers = {1, 2};
-            game().play(2);
+        loadSet(0, "S", "1");
+        QSignalSpy taken(m_game.get(), &GameSession::answerTaken);
+        qint64 pressedAt = 0;
+        qint64 signalledAt = 0;
+        connect(m_game.get(), &GameSession::signalRequested, this, [&](GameSession::Signal s) {
+            if (s == GameSession::Signal::Correct)
+                signalledAt = m_clock.msecs;
+        });
+        m_onWait = [&] {
+            pressedAt = game().shownAt() + 1200;
+            m_clock.msecs = pressedAt + 40;
+            game().press(1, 1, pressedAt);
         };
-        game().play(2);
+        play(1);
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken.first().at(1).toLongLong(), qint64(1200));
+        QCOMPARE(signalledAt - pressedAt, qint64(30 * 100));
+        // 1.2 s of answer and 60 steps of flashes.
+        QCOMPARE(m_rows.first().tenths, qint64(12 + 60));
+    }
+
+    // A press stamped later than the clock's now (a clock of another
+    // thread a hair ahead) counts as now.
+    void pressFromTheFutureCountsAsNow()
+    {
+        loadSet(0, "S", "1");
+        QSignalSpy taken(m_game.get(), &GameSession::answerTaken);
+        m_onWait = [&] {
+            m_clock.msecs += 500;
+            game().press(1, 1, m_clock.msecs + 3);
+        };
+        play(1);
+        QCOMPARE(taken.first().at(1).toLongLong(), qint64(500));
+        QCOMPARE(m_rows.first().tenths, qint64(5 + 60));
+    }
+
+    // A game in play is the only one: a second start changes nothing, and
+    // the first game ends with its own clock and one row.
+    void secondStartRefused()
+    {
+        loadSet(0, "S", "11");
+        m_waitMsecs = 100;
+        int turns = 0;
+        m_onWait = [&] {
+            if (++turns == 1) {
+                QVERIFY(!game().start(5));
+                QCOMPARE(game().state().gmCount, 2);
+                QCOMPARE(game().state().gmPointer, 1);
+            }
+            game().press(1, 1, m_clock.msecs);
+        };
+        play(2);
         QCOMPARE(m_trace.filter("signal"),
-                 (QStringList{"signal Start", "signal Start", "signal Correct", "signal Wrong",
-                              "signal End", "signal Wrong", "signal End"}));
-        QCOMPARE(m_rows.size(), 2);
-        QCOMPARE(m_rows.at(0).points, 1);
-        QCOMPARE(m_rows.at(1).points, 0);
-        QCOMPARE(m_rows.at(1).tenths, m_rows.at(0).tenths);
-        QCOMPARE(m_trace.filter("view"),
-                 (QStringList{"view Game", "view Game", "view Registration", "view Registration"}));
-        QCOMPARE(questionLines().size(), 3);
+                 (QStringList{"signal Start", "signal Correct", "signal Correct", "signal End"}));
+        QCOMPARE(m_trace.filter("started").size(), 1);
+        QCOMPARE(m_rows.size(), 1);
+        QCOMPARE(m_rows.first().points, 2);
+        QCOMPARE(m_rows.first().tenths, qint64(2 * (1 + 60)));
+    }
+
+    // Aborted (the window closes): nothing more happens, no row, no step.
+    void abortEndsAtOnce_data()
+    {
+        QTest::addColumn<int>("atPause"); // 0: in the answer wait
+        QTest::addColumn<bool>("row");
+        QTest::newRow("in the answer wait") << 0 << false;
+        QTest::newRow("in the chosen flash") << 3 << false;
+        QTest::newRow("in the final pause") << 23 << true;
+    }
+    void abortEndsAtOnce()
+    {
+        QFETCH(int, atPause);
+        QFETCH(bool, row);
+        loadSet(0, "S", "1");
+        m_onPause = [&](int made) {
+            if (made == atPause)
+                game().abort();
+        };
+        m_onWait = [&] {
+            if (atPause == 0)
+                game().abort();
+            else
+                game().press(1, 1, m_clock.msecs);
+        };
+        QVERIFY(game().start(1));
+        run();
+        QVERIFY(!game().isRunning());
+        QVERIFY(!m_timer->isPending());
+        QVERIFY(!game().clockTimer()->isActive());
+        QCOMPARE(m_rows.size(), row ? 1 : 0);
+        QVERIFY(!m_trace.contains("view Registration"));
+        QCOMPARE(m_trace.last(), QString("ended"));
+        // After an abort the game starts again as new.
+        m_onPause = nullptr;
+        m_onWait = nullptr;
+        m_answers = {1};
+        m_rows.clear();
+        play(1);
+        QCOMPARE(m_rows.size(), 1);
     }
 
     // A board pulled out during a board game: the time it is away is not
@@ -713,7 +805,7 @@ private Q_SLOTS:
         QFETCH(qint64, tenths);
         QFETCH(QList<bool>, waits);
         loadSet(0, "S", "1");
-        m_pacer->waitMsecs = 1000;
+        m_waitMsecs = 1000;
         QSignalSpy waited(m_game.get(), &GameSession::boardWaitChanged);
         qint64 timeAtLoss = -1;
         bool playing = false;
@@ -731,13 +823,12 @@ private Q_SLOTS:
                     QCOMPARE(game().state().gmTime, timeAtLoss);
                 game().setBoardLost(false);
             } else if (what == "keyboard") {
-                m_link->state().block = true;
-                game().updateBoardWait();
+                game().setAnsweredOnBoard(false);
             } else if (what == "answer") {
-                m_link->setPlayer(1, 1);
+                game().press(1, 1, m_clock.msecs);
             }
         };
-        auto run = [&](const QString &when, int n) {
+        auto happen = [&](const QString &when, int n) {
             for (const QString &e : events) {
                 const QStringList f = e.split(' ');
                 if (f.at(0) == when && f.at(1).toInt() == n)
@@ -747,15 +838,15 @@ private Q_SLOTS:
         for (const QString &what : before)
             act(what);
         playing = true;
-        int turns = 0, pauses = 0;
-        m_pacer->onWait = [&] { run("wait", ++turns); };
-        m_pacer->onPause = [&](int) {
-            run("pause", ++pauses);
+        int turns = 0;
+        m_onWait = [&] { happen("wait", ++turns); };
+        m_onPause = [&](int pauses) {
+            happen("pause", pauses);
             // The clock's ticks, as long as it runs.
             if (game().clockTimer()->isActive())
                 game().tick();
         };
-        game().play(1);
+        play(1);
         QCOMPARE(m_rows.size(), 1);
         QCOMPARE(m_rows.first().points, 1);
         QCOMPARE(m_rows.first().tenths, tenths);
@@ -774,24 +865,182 @@ private Q_SLOTS:
         loadSet(0, "S", "11");
         QSignalSpy waited(m_game.get(), &GameSession::boardWaitChanged);
         m_answers = {0}; // stopped in the wait
-        game().play(2);
+        play(2);
         QVERIFY(!game().waitingForBoard());
         game().setBoardLost(true);
         QVERIFY(!game().waitingForBoard());
         QCOMPARE(waited.size(), 0);
 
-        m_pacer->waitMsecs = 1000;
+        m_waitMsecs = 1000;
         int turns = 0;
-        m_pacer->onWait = [&] {
+        m_onWait = [&] {
             QVERIFY(game().waitingForBoard());
             if (++turns == 4) {
                 game().setBoardLost(false);
-                m_link->setPlayer(1, 1);
+                game().press(1, 1, m_clock.msecs);
             }
         };
-        game().play(1);
+        play(1);
         QCOMPARE(waited.size(), 2);
         QCOMPARE(m_rows.last().tenths, qint64(60));
+    }
+
+    // A group game of three players, each on their own buttons: A answers
+    // right at once, B wrong a little later, C never; each question is
+    // closed by the operator. The answers are revealed together with the
+    // correct panel's flash; each player's time is the sum of their answer
+    // times, the unanswered question counting until it closed.
+    void groupPlayThrough()
+    {
+        loadSet(0, "S", "12");
+        QList<QList<GameSession::Mark>> revealed;
+        connect(m_game.get(), &GameSession::answersRevealed, this,
+                [&](const QList<GameSession::Mark> &marks) { revealed << marks; });
+        QSignalSpy answered(m_game.get(), &GameSession::playerAnswered);
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        QSignalSpy single(m_game.get(), &GameSession::finished);
+        m_onWait = [&] {
+            const qint64 shown = game().shownAt();
+            const int right = game().question().i6;
+            m_clock.msecs = shown + 100;
+            game().press(1, right, m_clock.msecs);
+            m_clock.msecs = shown + 250;
+            game().press(2, right % 4 + 1, m_clock.msecs);
+            QVERIFY(game().hasAnswered(1) && game().hasAnswered(2) && !game().hasAnswered(3));
+            m_clock.msecs = shown + 900;
+            game().closeQuestion();
+        };
+        QVERIFY(game().startGroup(2, {3, 1, 2}));
+        QCOMPARE(game().players(), (QList<int>{1, 2, 3}));
+        run();
+
+        using M = GameSession::Mark;
+        QCOMPARE(revealed, (QList<QList<M>>{{M::Right, M::Wrong, M::Unanswered},
+                                            {M::Right, M::Wrong, M::Unanswered}}));
+        QCOMPARE(answered.size(), 4);
+        QCOMPARE(answered.at(0).first().toInt(), 1);
+        QCOMPARE(answered.at(1).first().toInt(), 2);
+        QCOMPARE(m_trace.filter("signal"),
+                 (QStringList{"signal Start", "signal Correct", "signal Correct", "signal End"}));
+        // No chosen panel blinks: the correct one does, from the close on.
+        QCOMPARE(m_trace.filter("panels").mid(0, 3),
+                 (QStringList{"panels LLLL", "panels LDDD", "panels DDDD"}));
+        QCOMPARE(single.size(), 0);
+        QCOMPARE(finished.size(), 1);
+        const auto results = finished.first().first().value<QList<GameSession::PlayerResult>>();
+        QCOMPARE(results.size(), 3);
+        QCOMPARE(results.at(0), (GameSession::PlayerResult{1, 2, 200}));
+        QCOMPARE(results.at(1), (GameSession::PlayerResult{2, 0, 500}));
+        QCOMPARE(results.at(2), (GameSession::PlayerResult{3, 0, 1800}));
+        QCOMPARE(logLines().mid(logLines().size() - 3),
+                 (QStringList{"Hráč A: Počet bodov: 2, Čas: 0s", "Hráč B: Počet bodov: 0, Čas: 0s",
+                              "Hráč C: Počet bodov: 0, Čas: 1s"}));
+        QVERIFY(m_trace.contains("view Registration"));
+    }
+
+    // A player's first press counts: a later one of the same player, one of
+    // a player who does not take part, one before the answers showed and
+    // one with no button change nothing. The question closes by itself at
+    // the last player's press, which is where that player's time ends.
+    void groupFirstPressCounts()
+    {
+        loadSet(0, "S", "3");
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        QList<GameSession::Mark> marks;
+        connect(m_game.get(), &GameSession::answersRevealed, this,
+                [&](const QList<GameSession::Mark> &m) { marks = m; });
+        m_onWait = [&] {
+            const qint64 shown = game().shownAt();
+            game().press(2, 3, shown - 5);
+            game().press(4, 3, shown + 1);
+            game().press(2, 0, shown + 2);
+            QVERIFY(!game().hasAnswered(2));
+            m_clock.msecs = shown + 40;
+            game().press(2, 1, m_clock.msecs);
+            game().press(2, 3, m_clock.msecs);
+            QCOMPARE(game().phase(), GameSession::Phase::Answering);
+            // Two bytes read in one go: both stamped alike, in their order.
+            m_clock.msecs = shown + 43;
+            game().press(5, 3, m_clock.msecs);
+            QCOMPARE(game().phase(), GameSession::Phase::CorrectFlash);
+            game().press(5, 1, m_clock.msecs);
+        };
+        QVERIFY(game().startGroup(1, {2, 5}));
+        run();
+        using M = GameSession::Mark;
+        QCOMPARE(marks, (QList<M>{M::Wrong, M::Right}));
+        const auto results = finished.first().first().value<QList<GameSession::PlayerResult>>();
+        QCOMPARE(results, (QList<GameSession::PlayerResult>{{2, 0, 40}, {5, 1, 43}}));
+    }
+
+    // The time limit closes a question nobody finished; it stands while the
+    // game waits for its board, and that wait counts for nobody.
+    void groupTimeLimit()
+    {
+        loadSet(0, "S", "11");
+        QList<QPair<qint64, bool>> left;
+        connect(m_game.get(), &GameSession::timeLeftChanged, this,
+                [&](qint64 msecs, bool running) { left << qMakePair(msecs, running); });
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        int questions = 0;
+        m_onWait = [&] {
+            ++questions;
+            const qint64 shown = game().shownAt();
+            if (questions == 1) {
+                m_clock.msecs = shown + 700;
+                game().press(1, 1, m_clock.msecs);
+                // Nothing more: the limit's wake closes the question.
+                QCOMPARE(m_timer->at(), shown + 5000);
+                return;
+            }
+            m_clock.msecs = shown + 2000;
+            game().setBoardLost(true);
+            QVERIFY(!m_timer->isPending());
+            m_clock.msecs += 30000;
+            game().setBoardLost(false);
+            QCOMPARE(m_timer->at(), m_clock.msecs + 3000);
+        };
+        QVERIFY(game().startGroup(2, {1, 2}, 5));
+        run();
+        QCOMPARE(questions, 2);
+        QCOMPARE(left, (QList<QPair<qint64, bool>>{
+                           {5000, true}, {5000, true}, {3000, false}, {3000, true}}));
+        const auto results = finished.first().first().value<QList<GameSession::PlayerResult>>();
+        // A: 0.7 s, then 5 s unanswered; B: 5 s twice.
+        QCOMPARE(results,
+                 (QList<GameSession::PlayerResult>{{1, 1, 700 + 5000}, {2, 0, 5000 + 5000}}));
+    }
+
+    // Esc stops a group game as a single one: no results, no rows.
+    void groupStopped()
+    {
+        loadSet(0, "S", "11");
+        QSignalSpy finished(m_game.get(), &GameSession::groupFinished);
+        m_onWait = [&] {
+            game().press(1, 1, m_clock.msecs);
+            game().stop();
+        };
+        QVERIFY(game().startGroup(2, {1, 2}));
+        run();
+        QVERIFY(!game().isRunning());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(m_trace.filter("signal"), QStringList{"signal Start"});
+        QCOMPARE(m_trace.last(), QString("ended"));
+    }
+
+    void groupPlayersRefused_data()
+    {
+        QTest::addColumn<QList<int>>("players");
+        QTest::newRow("nobody") << QList<int>{};
+        QTest::newRow("player 0") << QList<int>{0, 1};
+        QTest::newRow("player 7") << QList<int>{2, 7};
+    }
+    void groupPlayersRefused()
+    {
+        QFETCH(QList<int>, players);
+        QVERIFY(!game().startGroup(3, players));
+        QVERIFY(!game().isRunning());
+        QVERIFY(m_trace.isEmpty());
     }
 
     // The panels for each answer and mode, A to D.
@@ -826,13 +1075,13 @@ private Q_SLOTS:
         for (int k = 0; k < 100; ++k)
             correct += QChar('1' + k % 4);
         loadSet(0, "S", correct);
-        m_pacer->onWait = [this] {
-            const int asked = m_question.p1.mid(2).toInt();
-            m_link->setPlayer(1, quint8(asked % 3 == 0 ? 1 : m_question.i6));
+        m_onWait = [this] {
+            const int asked = game().question().p1.mid(2).toInt();
+            game().press(1, asked % 3 == 0 ? 1 : game().question().i6, m_clock.msecs);
         };
         QElapsedTimer took;
         took.start();
-        game().play(100);
+        play(100);
         qInfo("a game of 100 questions took %lld ms", took.elapsed());
         QCOMPARE(questionLines().size(), 100);
         QCOMPARE(questionLines().last(), QString("Otázka z okruhu S, otázka č. 100"));
@@ -842,6 +1091,8 @@ private Q_SLOTS:
         QCOMPARE(m_rows.first().points, 67 + 8);
         QCOMPARE(m_rows.first().tenths, 100 * 60);
         QCOMPARE(m_trace.filter("pause").size(), 100 * 20 + 6);
+        // The wake-ups are the pauses: nothing polls or waits between them.
+        QCOMPARE(m_pauses, 100 * 20 + 6);
     }
 };
 

@@ -90,9 +90,9 @@ class TestProjector : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TbForm> m_form;
-    QuickPacer m_quick;
-    QTimer *m_driver = nullptr;
-    QList<int> m_answers; // the contestant's buttons, one per question
+    std::unique_ptr<QuickStepTimer> m_quick;
+    QList<int> m_answers;           // the contestant's buttons, one per question
+    std::function<void()> m_onWait; // instead of the next button
 
     TbForm &form() { return *m_form; }
 
@@ -115,19 +115,22 @@ private:
         QVERIFY(form().LoadQuestionSet(file, form().QuestionCheckList->count()));
     }
 
-    // The game waits for the contestant's button.
-    bool waitingForAnswer() const
+    // The game waits for the contestant's button: the next one comes.
+    void answerTurn()
     {
-        const QString shown = m_form->TextPanel->text();
-        return sPlayer1 == 0 && m_form->MyExit &&
-               m_form->BackPageControl->currentIndex() == TbForm::GamePage &&
-               shown != "TextPanel" && !shown.startsWith("Počet bodov: ");
+        if (!m_form || form().game()->phase() != GameSession::Phase::Answering)
+            return;
+        if (m_onWait)
+            m_onWait();
+        else if (!m_answers.isEmpty())
+            form().game()->press(1, m_answers.takeFirst(), Clock::instance().monotonicMsecs());
     }
 
     void play()
     {
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
         form().BtnStart->click();
+        QVERIFY(WaitForGameToEnd(form()));
     }
 
     // Picks the screen in the button's menu, as the operator does.
@@ -153,7 +156,6 @@ private slots:
     {
         QVERIFY(plugProjector());
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        ClearQuestionArray();
         sPlayer1 = 0;
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
@@ -166,16 +168,14 @@ private slots:
         form().KeyboardCheck->setChecked(true);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        form().game()->setPacer(&m_quick);
+        m_quick = std::make_unique<QuickStepTimer>();
+        form().game()->setStepTimer(m_quick.get());
         m_answers.clear();
-        m_driver = new QTimer(m_form.get());
-        m_driver->setInterval(1);
-        connect(m_driver, &QTimer::timeout, this, [this] {
-            if (waitingForAnswer() && !m_answers.isEmpty())
-                sPlayer1 = quint8(m_answers.takeFirst());
+        m_onWait = nullptr;
+        connect(form().game(), &GameSession::phaseChanged, this, [this](GameSession::Phase p) {
+            if (p == GameSession::Phase::Answering)
+                QTimer::singleShot(0, this, &TestProjector::answerTurn);
         });
-        m_driver->start();
-        m_quick.onStep = nullptr;
     }
 
     void cleanup()
@@ -331,12 +331,10 @@ private slots:
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         bool sawGame = false;
-        connect(m_driver, &QTimer::timeout, this, [&] {
-            if (waitingForAnswer()) {
-                sawGame = projector->showsGame();
-                QTest::keyClick(m_form.get(), Qt::Key_Escape);
-            }
-        });
+        m_onWait = [&] {
+            sawGame = projector->showsGame();
+            QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        };
         play();
         QVERIFY(sawGame);
         QCOMPARE(form().contestants()->rowCount(), 0);

@@ -10,7 +10,6 @@ private slots:
     void parse_data();
     void parse();
     void replacesFormerContent();
-    void globalStartsEmpty();
 };
 
 void TestPCsv::parse_data()
@@ -103,13 +102,6 @@ void TestPCsv::replacesFormerContent()
     pCsv copy = rec;
     LoadCSV(rec, "y");
     QCOMPARE(copy.p1, QByteArray("x"));
-}
-
-void TestPCsv::globalStartsEmpty()
-{
-    QVERIFY(MyCSV.str.isEmpty() && MyCSV.p1.isEmpty() && MyCSV.p6.isEmpty());
-    QCOMPARE(int(MyCSV.i6), 0);
-    QCOMPARE(MyCSV.Count, 0);
 }
 
 QTEST_APPLESS_MAIN(TestPCsv)

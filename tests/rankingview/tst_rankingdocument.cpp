@@ -1,6 +1,7 @@
 #include "ranking/rankingmodel.h"
 #include "rankingview/rankingdocument.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
@@ -208,5 +209,25 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRankingDocument)
+// With --write-pdf FILE, writes the PDF of a small ranking into FILE for a
+// PDF reader of another system to check (the Windows build's, under Wine).
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--write-pdf")) {
+        const RankingDocument document(
+            {ranked(1, "Ján Novák", 7, 421), ranked(2, "Eva Malá", 6, 1662, "ZŠ Hradná")},
+            QStringLiteral("Trieda: 2B"), Day);
+        QFile file(arguments.at(2));
+        const QByteArray pdf = document.pdf();
+        return !pdf.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size()
+                   ? 0
+                   : 1;
+    }
+    TestRankingDocument test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_rankingdocument.moc"

@@ -10,9 +10,39 @@
 #include <functional>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 Q_DECLARE_METATYPE(StationSetup)
 using Edit = std::function<void(QSettings &)>;
 Q_DECLARE_METATYPE(Edit)
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What stands at path, as far as a test can tell without opening a pipe.
+QString entryAt(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return "link to " + info.symLinkTarget();
+    if (!info.exists())
+        return "nothing";
+    if (info.isDir())
+        return "folder";
+    if (!info.isFile())
+        return "special";
+    return "file of " + QString::number(info.size()) +
+           " bytes: " + QString::fromLatin1(readAll(path).left(40).toHex());
+}
+
+} // namespace
 
 // The set-up kept between runs, in a settings file of the test's own (never
 // the user's): what is saved comes back, a file edited by hand gives only
@@ -205,6 +235,99 @@ private slots:
             edit(raw);
         }
         QVERIFY(SetupStore::inFile(file())->load() == expected);
+    }
+
+    // Entries at the file's name that are no set-up of the station's: the
+    // start names each for what it is and starts with the defaults. Links,
+    // pipes, folders, files too large or of another version stand as they
+    // are, whatever the station saves; a file that is no settings file at
+    // all is replaced by the first save. Neither the file nor the lock file
+    // beside it is opened while it is a pipe.
+    void strangeEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("note");  // what the start says, in part
+        QTest::addColumn<bool>("replaced"); // by the first save
+#ifndef Q_OS_WIN
+        QTest::newRow("pipe") << "fifo"
+                              << "je špeciálny súbor" << false;
+        QTest::newRow("link to a teacher's file") << "link"
+                                                  << "je symbolický odkaz" << false;
+        QTest::newRow("dangling link") << "dangling"
+                                       << "je symbolický odkaz" << false;
+        QTest::newRow("pipe at the lock") << "fifo lock"
+                                          << "" << true;
+#endif
+        QTest::newRow("folder") << "folder"
+                                << "je priečinok" << false;
+        QTest::newRow("too large") << "large"
+                                   << "je väčší ako 1 MiB" << false;
+        QTest::newRow("garbage") << "garbage"
+                                 << "nie je súbor nastavení stanice" << true;
+        QTest::newRow("no settings") << "text"
+                                     << "nie je súbor nastavení stanice" << true;
+        QTest::newRow("another version") << "version"
+                                         << "je z inej verzie stanice" << false;
+    }
+    void strangeEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, note);
+        QFETCH(bool, replaced);
+        const QString path = file();
+        const QString teachers = m_dir.filePath("teachers.txt");
+        QFile::remove(teachers);
+        QVERIFY(QFile(teachers).open(QIODevice::WriteOnly));
+        if (entry == "fifo") {
+#ifndef Q_OS_WIN
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        } else if (entry == "fifo lock") {
+#ifndef Q_OS_WIN
+            QCOMPARE(::mkfifo(QFile::encodeName(path + ".lock").constData(), 0600), 0);
+#endif
+        } else if (entry == "link") {
+            QVERIFY(QFile::link(teachers, path));
+        } else if (entry == "dangling") {
+            QVERIFY(QFile::link(m_dir.filePath("nowhere/teachers.txt"), path));
+        } else if (entry == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (entry == "large")
+                f.write("[General]\nversion=1\n" + QByteArray(2 * 1024 * 1024, '#'));
+            else if (entry == "garbage")
+                f.write(QByteArray("\x00\xff\xfe[\x01=\x80\n", 9).repeated(50));
+            else if (entry == "text")
+                f.write("Milá pani učiteľka,\nnezabudnite na súťaž.\n");
+            else if (entry == "version")
+                f.write("[General]\nversion=2\nblinkSpeed=50\n");
+        }
+        const QString before = entryAt(path);
+
+        auto store = SetupStore::inFile(path);
+        if (note.isEmpty())
+            QCOMPARE(store->startNote(), QString());
+        else
+            QVERIFY2(store->startNote().startsWith("Súbor nastavení " +
+                                                   QDir::toNativeSeparators(path) + " " + note),
+                     qPrintable(store->startNote()));
+        QVERIFY(!store->hasSetup());
+        QVERIFY(store->load() == StationSetup::defaults());
+
+        const QString error = store->save(changed());
+        if (replaced) {
+            QCOMPARE(error, QString());
+            QVERIFY(SetupStore::inFile(path)->load() == changed());
+        } else {
+            QVERIFY2(error.startsWith("nastavenia sa nedajú zapísať do "), qPrintable(error));
+            QCOMPARE(entryAt(path), before);
+        }
+        QCOMPARE(readAll(teachers), QByteArray());
+        QVERIFY(!QFile::exists(m_dir.filePath("nowhere")));
+        if (entry == "fifo lock")
+            QCOMPARE(entryAt(path + ".lock"), QStringLiteral("special"));
     }
 
     // A place where no file can be made: the save says so and why.

@@ -2,87 +2,74 @@
 
 #include <QTest>
 
-// The grid of the blink pauses' steps, with times given by the test.
+// The grid of the blink pauses, with times given by the test.
 class TestStepSchedule : public QObject
 {
     Q_OBJECT
 
 private:
-    static constexpr qint64 Ms = 1000000;
-    static constexpr qint64 Start = 5000 * Ms;
+    static constexpr qint64 Start = 5000;
 
 private slots:
-    void lateStepsAreMadeUp_data();
-    void lateStepsAreMadeUp();
-    void nestedPauseHasItsOwnGrid();
-    void restartStartsANewGrid();
+    void latePausesAreMadeUp_data();
+    void latePausesAreMadeUp();
+    void gridStartsAtThePress();
     void stepLengthChangesBetweenPauses();
 };
 
-// A flash of 30 steps of 10 ms. After each step's end the machine loses
-// the given time before the next step starts (a late wake-up, a slow
-// repaint, a stall). The flash still ends 300 ms after it began, unless a
-// step starts five steps or more behind its grid: that is a pause of its
-// own, and the grid moves.
-void TestStepSchedule::lateStepsAreMadeUp_data()
+// A flash of ten pauses of three 10 ms steps. Each pause begins late by the
+// given time after the last one's end (a late wake-up, a slow repaint, a
+// stall). The flash still ends 300 ms after it began, unless a pause begins
+// more than five steps behind its grid: that is a wait of its own, and the
+// grid moves.
+void TestStepSchedule::latePausesAreMadeUp_data()
 {
-    QTest::addColumn<QList<qint64>>("lost"); // before each step from step 1 on
+    QTest::addColumn<QList<qint64>>("late"); // before each pause from the second on
     QTest::addColumn<qint64>("flashEnd");    // after Start
 
-    const auto steps = [](std::initializer_list<std::pair<int, qint64>> lostAt,
-                          qint64 everyStep = 0) {
-        QList<qint64> lost(29, everyStep);
-        for (const auto &[step, by] : lostAt)
-            lost[step - 1] = by;
-        return lost;
+    const auto pauses = [](std::initializer_list<std::pair<int, qint64>> lateAt, qint64 every = 0) {
+        QList<qint64> late(9, every);
+        for (const auto &[pause, by] : lateAt)
+            late[pause - 2] = by;
+        return late;
     };
-    QTest::newRow("on time") << steps({}) << 300 * Ms;
-    QTest::newRow("every wake-up 0.7 ms late") << steps({}, 700000) << 300 * Ms;
-    QTest::newRow("a repaint of 24 ms in a 10 ms step") << steps({{5, 14 * Ms}}) << 300 * Ms;
-    QTest::newRow("a 35 ms stall, then late wake-ups")
-        << steps({{12, 35 * Ms}}, 900000) << 300 * Ms;
-    QTest::newRow("just under five steps behind") << steps({{20, 50 * Ms - 1}}) << 300 * Ms;
-    QTest::newRow("five steps behind") << steps({{20, 50 * Ms}}) << 350 * Ms;
-    QTest::newRow("a stall of a second") << steps({{3, 1000 * Ms}}) << 1300 * Ms;
+    QTest::newRow("on time") << pauses({}) << qint64(300);
+    QTest::newRow("every wake-up 1 ms late") << pauses({}, 1) << qint64(300);
+    QTest::newRow("a repaint of 24 ms") << pauses({{5, 24}}) << qint64(300);
+    QTest::newRow("a 35 ms stall, then late wake-ups") << pauses({{6, 35}}, 2) << qint64(300);
+    QTest::newRow("five steps behind") << pauses({{8, 50}}) << qint64(300);
+    QTest::newRow("more than five steps behind") << pauses({{8, 51}}) << qint64(351);
+    QTest::newRow("a stall of a second") << pauses({{3, 1000}}) << qint64(1300);
 }
 
-void TestStepSchedule::lateStepsAreMadeUp()
+void TestStepSchedule::latePausesAreMadeUp()
 {
-    QFETCH(QList<qint64>, lost);
+    QFETCH(QList<qint64>, late);
     QFETCH(qint64, flashEnd);
     StepSchedule schedule;
-    qint64 now = Start;
-    qint64 end = schedule.next(now, 10 * Ms);
-    QCOMPARE(end, Start + 10 * Ms);
-    for (const qint64 by : lost) {
-        // A step waits until its end, or not at all when that has passed.
-        now = qMax(now, end) + by;
+    schedule.restartAt(Start);
+    qint64 end = schedule.next(Start, 3, 10);
+    QCOMPARE(end, Start + 30);
+    for (const qint64 by : late) {
         const qint64 previous = end;
-        end = schedule.next(now, 10 * Ms);
-        QVERIFY(end == previous + 10 * Ms || end == now + 10 * Ms);
+        const qint64 now = end + by;
+        end = schedule.next(now, 3, 10);
+        QVERIFY(end == previous + 30 || end == now + 30);
     }
-    QCOMPARE(qMax(now, end) - Start, flashEnd);
+    QCOMPARE(end - Start, flashEnd);
 }
 
-// A second game started inside a pause's step has pauses of its own, which
-// begin while the outer step still runs: they start from their own moment.
-void TestStepSchedule::nestedPauseHasItsOwnGrid()
+// The press came at 1000 and was handled 4 ms later: the first pause of the
+// flash ends three steps after the press.
+void TestStepSchedule::gridStartsAtThePress()
 {
     StepSchedule schedule;
-    QCOMPARE(schedule.next(Start, 100 * Ms), Start + 100 * Ms);
-    QCOMPARE(schedule.next(Start + 40 * Ms, 10 * Ms), Start + 50 * Ms);
-    QCOMPARE(schedule.next(Start + 50 * Ms, 10 * Ms), Start + 60 * Ms);
-}
-
-// The wait for an answer comes between the pauses of two questions: a quick
-// answer must not shorten the flash that follows it.
-void TestStepSchedule::restartStartsANewGrid()
-{
-    StepSchedule schedule;
-    QCOMPARE(schedule.next(Start, 10 * Ms), Start + 10 * Ms);
-    QCOMPARE(schedule.next(Start + 13 * Ms, 10 * Ms), Start + 20 * Ms);
-    schedule.restart();
-    QCOMPARE(schedule.next(Start + 23 * Ms, 10 * Ms), Start + 33 * Ms);
+    schedule.restartAt(1000);
+    QCOMPARE(schedule.next(1004, 3, 100), qint64(1300));
+    QCOMPARE(schedule.next(1301, 3, 100), qint64(1600));
+    // The next question's press starts a grid of its own.
+    schedule.restartAt(5000);
+    QCOMPARE(schedule.next(5000, 3, 100), qint64(5300));
 }
 
 // The blink speed changed between two pauses: the next pause goes on from
@@ -90,9 +77,10 @@ void TestStepSchedule::restartStartsANewGrid()
 void TestStepSchedule::stepLengthChangesBetweenPauses()
 {
     StepSchedule schedule;
-    QCOMPARE(schedule.next(Start, 10 * Ms), Start + 10 * Ms);
-    QCOMPARE(schedule.next(Start + 11 * Ms, 100 * Ms), Start + 110 * Ms);
-    QCOMPARE(schedule.next(Start + 112 * Ms, 100 * Ms), Start + 210 * Ms);
+    schedule.restartAt(Start);
+    QCOMPARE(schedule.next(Start, 1, 10), Start + 10);
+    QCOMPARE(schedule.next(Start + 11, 1, 100), Start + 110);
+    QCOMPARE(schedule.next(Start + 112, 1, 100), Start + 210);
 }
 
 QTEST_APPLESS_MAIN(TestStepSchedule)

@@ -9,7 +9,9 @@
 // Without a display it runs on Qt's offscreen platform.
 
 #include "app/tbform.h"
-#include "board/bserial.h"
+#include "board/boardsignals.h"
+#include "game/gamesession.h"
+#include "station/station.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,10 +58,12 @@ void typeKey(TbForm &form, char key)
     QCoreApplication::sendEvent(&form, &press);
 }
 
-bool waitingForAnswer(const TbForm &form)
+// Plays the form's game to its end.
+void runGame(TbForm &form)
 {
-    const QString shown = form.TextPanel->text();
-    return sPlayer1 == 0 && form.MyExit && shown.startsWith(QStringLiteral("Otázka "));
+    form.BtnStart->click();
+    while (form.game()->isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct GameFigures
@@ -78,26 +82,27 @@ GameFigures playGame(TbForm &form, int blinkMsecs, int questions)
     form.BlinkSpeed->setValue(blinkMsecs);
     form.numQuestion->setValue(questions);
     QElapsedTimer wall;
-    QMetaObject::Connection started =
-        QObject::connect(form.BtnSig4, &QPushButton::clicked, [&] { wall.start(); });
-    QMetaObject::Connection ended = QObject::connect(form.BtnSig3, &QPushButton::clicked, [&] {
-        figures.wallMsecs = wall.nsecsElapsed() / 1e6;
-        figures.recordedTenths = form.gmTime;
+    BoardSignals *const signals_ = form.station()->boardSignals();
+    QMetaObject::Connection edges = QObject::connect(signals_, &BoardSignals::given, [&](int s) {
+        if (s == 4) {
+            wall.start();
+        } else if (s == 3) {
+            figures.wallMsecs = wall.nsecsElapsed() / 1e6;
+            figures.recordedTenths = form.gmTime;
+        }
     });
     QMetaObject::Connection ticks =
         QObject::connect(form.GameTimer, &QTimer::timeout, [&] { ++figures.ticks; });
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (waitingForAnswer(form))
-            typeKey(form, 'q');
-    });
-    answer.start();
-    form.BtnStart->click();
-    answer.stop();
-    QObject::disconnect(started);
-    QObject::disconnect(ended);
+    // Each question is answered as soon as it waits.
+    QMetaObject::Connection answers =
+        QObject::connect(form.game(), &GameSession::phaseChanged, [&](GameSession::Phase p) {
+            if (p == GameSession::Phase::Answering)
+                QTimer::singleShot(0, &form, [&] { typeKey(form, 'q'); });
+        });
+    runGame(form);
+    QObject::disconnect(edges);
     QObject::disconnect(ticks);
+    QObject::disconnect(answers);
     return figures;
 }
 
@@ -140,7 +145,9 @@ int main(int argc, char *argv[])
         QElapsedTimer wall;
         qint64 wallMsecs = 0;
         QMetaObject::Connection started =
-            QObject::connect(form.BtnSig4, &QPushButton::clicked, [&] {
+            QObject::connect(form.station()->boardSignals(), &BoardSignals::given, [&](int s) {
+                if (s != 4)
+                    return;
                 // The first question is shown before the next event is handled.
                 QTimer::singleShot(0, [&] {
                     cpu0 = processCpuMsecs();
@@ -152,7 +159,7 @@ int main(int argc, char *argv[])
                     });
                 });
             });
-        form.BtnStart->click();
+        runGame(form);
         QObject::disconnect(started);
         std::printf("answer wait: %.0f ms of processor time in %lld ms = %.2f%% of one core "
                     "(target < 2%%)\n",

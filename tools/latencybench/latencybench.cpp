@@ -3,9 +3,8 @@
 // Plays one game on the station's own window with a buzzer board on a socat
 // pseudo-terminal pair. A board thread holds the board's end: for every
 // question it presses a random button at a random moment of the wait
-// (20 to 220 ms after the question is shown, so presses fall at every phase
-// of the 100 ms board poll) and times, at the board, the press to the
-// arrival of the right or wrong command. The chosen-answer flash before the
+// (20 to 220 ms after the question is shown, at a random phase of any timer) and times, at the
+// board, the press to the arrival of the right or wrong command. The chosen-answer flash before the
 // signal is 30 blink steps; what the station takes beyond it is printed as
 // min, median and max, split into press -> answer taken, the flash itself
 // and signal -> board. The recorded game time is set against the board's
@@ -15,7 +14,10 @@
 // Without a display it runs on Qt's offscreen platform. Needs socat.
 
 #include "app/tbform.h"
+#include "board/boardsignals.h"
 #include "board/bserial.h"
+#include "game/gamesession.h"
+#include "station/station.h"
 #include "tools/makesounds/stationsounds.h"
 #include "tools/makesounds/wavfile.h"
 
@@ -380,8 +382,10 @@ int main(int argc, char *argv[])
     for (QLabel *panel :
          {form.AnswerPanelA, form.AnswerPanelB, form.AnswerPanelC, form.AnswerPanelD})
         panel->installEventFilter(&watch);
-    for (QPushButton *button : {form.BtnSig1, form.BtnSig2})
-        QObject::connect(button, &QPushButton::pressed, [&] { signalAt.push_back(Steady::now()); });
+    QObject::connect(form.station()->boardSignals(), &BoardSignals::given, [&](int signal) {
+        if (signal == 1 || signal == 2)
+            signalAt.push_back(Steady::now());
+    });
 
     Board board(fd, questions, blink, seed, shown);
     std::thread boardThread([&] { board.run(); });
@@ -396,10 +400,12 @@ int main(int argc, char *argv[])
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
         if (board.over && !board.problem().empty())
-            form.MyExit = false;
+            form.game()->stop();
     });
     watchdog.start(200);
-    form.BtnStart->click(); // returns when the game is over
+    form.BtnStart->click();
+    while (form.game()->isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     watchdog.stop();
     const qint64 recordedTenths = form.gmTime;
     boardThread.join();

@@ -12,10 +12,16 @@
 // With "sets", the check of a set and the imports, on files of 4 MiB:
 //
 //   questionbench sets [MiB=4]
+//
+// With "imports", an import's time and memory per shape of file, at the
+// largest size the import reads:
+//
+//   questionbench imports [MiB=16]
 
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "tools/questionbench/imports.h"
 #include "tools/questionbench/sets.h"
 #include "tools/questionbench/shapes.h"
 
@@ -86,6 +92,10 @@ int main(int argc, char **argv)
         return runOneShape(args);
     if (args.value(1) == QLatin1String("sets"))
         return runSets(args);
+    if (args.value(1) == QLatin1String("imports"))
+        return runImports(args);
+    if (args.value(1) == QLatin1String("import"))
+        return runOneImport(args);
     const int sets = argument(args, 1, 100);
     const int lines = argument(args, 2, 10000);
     const int width = argument(args, 3, 60);
@@ -118,7 +128,6 @@ int main(int argc, char **argv)
 
     TbForm form(1.0);
     form.InitTimer->stop();
-    ClearQuestionArray();
     const double baseline = peakMiB();
 
     QElapsedTimer timer;
@@ -136,7 +145,7 @@ int main(int argc, char **argv)
     timer.restart();
     pCsv rec;
     for (int s = 0; s < accepted; ++s) {
-        const auto &strings = QuestionArray[s].Strings;
+        const auto &strings = form.QuestionArray[s].Strings;
         for (qsizetype i = 0; i < strings.size(); ++i) {
             LoadCSV(rec, strings.at(i));
             check += rec.i6 + quint64(rec.Count);

@@ -154,7 +154,6 @@ int runSets(const QStringList &args)
         // The whole load through the window: read, check, log, entry.
         TbForm form(1.0);
         form.InitTimer->stop();
-        ClearQuestionArray();
         timer.restart();
         form.LoadQuestionSet(path, 0);
         const double loadSeconds = seconds(timer);
@@ -164,7 +163,6 @@ int runSets(const QStringList &args)
                     static_cast<long long>(report.questions),
                     static_cast<long long>(report.playable), readSeconds, checkSeconds,
                     loadSeconds);
-        ClearQuestionArray();
     }
 
     // The worst a game meets: a set ticked by hand whose 4 MiB hold not one

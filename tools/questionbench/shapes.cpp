@@ -2,6 +2,7 @@
 
 #include "app/tbform.h"
 #include "questions/pquestion.h"
+#include "tools/questionbench/memory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,39 +19,6 @@
 #include <functional>
 
 namespace {
-
-// Resident memory now and at its peak, in KiB, from /proc (Linux only).
-struct Memory
-{
-    qint64 rss = -1;
-    qint64 peak = -1;
-};
-
-Memory memory()
-{
-    Memory m;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2)
-            continue;
-        if (parts.at(0) == "VmRSS:")
-            m.rss = parts.at(1).toLongLong();
-        else if (parts.at(0) == "VmHWM:")
-            m.peak = parts.at(1).toLongLong();
-    }
-    return m;
-}
-
-// Starts the peak anew from the present resident memory.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 struct Shape
 {
@@ -164,7 +132,6 @@ int runOneShape(const QStringList &args)
     form.InitTimer->stop();
     form.resize(1200, 650);
     form.show();
-    ClearQuestionArray();
 
     // The longest time the event loop went without turning.
     QElapsedTimer sinceTick;
@@ -200,7 +167,7 @@ int runOneShape(const QStringList &args)
         longestGap = 0;
         timer.restart();
         form.QuestionCheckList->setCurrentRow(0);
-        while (form.QuestionTable->rowCount() < QuestionArray[0].Count - 1)
+        while (form.QuestionTable->rowCount() < form.QuestionArray[0].Count - 1)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
         tableMs = timer.elapsed();
@@ -210,7 +177,7 @@ int runOneShape(const QStringList &args)
     const double held = (loaded.rss - before.rss) / 1024.0;
     const double peak = (loaded.peak - before.rss) / 1024.0;
     std::printf("%-26s %9.1f %9lld %9lld %9.1f %9.1f %9.2f %9s %9lld\n", qPrintable(name), fileMiB,
-                accepted ? static_cast<long long>(QuestionArray[0].Count) : 0LL,
+                accepted ? static_cast<long long>(form.QuestionArray[0].Count) : 0LL,
                 static_cast<long long>(loadMs), held, peak, fileMiB > 0 ? peak / fileMiB : 0.0,
                 accepted ? qPrintable(QString::number(tableMs)) : "refused",
                 static_cast<long long>(stall));
