@@ -10,7 +10,7 @@
 #include <QStyle>
 
 EntryRemoval::EntryRemoval(QComboBox *box, const QString &listName)
-    : QObject(box), m_box(box), m_listName(listName)
+    : QObject(box), m_box(box), m_view(box->view()), m_listName(listName)
 {
     m_action =
         new QAction(box->style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), this);
@@ -21,14 +21,16 @@ EntryRemoval::EntryRemoval(QComboBox *box, const QString &listName)
     connect(box, &QComboBox::editTextChanged, this, &EntryRemoval::update);
     connect(box->model(), &QAbstractItemModel::rowsInserted, this, &EntryRemoval::update);
     connect(box->model(), &QAbstractItemModel::rowsRemoved, this, &EntryRemoval::update);
-    box->view()->installEventFilter(this);
+    m_view->installEventFilter(this);
 }
 
 bool EntryRemoval::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box->view() && event->type() == QEvent::KeyPress &&
+    // Compared by the pointer kept: while the box is destroyed its list
+    // still sends events, and the box must not be asked for anything then.
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
-        const QModelIndex highlighted = m_box->view()->currentIndex();
+        const QModelIndex highlighted = static_cast<QAbstractItemView *>(watched)->currentIndex();
         if (highlighted.isValid())
             remove(highlighted.row());
         return true;

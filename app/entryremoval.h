@@ -31,6 +31,7 @@ private:
     void update();
 
     QComboBox *m_box;
+    QObject *m_view; // the box's list, kept for comparing only
     QString m_listName;
     QAction *m_action;
 };
