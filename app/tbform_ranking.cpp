@@ -108,17 +108,12 @@ void TbForm::BtnAnnounceClick(QObject *)
 }
 
 // On the projector's screen the announcement takes the projector's place
-// until Esc, and the station's window has the keys again afterwards.
+// until Esc. The keyboard never left the station's window (takeKeysOf).
 void TbForm::AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen)
 {
     ProjectorWindow *audience = projector();
     if (audience && audience->targetScreen() == screen)
         audience->giveWayTo(shown);
-    connect(shown, &QObject::destroyed, this, [this] {
-        // Not when a new announcement replaced this one.
-        if (!m_announcement)
-            activateWindow();
-    });
 }
 
 void TbForm::BtnPrintClick(QObject *)
