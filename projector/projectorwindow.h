@@ -10,8 +10,8 @@ class QStackedLayout;
 
 // The audience's window on a screen of its own (a projector): full screen,
 // without a frame, it shows the game page during a game (the question, the
-// four answers, the flashes and the result) and a waiting picture between
-// games. It shows nothing of the operator's pages. It never takes the
+// four answers with their letters and shapes, the flashes and the result)
+// and a waiting picture between games. It shows nothing of the operator's pages. It never takes the
 // keyboard's focus, so the keys of a game played on the keyboard still go
 // to the operator's window, and a click on it activates nothing.
 //
@@ -28,7 +28,8 @@ public:
     GameView *gameView() const { return m_game; }
     // The game page follows this game's signals: it comes up when a game
     // begins and the waiting picture when the game sends its contestant
-    // back to the registration.
+    // back to the registration; while the game waits for its lost board,
+    // the page shows that instead of the question.
     void follow(GameSession *game);
 
     // What stands between games; the window takes it over and deletes the
@@ -44,20 +45,35 @@ public:
     // Full screen on screen, its game page sized for it.
     void showOn(QScreen *screen);
     QScreen *targetScreen() const { return m_screen; }
+    // Hidden, and not coming back for whatever it had given way to.
+    void switchOff();
+
+    // Another full-screen window takes this one's place on its screen (the
+    // ranking's announcement): this one hides, and shows again on its
+    // screen once that window is closed. Meanwhile it counts as on.
+    void giveWayTo(QWidget *window);
+    bool givesWay() const { return m_givingWay; }
 
 Q_SIGNALS:
     // The screen the window was on went away (unplugged); the window has
     // closed.
     void screenLost(const QString &screenName);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void loseScreen();
+    void stopGivingWay();
+    void comeBack();
 
     GameView *m_game = nullptr;
     QWidget *m_waiting = nullptr;
     QStackedLayout *m_pages = nullptr;
     QPointer<QScreen> m_screen;
     bool m_placing = false;
+    bool m_givingWay = false;
+    QPointer<QWidget> m_inPlace; // the window it gave way to
 };
 
 // The station's name, large, with the program's picture above it: the

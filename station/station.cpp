@@ -48,6 +48,8 @@ Station::Station(BoardLink &link, QObject *parent)
             writeJournal();
     });
     connect(m_contestants, &QAbstractItemModel::modelReset, this, &Station::writeJournal);
+    // A registration corrected in the table is on the disk at once too.
+    connect(m_contestants, &QAbstractItemModel::dataChanged, this, &Station::writeJournal);
     // A write that waited for another program to let go of the session file.
     connect(m_journal.get(), &SessionJournal::retried, this, &Station::journalWritten);
 }
