@@ -165,12 +165,16 @@ bool TbForm::ConfirmBoardBeforeStart()
         DoNotStart
     };
     const QString port = ComSelector->currentText();
+    // On the keyboard a group game has two players only.
+    const QString keys = GroupGameCheck->isChecked()
+                             ? QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")
+                             : QStringLiteral("q, w, a, s");
     const int choice = MessageBox::choose(
         this,
         QStringLiteral("Doska nie je pripojená: stlačenia jej tlačidiel by do hry neprišli a čas "
-                       "by bežal.\n\nPripojiť dosku na porte %1, hrať na klávesnici (q, w, a, "
-                       "s; Esc hru zastaví), alebo hru nezačať?")
-            .arg(port),
+                       "by bežal.\n\nPripojiť dosku na porte %1, hrať na klávesnici (%2; Esc hru "
+                       "zastaví), alebo hru nezačať?")
+            .arg(port, keys),
         {QStringLiteral("Pripojiť dosku (%1)").arg(port), QStringLiteral("Hrať na klávesnici"),
          QStringLiteral("Nezačať")},
         DoNotStart);

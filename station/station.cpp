@@ -143,6 +143,15 @@ QList<int> Station::groupPlayers(const GroupRegistration &rows) const
     return players;
 }
 
+bool Station::groupGameCanStart(const GroupRegistration &rows) const
+{
+    const QList<int> players = groupPlayers(rows);
+    if (m_game->isRunning() || players.isEmpty())
+        return false;
+    return m_emptyAllowed || std::all_of(players.cbegin(), players.cend(),
+                                         [&rows](int p) { return rows[p - 1].complete(); });
+}
+
 Station::StartResult Station::startGroupGame(const GroupRegistration &rows, QList<int> *incomplete)
 {
     if (m_game->isRunning()) {
