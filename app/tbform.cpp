@@ -90,7 +90,7 @@ void TbForm::keyPressEvent(QKeyEvent *event)
 {
     // Enter on the game page closes a group game's question.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        BackPageControl->currentIndex() == GamePage)
+        BackPageControl->currentIndex() == GameTab)
         m_station->closeQuestion();
     const QString text = event->text();
     if (!text.isEmpty()) {

@@ -82,14 +82,14 @@ public:
     // The screen's logical DPI / 120.
     static double screenScale();
 
-    // Pages of BackPageControl.
-    enum Page
+    // The tabs of BackPageControl.
+    enum Tab
     {
-        ToolsPage = 0,
-        ContestantsPage = 1,
-        GamePage = 2,
-        RegistrationPage = 3,
-        RankingPage = 4
+        ToolsTab = 0,
+        ContestantsTab = 1,
+        GameTab = 2,
+        RegistrationTab = 3,
+        RankingTab = 4
     };
 
     // ---- window (resize, full screen, close)

@@ -560,7 +560,7 @@ void TbForm::buildControls()
         return d;
     });
 
-    BackPageControl->setCurrentIndex(ToolsPage);
+    BackPageControl->setCurrentIndex(ToolsTab);
     PlaceWindowAtDesign();
 }
 

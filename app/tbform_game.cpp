@@ -41,8 +41,8 @@ void TbForm::connectGameHandlers()
     connect(m_station, &Station::registrationIncomplete, this,
             [this] { DataEmpty->setVisible(true); });
     connect(m_game, &GameSession::viewRequested, this, [this](GameSession::View view) {
-        BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GamePage
-                                                                         : RegistrationPage);
+        BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GameTab
+                                                                         : RegistrationTab);
     });
     connect(m_game, &GameSession::questionShown, this,
             [this](const QString &question, const QStringList &answers, int correct) {

@@ -54,7 +54,7 @@ void TbForm::ShowGroupRegistration()
 void TbForm::UpdateCheckIn()
 {
     m_station->setCheckInOpen(GroupGameCheck->isChecked() &&
-                              BackPageControl->currentIndex() == RegistrationPage &&
+                              BackPageControl->currentIndex() == RegistrationTab &&
                               !m_game->isRunning());
 }
 

@@ -61,7 +61,7 @@ void TbForm::connectRegistrationHandlers()
     // A focus move that had to wait for the registration page happens when
     // the page is shown again.
     connect(BackPageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index != RegistrationPage || !m_pendingRegistrationFocus)
+        if (index != RegistrationTab || !m_pendingRegistrationFocus)
             return;
         QWidget *target = m_pendingRegistrationFocus;
         m_pendingRegistrationFocus = nullptr;
@@ -114,7 +114,7 @@ void TbForm::ForceRegistrationFocus(QWidget *target)
 {
     // The operator is switching to another page: the field is not on screen,
     // so it gets the focus when the registration page comes back.
-    if (BackPageControl->currentIndex() != RegistrationPage) {
+    if (BackPageControl->currentIndex() != RegistrationTab) {
         m_pendingRegistrationFocus = target;
         return;
     }

@@ -188,7 +188,7 @@ private:
         form->InputAddress->setEditText(QStringLiteral("Škola"));
         form->InputEmail->setText(QStringLiteral("eva@x"));
         form->InputClass->setEditText(QStringLiteral("2B"));
-        form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     }
     bool waitingForAnswer() const { return form->game()->phase() == GameSession::Phase::Answering; }
     void connectBoard()
@@ -1257,7 +1257,7 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
     }
     QCOMPARE(form->contestants()->rowCount(), played ? 1 : 0);
     if (!played) {
-        QCOMPARE(form->BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form->BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QVERIFY(!form->KeyboardCheck->isChecked());
     }
     if (situation == QLatin1String("ticked") && played)

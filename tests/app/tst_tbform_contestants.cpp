@@ -524,7 +524,7 @@ private Q_SLOTS:
         QFETCH(bool, doubleClick);
         playEmptyGame({"Eva Malá", "Z Hlboká 12", "eva", "5.A"}, 1000);
         playEmptyGame({"Ján", "ZŠ Hlboká 12", "jan", "5.A"}, 2000);
-        form().BackPageControl->setCurrentIndex(TbForm::ContestantsPage);
+        form().BackPageControl->setCurrentIndex(TbForm::ContestantsTab);
         QTableView *table = form().PersonTable;
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         // The cell's editor, or null when the cell does not open.

@@ -179,7 +179,7 @@ private:
     // Starts a game with the space bar on the start button.
     void start()
     {
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().BtnStart->setFocus();
         QTest::keyClick(form().BtnStart, Qt::Key_Space);
     }
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(form().AnswerPanelA->text(), QString());
         QCOMPARE(form().AnswerPanelC->text(), QString());
         QVERIFY(form().AnswerPanelD->text().startsWith("Čas: "));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QVERIFY(form().MyExit);
         QVERIFY(!form().GameTimer->isActive());
         QCOMPARE(form().contestants()->rowCount(), 1);
@@ -430,7 +430,7 @@ private Q_SLOTS:
                  clickSound ? QString("click.wav") : QString());
         QCOMPARE(m_signals, QList<int>{4});
         QCOMPARE(m_patterns, QStringList{"LLLL"});
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GameTab));
         QCOMPARE(form().TextPanel->text(), QString("S 1"));
         QVERIFY(!form().MyExit);
         QCOMPARE(form().contestants()->rowCount(), 0);
@@ -470,7 +470,7 @@ private Q_SLOTS:
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
         QCOMPARE(form().contestants()->rowCount(), 1);
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QVERIFY(form().MyExit);
     }
 
@@ -490,7 +490,7 @@ private Q_SLOTS:
         play();
         QVERIFY(sent);
         QCOMPARE(form().contestants()->rowCount(), 1);
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GameTab));
         QVERIFY(!form().MyExit);
         QCOMPARE(log().at(log().size() - 2), QString("Počet bodov: 1"));
         QVERIFY(log().last().startsWith("Čas: "));
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(log(), (QStringList{"Nepridelené okruhy.", "Počet bodov: 0", "Čas: 0s"}));
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "0"}));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
     }
 
     // Incomplete, the registration starts no game and says so under the
@@ -652,14 +652,14 @@ private Q_SLOTS:
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "1"}));
         QCOMPARE(row(0).mid(3), (QStringList{"Eva", "2B", "Škola", "Eva@x"}));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
     }
 
     void oneSpaceOneGame()
     {
         int games = 0;
         connect(form().game(), &GameSession::started, this, [&] { ++games; });
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().BtnStart->setFocus();
         QTest::keyClick(form().BtnStart, Qt::Key_Space);
         QCOMPARE(games, 1);

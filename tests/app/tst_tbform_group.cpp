@@ -66,7 +66,7 @@ private:
     }
     void showRegistration()
     {
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().GroupGameCheck->setChecked(true);
     }
     QLineEdit *nameOf(int player) const
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(form().station()->isCheckedIn(3));
         QVERIFY(form().GroupPanel->row(3)->palette().color(QPalette::Window) !=
                 form().GroupPanel->row(1)->palette().color(QPalette::Window));
-        form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+        form().BackPageControl->setCurrentIndex(TbForm::ToolsTab);
         boardPress("D1");
         QVERIFY(!form().station()->isCheckedIn(4));
         // Unticked, the round's check-ins are forgotten.
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(PersonRow(form(), 0).at(3), QStringLiteral("Anna"));
         QCOMPARE(PersonRow(form(), 1).at(3), QStringLiteral("Boris"));
         QCOMPARE(PersonRow(form(), 2).at(3), QStringLiteral("Hráč C"));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         // The next round checks in afresh.
         QVERIFY(!form().GroupPanel->isCheckedIn(3));
     }

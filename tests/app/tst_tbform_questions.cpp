@@ -348,7 +348,7 @@ void TestTbFormQuestions::ticksAndTheirLogLines()
 {
     QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
     QVERIFY(m_form->LoadQuestionSet(write("question_b.csv", "Druhý\nq;a;b;c;d;1\n"), 1));
-    m_form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    m_form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->StatusText->clear();

@@ -164,11 +164,11 @@ private Q_SLOTS:
     void pageShowsTheRanking()
     {
         QCOMPARE(form().BackPageControl->count(), 5);
-        QCOMPARE(form().BackPageControl->tabText(TbForm::RankingPage), QString("Poradie"));
-        QCOMPARE(form().BackPageControl->widget(TbForm::RankingPage),
+        QCOMPARE(form().BackPageControl->tabText(TbForm::RankingTab), QString("Poradie"));
+        QCOMPARE(form().BackPageControl->widget(TbForm::RankingTab),
                  static_cast<QWidget *>(form().RankingTabSheet));
         fillDay();
-        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         QCOMPARE(shownRows(), (QStringList{"1. | Ida Veselá | Gymnázium | 2B | 4 | 166,2 s",
                                            "2. | Eva Malá | ZŠ Hradná | 3A | 3 | 42,0 s",
                                            "3. | Ján Novák | Gymnázium | 2B | 3 | 42,1 s",

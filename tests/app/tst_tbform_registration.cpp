@@ -53,7 +53,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().show();
         form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form()));
@@ -140,17 +140,17 @@ private Q_SLOTS:
     {
         focus(form().InputAddress);
         form().InputAddress->setEditText("Škola");
-        form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+        form().BackPageControl->setCurrentIndex(TbForm::ToolsTab);
         QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Škola"});
         QWidget *now = QApplication::focusWidget();
         QVERIFY(!now || !form().NameTabSheet->isAncestorOf(now));
 
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
 
         // And from the contact to the class.
-        form().BackPageControl->setCurrentIndex(TbForm::ContestantsPage);
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::ContestantsTab);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
     }
 
@@ -361,7 +361,7 @@ private Q_SLOTS:
         form().StatusText->setPlainText("keep");
         QTest::mouseClick(form().BtnStart, Qt::LeftButton);
         QVERIFY(form().DataEmpty->isVisible());
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QCOMPARE(form().StatusText->toPlainText(), QString("keep"));
         QCOMPARE(form().contestants()->rowCount(), 0);
     }

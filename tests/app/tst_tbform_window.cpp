@@ -361,7 +361,7 @@ void TestTbFormWindow::registrationTabOrder()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QWidget *expected[] = {form->InputName, form->InputAddress, form->InputClass, form->BtnStart,
                            form->InputEmail};
@@ -381,7 +381,7 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     // A 96 pixels-per-inch screen shows the 120 design at 0.8.
     auto form = makeForm(0.8);
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QRect name = form->InputName->geometry();
     QCOMPARE(name.topLeft(), QPoint(qRound(99 * 0.8), qRound(128 * 0.8)));
@@ -435,7 +435,7 @@ void TestTbFormWindow::answerPanelsAtDesignSize()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    form->BackPageControl->setCurrentIndex(TbForm::GameTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // Make the game page exactly as wide as the design's.
     const int extra = form->width() - form->GameTabSheet->width();
@@ -481,7 +481,7 @@ void TestTbFormWindow::stretchColumn()
                                  : static_cast<QTableView *>(form->PersonTable);
     const int column = questions ? 1 : 5;
     form->show();
-    form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsPage : TbForm::ContestantsPage);
+    form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsTab : TbForm::ContestantsTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     grid->resize(gridWidth, grid->height());
     QTRY_COMPARE(grid->columnWidth(column), expected);
@@ -491,7 +491,7 @@ void TestTbFormWindow::anchoredControlsFollowTheWindow()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QRect save = form->SaveBtn->geometry();
     const QRect status = form->StatusText->geometry();
@@ -506,7 +506,7 @@ void TestTbFormWindow::anchoredControlsFollowTheWindow()
     QCOMPARE(form->QuestionCheckList->geometry(), list.adjusted(0, 0, 0, 60));
     QCOMPARE(form->LoadQuestionBtn->geometry(), load);
 
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     const QRect name = form->InputName->geometry();
     const QRect cls = form->InputClass->geometry();
     form->resize(form->width() - 50, form->height());
@@ -518,7 +518,7 @@ void TestTbFormWindow::registrationPanelCentred()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     for (int height : {800, 700, 500}) {
         form->resize(form->width(), height);
@@ -600,9 +600,9 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
     addLines(30, QStringLiteral("Súbor question_priroda.csv, riadok 5 (otázka č. 4): chýba "
                                 "číslo správnej odpovede, a ešte dlhší text za ním"));
     QVERIFY(atEnd());
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     addLines(30, QStringLiteral("Pripojeny na port"));
-    form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     QTRY_VERIFY(atEnd());
 
     // Scrolled up to read: the lines come, the view stays.

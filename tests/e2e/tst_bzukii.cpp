@@ -392,7 +392,7 @@ WindowId TestBzukii::startStation(const QString &folder)
 
 void TestBzukii::findPanels()
 {
-    m_twin->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    m_twin->BackPageControl->setCurrentIndex(TbForm::GameTab);
     QCoreApplication::processEvents();
     QLabel *const panels[] = {m_twin->AnswerPanelA, m_twin->AnswerPanelB, m_twin->AnswerPanelC,
                               m_twin->AnswerPanelD};
@@ -405,7 +405,7 @@ void TestBzukii::findPanels()
     // What the registration page shows at those points: no panel, dark or
     // lit, looks like it.
     const QRgb dark = m_twin->TextPanel->palette().color(QPalette::Window).rgb();
-    m_twin->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    m_twin->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     const QImage registration = m_twin->grab().toImage();
     for (int k = 0; k < 4; ++k) {
         m_registrationColours[k] = registration.pixel(panels[k]->mapTo(m_twin.get(), QPoint(6, 6)));
@@ -424,7 +424,7 @@ void TestBzukii::aDayAtTheStation()
 
     // Start-up: the ports found, then one line per question file in the
     // folder's own order; the directory and the other file leave no line.
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     const QStringList listed = QuestionFile::namesIn(QDir(m_work.path()));
     QStringList expectedLog;
     QList<QuestionSet> loaded;
@@ -479,7 +479,7 @@ void TestBzukii::aDayAtTheStation()
 
     // First contestant: registers with Enter from field to field and
     // answers on the board.
-    showPage(TbForm::RegistrationPage);
+    showPage(TbForm::RegistrationTab);
     m_user->click(at(m_twin->InputName));
     m_user->type(QStringLiteral("Ján Kováč\nZŠ Mierová 12, Bratislava\njan.kovac@skola.sk\n7.A\n"));
     QElapsedTimer wall;
@@ -494,9 +494,9 @@ void TestBzukii::aDayAtTheStation()
 
     // Second contestant: keyboard control on the tools page, the same school
     // and a new class, answers with q, w, a, s.
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
-    showPage(TbForm::RegistrationPage);
+    showPage(TbForm::RegistrationTab);
     fill(m_twin->InputName, QStringLiteral("Eva Nováková"));
     m_user->key("Return");
     m_user->key("Return");
@@ -589,7 +589,7 @@ void TestBzukii::killedAndStartedAgain()
 
     // Once the start-up has loaded the set: keyboard answers, no
     // registration needed, one quick question a game.
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     QVERIFY(waitUntil([&] {
         return copyStatusLog().contains(
             QStringLiteral("Načítanie otázok \"Krátka sada\" zo súboru question_kratka.csv"));
@@ -610,7 +610,7 @@ void TestBzukii::killedAndStartedAgain()
     const QList<QPair<QString, const char *>> contestants = {{QStringLiteral("Anna"), "q"},
                                                              {QStringLiteral("Boris"), "w"}};
     for (int c = 0; c < contestants.size(); ++c) {
-        showPage(TbForm::RegistrationPage);
+        showPage(TbForm::RegistrationTab);
         fill(m_twin->InputName, contestants.at(c).first);
         m_user->click(at(m_twin->BtnStart));
         QVERIFY(waitUntil([this] { return allPanelsLit(); }));
@@ -656,7 +656,7 @@ void TestBzukii::killedAndStartedAgain()
     m_user->key("Return");
     QVERIFY(waitUntil(
         [&] { return m_user->findWindow(m_station.processId(), QStringLiteral("BzukII")) == 0; }));
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     const QRegularExpression kept(QStringLiteral(
         "^Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore "
         "(ZoznamZiakov_\\d+\\.csv)\\.$"));

@@ -233,7 +233,7 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
         if (phase == GameSession::Phase::Answering && !keys.isEmpty())
             QTimer::singleShot(0, this, [&] { m_user->key(keys.takeFirst()); });
     });
-    form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     form().BtnStart->click();
     QVERIFY(WaitForGameToEnd(form()));
 
@@ -251,7 +251,7 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     QCOMPARE(marks.first(), 2);
     QCOMPARE(marks.at(21), 3);
     QCOMPARE(PanelTexts(audience).first(), QStringLiteral("Počet bodov: 1"));
-    QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+    QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
     QVERIFY(!projector->showsGame());
     QCOMPARE(placeOf(m_display, projector->winId()).screen, 1);
     QCOMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
@@ -286,7 +286,7 @@ void TestProjectorScreens::announcementTakesTheProjectorsPlace()
     const QList<unsigned long> laptop = viewableOn(m_display, 0);
 
     RankingPanel *page = form().RankingTabSheet;
-    form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+    form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
     page->screenChoice()->setCurrentIndex(choice);
     QCOMPARE(page->chosenScreen(), projectorScreen());
     m_user->click(page->announceButton()->mapToGlobal(page->announceButton()->rect().center()));

@@ -80,7 +80,7 @@ private:
     {
         QCheckBox *box = form().FullScreenCheck;
         const bool full = !box->isChecked();
-        if (!showPage(TbForm::ToolsPage))
+        if (!showPage(TbForm::ToolsTab))
             return QStringLiteral("the tools page cannot be shown");
         m_user->click(box->mapToGlobal(QPoint(8, box->height() / 2)));
         // Full screen covers the screen; back, the window has its size from
@@ -173,7 +173,7 @@ void TestWindowManager::registration()
     QTRY_VERIFY(isActive());
     QCOMPARE(form().isFullScreen(), fullScreenClicks == 1);
     AddContestantWithContact(form(), QStringLiteral("x1"));
-    QVERIFY(showPage(TbForm::RegistrationPage));
+    QVERIFY(showPage(TbForm::RegistrationTab));
 
     // Tab from the address ends in the contact, not in the class after it.
     click(form().InputName);
@@ -251,7 +251,7 @@ void TestWindowManager::ownPopupIsNoLeaving()
         const QString problem = clickFullScreen();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    QVERIFY(showPage(TbForm::RegistrationPage));
+    QVERIFY(showPage(TbForm::RegistrationTab));
     QTRY_VERIFY(isActive());
 
     QWidget *input = form().findChild<QWidget *>(field);

@@ -128,7 +128,7 @@ private:
 
     void play()
     {
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
     }
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(PanelTexts(audience).at(0), QStringLiteral("Počet bodov: 1"));
 
         // Back at the registration: the waiting picture.
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QVERIFY(!projector->showsGame());
         QVERIFY(projector->waitingWidget()->isVisible());
 
@@ -568,7 +568,7 @@ private slots:
         QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("projektora"));
         QCOMPARE(page->chosenScreen(), projectorScreen());
 
-        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         page->announceButton()->setFocus();
         QTest::mouseClick(page->announceButton(), Qt::LeftButton);
         QPointer<RankingAnnouncement> shown = form().announcement();
@@ -585,13 +585,13 @@ private slots:
         QCOMPARE(shown->revealedRows(), 1);
         QCOMPARE(form().announcement(), shown.data());
         // Typed into a field, the keys are the field's.
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().InputName->setFocus();
         form().InputName->clear();
         QTest::keyClicks(form().InputName, "Ema Nova");
         QCOMPARE(form().InputName->text(), QStringLiteral("Ema Nova"));
         QCOMPARE(shown->revealedRows(), 1);
-        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         page->announceButton()->setFocus();
         QTest::keyClick(page->announceButton(), Qt::Key_Escape);
         QTRY_VERIFY(!shown);
