@@ -1,8 +1,8 @@
 #include "app/tbform.h"
 
-#include "app/anchors.h"
 #include "app/followinglog.h"
 #include "app/iconimagelist.h"
+#include "app/pages/pagekit.h"
 #include "board/boardlink.h"
 #include "game/gamesession.h"
 #include "settings/stationsetup.h"
@@ -27,7 +27,7 @@ TbForm::TbForm(double scale, QWidget *parent)
     setObjectName(QStringLiteral("bForm"));
     Icons = new IconImageList;
     m_contestants = m_station->contestants();
-    m_anchors = new Anchors(m_scale, this);
+    m_kit = std::make_unique<PageKit>(m_scale, *Icons, this);
     buildControls();
     buildSessionWarning();
     buildRowRemoval();

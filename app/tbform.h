@@ -29,13 +29,13 @@ class QTableView;
 class QTableWidget;
 class QTimer;
 
-class Anchors;
 class ContestantsModel;
 class GameSession;
 class GameView;
 class GroupRegistration;
 class IconImageList;
 class IndicatorShape;
+class PageKit;
 class ProjectorWindow;
 class RankingAnnouncement;
 class RankingModel;
@@ -443,7 +443,8 @@ public:
 private:
     ContestantsModel *m_contestants = nullptr;
     double m_scale = 1.0;
-    Anchors *m_anchors = nullptr;
+    // The design's places and controls.
+    std::unique_ptr<PageKit> m_kit;
 };
 
 // Colour of a panel as the game sets and reads it.

@@ -10,6 +10,7 @@
 #include "app/groupregistration.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "app/pages/pagekit.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
@@ -45,59 +46,15 @@ namespace {
 // and the client areas of the containers whose children are anchored.
 constexpr QSize DesignClient(1179, 606);
 constexpr QPoint DesignPlace(692, 129);
-constexpr QSize DesignPage(1145, 600);
 constexpr QSize DesignGroupBox1(1141, 186);
 constexpr QSize DesignGroupBox2(1141, 370);
 constexpr int DesignGroupBox1Height = 240;
 constexpr int DesignPanel4Height = 604;
-constexpr int DesignDefaultColumn = 64;
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor WarningRed(0xF2, 0x00, 0x00);
 
 using E = Anchors::Edge;
-
-// Times New Roman is asked for by name; fontconfig maps it to the
-// metric-compatible Liberation Serif where the original is not installed.
-QFont serifFont()
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setStyleHint(QFont::Serif);
-    return font;
-}
-
-// A font whose cell height (ascent + descent) is at most the given pixels,
-// as close to it as the face allows.
-QFont serifFontWithCellHeight(int cellPixels)
-{
-    QFont font = serifFont();
-    int size = qMax(1, cellPixels);
-    font.setPixelSize(size);
-    while (size > 1 && QFontMetrics(font).height() > cellPixels) {
-        font.setPixelSize(--size);
-    }
-    return font;
-}
-
-// The entries of a drop-down list all at the design's item height.
-class FixedItemHeight : public QStyledItemDelegate
-{
-public:
-    FixedItemHeight(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
-    }
-
-private:
-    int m_height;
-};
-
-void setItemHeight(QComboBox *box, int height)
-{
-    box->setItemDelegate(new FixedItemHeight(height, box));
-}
 
 // A drop-down list whose arrow takes arrowWidth pixels and whose text the
 // rest, up to the frame. The port box keeps the design's width, made for
@@ -124,30 +81,6 @@ public:
 
 private:
     int m_arrowWidth;
-};
-
-// Column titles that fit the design's column widths: the picture at its
-// design size of 16 pixels rather than the style's small-icon size (20 at
-// 120 dpi), and a design pixel of padding around picture and text instead
-// of the style's 2 to 4. "Trieda" needs all of its 64 pixels then.
-class TitleStyle : public QProxyStyle
-{
-public:
-    TitleStyle(int pictureSize, int padding) : m_pictureSize(pictureSize), m_padding(padding) {}
-
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
-    {
-        if (metric == PM_SmallIconSize)
-            return m_pictureSize;
-        if (metric == PM_HeaderMargin)
-            return m_padding;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-
-private:
-    int m_pictureSize;
-    int m_padding;
 };
 
 } // namespace
@@ -179,7 +112,7 @@ void TbForm::buildControls()
     BackPageControl->addTab(GameTabSheet, Icons->icon(113), QStringLiteral("Hra"));
     BackPageControl->addTab(NameTabSheet, Icons->icon(53), QStringLiteral("Registrácia"));
     for (QWidget *page : {SetingsTabSheet, NamesTabSheet, GameTabSheet, NameTabSheet})
-        m_anchors->setParentDesign(page, DesignPage);
+        m_kit->setParentDesign(page, DesignPage);
 
     // ---- tools page: the board link group along the top, question sets below
     auto *toolsLayout = new QVBoxLayout(SetingsTabSheet);
@@ -190,28 +123,22 @@ void TbForm::buildControls()
     GroupBox2 = named(new QGroupBox(QStringLiteral("Otázky")), "GroupBox2");
     toolsLayout->addWidget(GroupBox1);
     toolsLayout->addWidget(GroupBox2, 1);
-    m_anchors->setParentDesign(GroupBox1, DesignGroupBox1);
-    m_anchors->setParentDesign(GroupBox2, DesignGroupBox2);
+    m_kit->setParentDesign(GroupBox1, DesignGroupBox1);
+    m_kit->setParentDesign(GroupBox2, DesignGroupBox2);
 
-    auto button = [this](QWidget *parent, const char *name, const QString &caption, int picture) {
-        auto *b = named(new QPushButton(caption, parent), name);
-        b->setIcon(Icons->icon(picture));
-        b->setIconSize(QSize(px(16), px(16)));
-        return b;
+    const PageKit &kit = *m_kit;
+    auto button = [&kit](QWidget *parent, const char *name, const QString &caption, int picture) {
+        return kit.button(parent, name, caption, picture);
     };
-    auto label = [](QWidget *parent, const char *name, const QString &caption) {
-        return named(new QLabel(caption, parent), name);
+    auto label = [&kit](QWidget *parent, const char *name, const QString &caption) {
+        return kit.label(parent, name, caption);
     };
-    auto check = [](QWidget *parent, const char *name, const QString &caption, bool checked) {
-        auto *c = named(new QCheckBox(caption, parent), name);
-        c->setChecked(checked);
-        return c;
+    auto check = [&kit](QWidget *parent, const char *name, const QString &caption, bool checked) {
+        return kit.check(parent, name, caption, checked);
     };
-    auto place = [this](QWidget *w, int x, int y, int width, int height,
+    auto place = [&kit](QWidget *w, int x, int y, int width, int height,
                         Anchors::Edges edges = Anchors::Edges(E::Left) | E::Top) {
-        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QLabel *>(w))
-            edges |= E::FitText;
-        m_anchors->place(w, QRect(x, y, width, height), edges);
+        kit.place(w, x, y, width, height, edges);
     };
 
     ComSelector = named(new QComboBox(GroupBox1), "ComSelector");
@@ -338,67 +265,28 @@ void TbForm::buildControls()
 
     // The grids' horizontal header is their title row: the grid's first row
     // in the design's terms, so a grid with n data rows has n + 1 rows there.
-    auto styleGrid = [this](QTableView *g) {
-        g->verticalHeader()->hide();
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->horizontalHeader()->setDefaultSectionSize(px(DesignDefaultColumn));
-        g->horizontalHeader()->setMinimumSectionSize(0);
-        g->horizontalHeader()->setIconSize(QSize(px(16), px(16)));
-        auto *titleStyle = new TitleStyle(px(16), qMax(1, px(1)));
-        titleStyle->setParent(g->horizontalHeader());
-        g->horizontalHeader()->setStyle(titleStyle);
-        // A selected cell would set its column's title in bold, wider than
-        // the column.
-        g->horizontalHeader()->setHighlightSections(false);
-        // The window's face and size: Windows gives headers a font of their
-        // own (the system's 9 points).
-        g->horizontalHeader()->setFont(font());
-    };
-    auto grid = [this, styleGrid](QWidget *parent, const char *name) {
+    auto grid = [this](QWidget *parent, const char *name) {
         auto *g = named(new QTableWidget(parent), name);
         g->setColumnCount(7);
         g->setRowCount(0);
-        styleGrid(g);
+        m_kit->styleGrid(g, font());
         return g;
-    };
-    struct Column
-    {
-        const char *title;
-        int width;   // 0: the grid's default width
-        int picture; // -1: none
-        QColor colour;
-        bool centred;
-    };
-    // A title's text, picture, colour and alignment, for each role.
-    using SetTitle = std::function<void(int column, int role, const QVariant &value)>;
-    auto columns = [this](QTableView *g, const QList<Column> &cols, const SetTitle &setTitle) {
-        for (int c = 0; c < cols.size(); ++c) {
-            const Column &col = cols.at(c);
-            setTitle(c, Qt::DisplayRole, QString::fromUtf8(col.title));
-            if (col.picture >= 0)
-                setTitle(c, Qt::DecorationRole, Icons->icon(col.picture));
-            if (col.colour.isValid())
-                setTitle(c, Qt::BackgroundRole, QBrush(col.colour));
-            setTitle(c, Qt::TextAlignmentRole,
-                     int(col.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
-            g->setColumnWidth(c, px(col.width > 0 ? col.width : DesignDefaultColumn));
-        }
     };
 
     QuestionTable = grid(GroupBox2, "QuestionTable");
-    columns(QuestionTable,
-            {{"No.", 40, -1, QColor(), true},
-             {"Otázka", 300, 88, QColor(), false},
-             {"Odpoveď 1", 200, 19, QColor(0xFF, 0x99, 0x9B), false},
-             {"Odpoveď 2", 200, 19, QColor(0x73, 0xFF, 0x85), false},
-             {"Odpoveď 3", 200, 19, QColor(0xF7, 0xFF, 0x59), false},
-             {"Odpoveď 4", 200, 19, QColor(0x82, 0xAA, 0xFF), false},
-             {"", 25, 122, QColor(), false}},
-            [this](int c, int role, const QVariant &value) {
-                if (!QuestionTable->horizontalHeaderItem(c))
-                    QuestionTable->setHorizontalHeaderItem(c, new QTableWidgetItem);
-                QuestionTable->horizontalHeaderItem(c)->setData(role, value);
-            });
+    m_kit->setColumns(QuestionTable,
+                      {{"No.", 40, -1, QColor(), true},
+                       {"Otázka", 300, 88, QColor(), false},
+                       {"Odpoveď 1", 200, 19, QColor(0xFF, 0x99, 0x9B), false},
+                       {"Odpoveď 2", 200, 19, QColor(0x73, 0xFF, 0x85), false},
+                       {"Odpoveď 3", 200, 19, QColor(0xF7, 0xFF, 0x59), false},
+                       {"Odpoveď 4", 200, 19, QColor(0x82, 0xAA, 0xFF), false},
+                       {"", 25, 122, QColor(), false}},
+                      [this](int c, int role, const QVariant &value) {
+                          if (!QuestionTable->horizontalHeaderItem(c))
+                              QuestionTable->setHorizontalHeaderItem(c, new QTableWidgetItem);
+                          QuestionTable->horizontalHeaderItem(c)->setData(role, value);
+                      });
     place(QuestionTable, 192, 32, 946, 328,
           Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
@@ -414,20 +302,20 @@ void TbForm::buildControls()
     auto *personTitles = new ColumnTitles(PersonTable);
     personTitles->setSourceModel(m_contestants);
     PersonTable->setModel(personTitles);
-    styleGrid(PersonTable);
+    m_kit->styleGrid(PersonTable, font());
     PersonTable->setFrameShape(QFrame::NoFrame);
-    columns(PersonTable,
-            {{"No.", 40, -1, QColor(), true},
-             {"Body", 60, 122, QColor(), true},
-             {"Čas", 60, 90, QColor(), true},
-             {"Meno a priezvisko", 300, 107, QColor(), false},
-             {"Trieda", 0, 124, QColor(), false},
-             {"Škola", 500, 84, QColor(), false},
-             {"eMail", 300, 53, QColor(), false}},
-            [personTitles](int c, int role, const QVariant &value) {
-                if (role != Qt::DisplayRole)
-                    personTitles->setTitleData(c, role, value);
-            });
+    m_kit->setColumns(PersonTable,
+                      {{"No.", 40, -1, QColor(), true},
+                       {"Body", 60, 122, QColor(), true},
+                       {"Čas", 60, 90, QColor(), true},
+                       {"Meno a priezvisko", 300, 107, QColor(), false},
+                       {"Trieda", 0, 124, QColor(), false},
+                       {"Škola", 500, 84, QColor(), false},
+                       {"eMail", 300, 53, QColor(), false}},
+                      [personTitles](int c, int role, const QVariant &value) {
+                          if (role != Qt::DisplayRole)
+                              personTitles->setTitleData(c, role, value);
+                      });
     namesLayout->addWidget(PersonTable);
 
     // ---- game page: the question above, the four answers in two rows below,
@@ -457,7 +345,7 @@ void TbForm::buildControls()
     Panel4 = named(new QFrame(NameTabSheet), "Panel4");
     Panel4->setFrameShape(QFrame::NoFrame);
     place(Panel4, 0, 0, DesignPage.width(), DesignPanel4Height, Anchors::Edges(E::Left) | E::Right);
-    m_anchors->setParentDesign(Panel4, QSize(DesignPage.width(), DesignPanel4Height));
+    m_kit->setParentDesign(Panel4, QSize(DesignPage.width(), DesignPanel4Height));
     const Anchors::Edges stretch = Anchors::Edges(E::Left) | E::Right | E::Top;
     const Anchors::Edges topRight = Anchors::Edges(E::Top) | E::Right;
 

@@ -1,6 +1,6 @@
 #include "app/tbform.h"
 
-#include "app/anchors.h"
+#include "app/pages/pagekit.h"
 #include "station/station.h"
 
 #include <QLabel>
@@ -22,8 +22,8 @@ void TbForm::buildSessionWarning()
     QPalette palette = SessionWarning->palette();
     palette.setColor(QPalette::WindowText, QColor(0xF2, 0x00, 0x00));
     SessionWarning->setPalette(palette);
-    m_anchors->place(SessionWarning, QRect(100, 514, 954, 86),
-                     Anchors::Edges(Anchors::Left) | Anchors::Right | Anchors::Top);
+    m_kit->place(SessionWarning, 100, 514, 954, 86,
+                 Anchors::Edges(Anchors::Left) | Anchors::Right | Anchors::Top);
     SessionWarning->hide();
     connect(m_station, &Station::journalProblemChanged, this, &TbForm::ShowJournalProblem);
 }

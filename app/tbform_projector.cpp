@@ -1,7 +1,7 @@
 #include "app/tbform.h"
 
-#include "app/anchors.h"
 #include "app/iconimagelist.h"
+#include "app/pages/pagekit.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
 #include "rankingview/rankingpanel.h"
@@ -42,7 +42,7 @@ void TbForm::buildProjectorControls()
     ProjectorBtn->setIconSize(QSize(px(16), px(16)));
     ProjectorBtn->setToolTip(
         QStringLiteral("Hra pre divákov na druhej obrazovke (projektore), bez stránok obsluhy"));
-    m_anchors->place(ProjectorBtn, QRect(765, 0, 124, 30));
+    m_kit->place(ProjectorBtn, 765, 0, 124, 30);
     ProjectorMenu = new QMenu(ProjectorBtn);
     ProjectorMenu->setObjectName(QStringLiteral("ProjectorMenu"));
     ProjectorBtn->setMenu(ProjectorMenu);

@@ -1,8 +1,8 @@
 #include "app/tbform.h"
 
-#include "app/anchors.h"
 #include "app/iconimagelist.h"
 #include "app/messagebox.h"
+#include "app/pages/pagekit.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
 #include "projector/projectorwindow.h"
@@ -62,7 +62,7 @@ void TbForm::buildSetupControls()
     DefaultsBtn->setIcon(Icons->icon(ResetPicture));
     DefaultsBtn->setIconSize(QSize(px(16), px(16)));
     DefaultsBtn->setToolTip(QStringLiteral("Všetky nastavenia ako pri prvom spustení stanice"));
-    m_anchors->place(DefaultsBtn, QRect(585, 0, 176, 30));
+    m_kit->place(DefaultsBtn, 585, 0, 176, 30);
     connect(DefaultsBtn, &QPushButton::clicked, this, [this] { DefaultsBtnClick(DefaultsBtn); });
 
     m_setupSaveTimer = new QTimer(this);

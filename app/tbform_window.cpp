@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 
+#include "app/pages/pagekit.h"
 #include "board/bserial.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
@@ -35,18 +36,6 @@ bool TbForm::filterWindowEvent(QObject *watched, QEvent *event)
 }
 
 namespace {
-
-// The rest of the grid's width goes to one column; a negative rest gives the
-// column the grid's default width back.
-void stretchColumn(QTableView *grid, int column)
-{
-    int rest = grid->width();
-    for (int c = 0; c < grid->horizontalHeader()->count(); ++c) {
-        if (c != column)
-            rest -= grid->columnWidth(c);
-    }
-    grid->setColumnWidth(column, rest < 0 ? grid->horizontalHeader()->defaultSectionSize() : rest);
-}
 
 // The frame goes on and off on the window as it stands. QWidget's own way
 // hides the window and shows it again; on X11 Qt then no longer takes it for
