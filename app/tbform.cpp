@@ -19,10 +19,7 @@
 
 TbForm::TbForm(double scale, QWidget *parent)
     : QMainWindow(parent), m_station(new Station(BoardLink::instance(), this)),
-      m_game(m_station->game()), QuestionArray(m_station->questionSets()),
-      MyExit(m_game->state().MyExit), gmPointer(m_game->state().gmPointer),
-      gmUnit(m_game->state().gmUnit), gmCount(m_game->state().gmCount),
-      gmTime(m_game->state().gmTime), m_scale(scale)
+      m_game(m_station->game()), QuestionArray(m_station->questionSets()), m_scale(scale)
 {
     setObjectName(QStringLiteral("bForm"));
     Icons = new IconImageList;
@@ -117,18 +114,4 @@ void TbForm::closeEvent(QCloseEvent *event)
 void TbForm::Log(const QString &line)
 {
     m_station->log(line);
-}
-
-QColor PanelColor(const QWidget *panel)
-{
-    return panel->palette().color(QPalette::Window);
-}
-
-void SetPanelColor(QWidget *panel, const QColor &colour)
-{
-    QPalette pal = panel->palette();
-    if (pal.color(QPalette::Window) == colour)
-        return;
-    pal.setColor(QPalette::Window, colour);
-    panel->setPalette(pal);
 }

@@ -30,8 +30,8 @@ class QTableWidget;
 class QTimer;
 
 class ContestantsModel;
+class GamePage;
 class GameSession;
-class GameView;
 class GroupRegistration;
 class IconImageList;
 class IndicatorShape;
@@ -129,7 +129,6 @@ public:
     bool ConfirmBoardBeforeStart();
     void BtnStartKeyPress(QObject *Sender, QChar &Key);
     void FormKeyPress(QObject *Sender, QChar &Key);
-    void GameTimerTimer(QObject *Sender = nullptr);
 
     // ---- contestants
     void SaveBtnClick(QObject *Sender = nullptr);
@@ -198,9 +197,9 @@ public:
     ContestantsModel *contestants() const { return m_contestants; }
     // The game that BtnStart starts.
     GameSession *game() const { return m_game; }
-    // "Zariadenie je odpojené — hra čaká", over the game page while the
-    // game waits for its lost board.
-    static QString BoardWaitText();
+
+    // The pages.
+    GamePage *gamePage() const { return m_gamePage; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -257,10 +256,6 @@ private:
                             const QString &folder, const QString &base);
 
     // ---- game: the session's, as the window's helpers
-    bool NextQuestion();
-    void ShowAnswer(int Answer, bool Negativ, bool BlackOut);
-    void ShowPanels(const struct PanelStates &panels);
-    void FitBoardWaitPanel();
     // The autosave of the close. When the list file cannot be written the
     // operator picks: save it elsewhere, keep the window open (false), or
     // close without it.
@@ -326,7 +321,6 @@ public:
     QTabWidget *BackPageControl = nullptr;
     QWidget *SetingsTabSheet = nullptr;
     QWidget *NamesTabSheet = nullptr;
-    QWidget *GameTabSheet = nullptr;
     QWidget *NameTabSheet = nullptr;
 
     QGroupBox *GroupBox1 = nullptr;
@@ -381,18 +375,6 @@ public:
 
     RankingPanel *RankingTabSheet = nullptr; // the ranking page
 
-    GameView *GamePageView = nullptr; // the game page's panels, below
-    QLabel *TextPanel = nullptr;
-    QFrame *Panel1 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QFrame *Panel3 = nullptr;
-    QLabel *AnswerPanelA = nullptr;
-    QLabel *AnswerPanelB = nullptr;
-    QLabel *AnswerPanelC = nullptr;
-    QLabel *AnswerPanelD = nullptr;
-    // Over the game page while the game waits for its lost board.
-    QLabel *BoardWaitPanel = nullptr;
-
     QFrame *Panel4 = nullptr;
     QLabel *Label3 = nullptr;
     QLineEdit *InputName = nullptr;
@@ -413,7 +395,6 @@ public:
     QTimer *InitTimer = nullptr;
     QTimer *SigTimer = nullptr;
     QTimer *KbMonTimer = nullptr;
-    QTimer *GameTimer = nullptr;
     // Made when first used.
     Deferred<QFileDialog> MyOpenDialog;
     Deferred<QFileDialog> MySaveDialog;
@@ -423,15 +404,6 @@ public:
 
     // ---- the question sets: the station's own, by reference
     QuestionSets &QuestionArray;
-
-    // ---- game state: the game session's own, by reference
-    bool &MyExit;
-    qint32 &gmPointer;
-    qint32 &gmUnit;
-    qint32 &gmCount;
-    qint64 &gmTime;
-    QColor c1 = Qt::black, c2 = Qt::black, c3 = Qt::black, c4 = Qt::black;
-    QColor cBack = Qt::black;
 
     // ---- board state
     bool IndikatorView = false;
@@ -443,10 +415,7 @@ public:
 private:
     ContestantsModel *m_contestants = nullptr;
     double m_scale = 1.0;
+    GamePage *m_gamePage = nullptr;
     // The design's places and controls.
     std::unique_ptr<PageKit> m_kit;
 };
-
-// Colour of a panel as the game sets and reads it.
-QColor PanelColor(const QWidget *panel);
-void SetPanelColor(QWidget *panel, const QColor &colour);

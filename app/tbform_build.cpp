@@ -10,6 +10,7 @@
 #include "app/groupregistration.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
@@ -105,13 +106,13 @@ void TbForm::buildControls()
 
     SetingsTabSheet = named(new QWidget, "SetingsTabSheet");
     NamesTabSheet = named(new QWidget, "NamesTabSheet");
-    GameTabSheet = named(new QWidget, "GameTabSheet");
+    m_gamePage = new GamePage(m_scale, m_game, BackPageControl);
     NameTabSheet = named(new QWidget, "NameTabSheet");
     BackPageControl->addTab(SetingsTabSheet, Icons->icon(13), QStringLiteral("Nástroje"));
     BackPageControl->addTab(NamesTabSheet, Icons->icon(107), QStringLiteral("Súťažiaci"));
-    BackPageControl->addTab(GameTabSheet, Icons->icon(113), QStringLiteral("Hra"));
+    BackPageControl->addTab(m_gamePage, Icons->icon(113), QStringLiteral("Hra"));
     BackPageControl->addTab(NameTabSheet, Icons->icon(53), QStringLiteral("Registrácia"));
-    for (QWidget *page : {SetingsTabSheet, NamesTabSheet, GameTabSheet, NameTabSheet})
+    for (QWidget *page : {SetingsTabSheet, NamesTabSheet, NameTabSheet})
         m_kit->setParentDesign(page, DesignPage);
 
     // ---- tools page: the board link group along the top, question sets below
@@ -318,28 +319,6 @@ void TbForm::buildControls()
                       });
     namesLayout->addWidget(PersonTable);
 
-    // ---- game page: the question above, the four answers in two rows below,
-    // as the projector shows them too
-    QFont gameFont = serifFont();
-    gameFont.setBold(true);
-    gameFont.setPixelSize(qMax(1, px(60)));
-    GameTabSheet->setFont(gameFont);
-    auto *gameLayout = new QVBoxLayout(GameTabSheet);
-    gameLayout->setContentsMargins(0, 0, 0, 0);
-    GamePageView = new GameView(m_scale, GameTabSheet);
-    gameLayout->addWidget(GamePageView);
-    TextPanel = GamePageView->TextPanel;
-    Panel1 = GamePageView->Panel1;
-    Panel2 = GamePageView->Panel2;
-    Panel3 = GamePageView->Panel3;
-    AnswerPanelA = GamePageView->AnswerPanelA;
-    AnswerPanelB = GamePageView->AnswerPanelB;
-    AnswerPanelC = GamePageView->AnswerPanelC;
-    AnswerPanelD = GamePageView->AnswerPanelD;
-    // The design's captions until the first question replaces them.
-    for (QLabel *p : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
-        p->setText(p->objectName());
-
     // ---- registration page: one panel, centred vertically by FormResize
     NameTabSheet->setFont(serifFontWithCellHeight(px(32)));
     Panel4 = named(new QFrame(NameTabSheet), "Panel4");
@@ -417,7 +396,6 @@ void TbForm::buildControls()
     KbMonTimer = timer("KbMonTimer", true);
     // The signals' pulse and the game's clock are the station's own.
     SigTimer = m_station->boardSignals()->pulseTimer();
-    GameTimer = m_game->clockTimer();
 
     MyOpenDialog = Deferred<QFileDialog>([this] {
         auto *d = named(new QFileDialog(this), "MyOpenDialog");

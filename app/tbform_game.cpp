@@ -32,8 +32,6 @@ constexpr char16_t Escape = 27;
 void TbForm::connectGameHandlers()
 {
     connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(BtnStart); });
-    // Question texts are shown as they are written, never as markup (the
-    // game view's panels are made so).
     BtnStart->installEventFilter(this);
 
     // What the game does, the window shows, as the game's steps come.
@@ -44,14 +42,6 @@ void TbForm::connectGameHandlers()
         BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GameTab
                                                                          : RegistrationTab);
     });
-    connect(m_game, &GameSession::questionShown, this,
-            [this](const QString &question, const QStringList &answers, int correct) {
-                GamePageView->showQuestion(question, answers, correct);
-            });
-    connect(m_game, &GameSession::panelsChanged, this, &TbForm::ShowPanels);
-    connect(m_game, &GameSession::resultShown, GamePageView, &GameView::showResult);
-    connect(m_game, &GameSession::groupResultShown, GamePageView, &GameView::showGroupResult);
-    GamePageView->tiles()->follow(m_game);
     // Once the game is over, whether it ended or was stopped, the audience
     // sees the waiting picture again.
     connect(m_game, &GameSession::ended, this, [this] {
@@ -67,48 +57,10 @@ void TbForm::connectGameHandlers()
     m_station->setClickSound(chSndClick->isChecked());
     connect(EmptyDataCheck, &QCheckBox::toggled, m_station, &Station::setEmptyRegistrationAllowed);
     m_station->setEmptyRegistrationAllowed(EmptyDataCheck->isChecked());
-
-    // While the game waits for its lost board, the page says so over the
-    // question in large type: the contestant cannot answer, and the time
-    // does not run.
-    BoardWaitPanel = new QLabel(BoardWaitText(), GameTabSheet);
-    BoardWaitPanel->setObjectName(QStringLiteral("BoardWaitPanel"));
-    BoardWaitPanel->setTextFormat(Qt::PlainText);
-    BoardWaitPanel->setAlignment(Qt::AlignCenter);
-    BoardWaitPanel->setWordWrap(true);
-    BoardWaitPanel->setAutoFillBackground(true);
-    QPalette palette = BoardWaitPanel->palette();
-    palette.setColor(QPalette::Window, QColor(0x8B, 0x00, 0x00));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    BoardWaitPanel->setPalette(palette);
-    BoardWaitPanel->hide();
-    GameTabSheet->installEventFilter(this);
-    connect(m_game, &GameSession::boardWaitChanged, this, [this](bool waiting) {
-        FitBoardWaitPanel();
-        BoardWaitPanel->setVisible(waiting);
-        if (waiting)
-            BoardWaitPanel->raise();
-    });
-}
-
-QString TbForm::BoardWaitText()
-{
-    return GameView::boardWaitText();
-}
-
-// The whole page, the text as large as the page is wide for it.
-void TbForm::FitBoardWaitPanel()
-{
-    BoardWaitPanel->setGeometry(GameTabSheet->rect());
-    QFont font = GameTabSheet->font();
-    font.setPixelSize(qMax(12, qMin(GameTabSheet->height() / 7, GameTabSheet->width() / 14)));
-    BoardWaitPanel->setFont(font);
 }
 
 bool TbForm::filterGameEvent(QObject *watched, QEvent *event)
 {
-    if (watched == GameTabSheet && event->type() == QEvent::Resize)
-        FitBoardWaitPanel();
     if (watched != BtnStart)
         return false;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -218,27 +170,4 @@ void TbForm::FormKeyPress(QObject *, QChar &Key)
         }
     }
     IndikatorView = true;
-}
-
-void TbForm::GameTimerTimer(QObject *)
-{
-    m_game->tick();
-}
-
-bool TbForm::NextQuestion()
-{
-    return m_game->nextQuestion();
-}
-
-void TbForm::ShowAnswer(int Answer, bool Negativ, bool BlackOut)
-{
-    ShowPanels(GameSession::panels(Answer, Negativ, BlackOut));
-}
-
-void TbForm::ShowPanels(const PanelStates &panels)
-{
-    QLabel *const shown[] = {AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD};
-    const QColor own[] = {c1, c2, c3, c4};
-    for (int k = 0; k < 4; ++k)
-        SetPanelColor(shown[k], panels.lit[k] ? own[k] : cBack);
 }

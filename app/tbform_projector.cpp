@@ -1,8 +1,8 @@
 #include "app/tbform.h"
 
 #include "app/iconimagelist.h"
+#include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
-#include "projector/gameview.h"
 #include "projector/projectorwindow.h"
 #include "rankingview/rankingpanel.h"
 
@@ -141,7 +141,7 @@ void TbForm::ProjectorShown()
     const ProjectorWindow *shown = projector();
     // The operator sees the correct answer while the audience looks at the
     // projector; with the window itself on the projector, never.
-    GamePageView->setMarksCorrectAnswer(shown != nullptr);
+    m_gamePage->setMarksCorrectAnswer(shown != nullptr);
     // The room looks at the projector: the ranking is announced there.
     RankingTabSheet->setProjectorScreen(shown ? shown->targetScreen() : nullptr);
     ProjectorBtn->setText(

@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 
+#include "app/pages/gamepage.h"
 #include "station/station.h"
 
 #include <QDir>
@@ -11,11 +12,7 @@
 void TbForm::InitTimerTimer(QObject *)
 {
     InitTimer->stop();
-    c1 = PanelColor(AnswerPanelA);
-    c2 = PanelColor(AnswerPanelB);
-    c3 = PanelColor(AnswerPanelC);
-    c4 = PanelColor(AnswerPanelD);
-    cBack = PanelColor(TextPanel);
+    m_gamePage->takePanelColours();
     // The window may go while messages are handled in the searches.
     const QPointer<TbForm> self(this);
     ScanPorts();

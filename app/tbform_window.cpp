@@ -1,8 +1,8 @@
 #include "app/tbform.h"
 
+#include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
 #include "board/bserial.h"
-#include "projector/gameview.h"
 #include "projector/projectorwindow.h"
 #include "station/station.h"
 
@@ -22,15 +22,15 @@ void TbForm::connectWindowHandlers()
             [this] { FullScreenCheckChange(FullScreenCheck); });
     // The panels and grids are laid out by their parents after the window's
     // own resize, so their new sizes are taken as they arrive.
-    for (QWidget *w : {static_cast<QWidget *>(Panel1), NameTabSheet,
-                       static_cast<QWidget *>(PersonTable), static_cast<QWidget *>(QuestionTable)})
+    for (QWidget *w :
+         {NameTabSheet, static_cast<QWidget *>(PersonTable), static_cast<QWidget *>(QuestionTable)})
         w->installEventFilter(this);
 }
 
 bool TbForm::filterWindowEvent(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == Panel1 || watched == NameTabSheet ||
-                                            watched == PersonTable || watched == QuestionTable))
+    if (event->type() == QEvent::Resize &&
+        (watched == NameTabSheet || watched == PersonTable || watched == QuestionTable))
         FormResize(watched);
     return false;
 }
@@ -54,11 +54,9 @@ void setFrameless(QWidget *window, bool frameless)
 
 void TbForm::FormResize(QObject *)
 {
-    if (!Panel1)
+    if (!m_gamePage)
         return;
-    // The upper answer row half of Panel1's height, the left panels half its
-    // width; the sizes hold as soon as this returns.
-    GamePageView->layoutPanels();
+    m_gamePage->layoutPanels();
     Panel4->move(Panel4->x(), (NameTabSheet->height() - Panel4->height()) / 2);
     stretchColumn(PersonTable, 5);
     stretchColumn(QuestionTable, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
@@ -58,11 +59,11 @@ inline bool EnterFolderOfThisTest(const QTemporaryDir &parent)
 // tests that stop the start-up's timer.
 inline void TakePanelColours(TbForm &form)
 {
-    form.c1 = PanelColor(form.AnswerPanelA);
-    form.c2 = PanelColor(form.AnswerPanelB);
-    form.c3 = PanelColor(form.AnswerPanelC);
-    form.c4 = PanelColor(form.AnswerPanelD);
-    form.cBack = PanelColor(form.TextPanel);
+    form.gamePage()->c1 = PanelColor(form.gamePage()->AnswerPanelA);
+    form.gamePage()->c2 = PanelColor(form.gamePage()->AnswerPanelB);
+    form.gamePage()->c3 = PanelColor(form.gamePage()->AnswerPanelC);
+    form.gamePage()->c4 = PanelColor(form.gamePage()->AnswerPanelD);
+    form.gamePage()->cBack = PanelColor(form.gamePage()->TextPanel);
 }
 
 // The question and the four answers a game view shows.

@@ -1,6 +1,7 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "app/messagebox.h"
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
@@ -749,7 +750,7 @@ void TestTbFormBoard::boardAnswersGame()
             form->game()->stop(); // something is stuck: end the game
             return;
         }
-        const QString question = form->TextPanel->text();
+        const QString question = form->gamePage()->TextPanel->text();
         // The board answers a question once it is shown and waited for, and
         // after the pulse of the signal before has ended.
         if (!waitingForAnswer() || form->SigTimer->isActive() || question == lastQuestion ||
@@ -992,9 +993,9 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
         switch (stage) {
         case Asked:
             if (!waitingForAnswer() || form->SigTimer->isActive() ||
-                form->TextPanel->text() == lastQuestion || answered >= answers.size())
+                form->gamePage()->TextPanel->text() == lastQuestion || answered >= answers.size())
                 return;
-            lastQuestion = form->TextPanel->text();
+            lastQuestion = form->gamePage()->TextPanel->text();
             stage = Busy;
             pty->unplug();
             gone.start();
@@ -1012,7 +1013,7 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
             }
             if (cnt && form->BtnConnect->text() == QStringLiteral("Odpojiť"))
                 ++noticed;
-            if (waitingForAnswer() && form->TextPanel->text() == lastQuestion)
+            if (waitingForAnswer() && form->gamePage()->TextPanel->text() == lastQuestion)
                 ++stillWaiting;
             stage = Busy;
             pty->replug();
@@ -1117,7 +1118,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
             form->game()->stop(); // something is stuck: end the game
             return;
         }
-        QLabel *waitPanel = form->BoardWaitPanel;
+        QLabel *waitPanel = form->gamePage()->BoardWaitPanel;
         switch (stage) {
         case Asked:
             if (!waitingForAnswer())
@@ -1132,14 +1133,14 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
             if (!waitPanel->isVisible())
                 return;
             shownWhileGone = form->game()->waitingForBoard() &&
-                             waitPanel->text() == TbForm::BoardWaitText() &&
-                             waitPanel->geometry() == form->GameTabSheet->rect() &&
+                             waitPanel->text() == GamePage::BoardWaitText() &&
+                             waitPanel->geometry() == form->gamePage()->rect() &&
                              waitPanel->font().pixelSize() >= 40;
             // Over the whole game page of the wall: the question cannot be
             // read there meanwhile.
             onTheWallWhileGone = audience.showsGame() && wall->showsBoardWait() &&
                                  wall->BoardWaitPanel->isVisible() &&
-                                 wall->BoardWaitPanel->text() == TbForm::BoardWaitText() &&
+                                 wall->BoardWaitPanel->text() == GamePage::BoardWaitText() &&
                                  wall->BoardWaitPanel->geometry() == wall->rect() &&
                                  wall->BoardWaitPanel->font().pixelSize() >= 60;
             clock.msecs += 60000;
@@ -1173,7 +1174,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     QCOMPARE(form->contestants()->row(0).points, 1);
     // 2 s + 3 s + 60 steps of 10 ms.
     QCOMPARE(form->contestants()->row(0).tenths, qint64(56));
-    QVERIFY(!form->BoardWaitPanel->isVisible());
+    QVERIFY(!form->gamePage()->BoardWaitPanel->isVisible());
 }
 
 // Štart of a game answered on the board while the board is not connected

@@ -1,3 +1,4 @@
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -91,9 +92,9 @@ private:
     QString pattern() const
     {
         QString p;
-        for (QLabel *panel : {m_form->AnswerPanelA, m_form->AnswerPanelB, m_form->AnswerPanelC,
-                              m_form->AnswerPanelD})
-            p += PanelColor(panel) == m_form->cBack ? 'D' : 'L';
+        for (QLabel *panel : {m_form->gamePage()->AnswerPanelA, m_form->gamePage()->AnswerPanelB,
+                              m_form->gamePage()->AnswerPanelC, m_form->gamePage()->AnswerPanelD})
+            p += PanelColor(panel) == m_form->gamePage()->cBack ? 'D' : 'L';
         return p;
     }
 
@@ -288,13 +289,13 @@ private Q_SLOTS:
         QCOMPARE(m_signals, signalOrder);
         QCOMPARE(m_patterns, expectedPatterns(correct, keys));
         const QString pointsText = "Počet bodov: " + QString::number(points);
-        QCOMPARE(form().TextPanel->text(), pointsText);
-        QCOMPARE(form().AnswerPanelA->text(), QString());
-        QCOMPARE(form().AnswerPanelC->text(), QString());
-        QVERIFY(form().AnswerPanelD->text().startsWith("Čas: "));
+        QCOMPARE(form().gamePage()->TextPanel->text(), pointsText);
+        QCOMPARE(form().gamePage()->AnswerPanelA->text(), QString());
+        QCOMPARE(form().gamePage()->AnswerPanelC->text(), QString());
+        QVERIFY(form().gamePage()->AnswerPanelD->text().startsWith("Čas: "));
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
-        QVERIFY(form().MyExit);
-        QVERIFY(!form().GameTimer->isActive());
+        QVERIFY(form().game()->state().MyExit);
+        QVERIFY(!form().gamePage()->GameTimer->isActive());
         QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList cells = row(0);
         QCOMPARE(cells.at(0), QString("1"));
@@ -303,7 +304,7 @@ private Q_SLOTS:
         const QStringList lines = log();
         QCOMPARE(questionLines().size(), correct.size());
         QCOMPARE(lines.at(lines.size() - 2), pointsText);
-        QCOMPARE(lines.last(), form().AnswerPanelD->text());
+        QCOMPARE(lines.last(), form().gamePage()->AnswerPanelD->text());
         QCOMPARE(lines.last(), "Čas: " + QString::number(cells.at(2).toLongLong() / 10) + "s");
     }
 
@@ -343,7 +344,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
         QCOMPARE(m_patterns, expectedPatterns("1", "q"));
-        QCOMPARE(form().TextPanel->text(), QStringLiteral("Počet bodov: 1"));
+        QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Počet bodov: 1"));
         QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 2"});
         QVERIFY(log().contains(QStringLiteral("Otázka č. 1 z okruhu S sa preskakuje: správna "
                                               "odpoveď 7 neexistuje, má byť 1 až 4")));
@@ -357,15 +358,16 @@ private Q_SLOTS:
         form().numQuestion->setValue(1);
         QStringList shown;
         m_onWait = [&] {
-            shown = QStringList{form().TextPanel->text(), form().AnswerPanelA->text(),
-                                form().AnswerPanelB->text(), form().AnswerPanelC->text(),
-                                form().AnswerPanelD->text()};
+            shown = QStringList{
+                form().gamePage()->TextPanel->text(), form().gamePage()->AnswerPanelA->text(),
+                form().gamePage()->AnswerPanelB->text(), form().gamePage()->AnswerPanelC->text(),
+                form().gamePage()->AnswerPanelD->text()};
             return false;
         };
         m_keys = {'w'};
         play();
         QCOMPARE(shown, (QStringList{"Koľko je <b>2</b>?", "jeden", "dva", "tri", "štyri"}));
-        QCOMPARE(form().TextPanel->textFormat(), Qt::PlainText);
+        QCOMPARE(form().gamePage()->TextPanel->textFormat(), Qt::PlainText);
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
     }
 
@@ -399,9 +401,9 @@ private Q_SLOTS:
         };
         m_keys = {'q'};
         play();
-        QCOMPARE(form().gmTime, cell.toLongLong());
+        QCOMPARE(form().game()->state().gmTime, cell.toLongLong());
         QCOMPARE(row(0).at(2), cell);
-        QCOMPARE(form().AnswerPanelD->text(), shown);
+        QCOMPARE(form().gamePage()->AnswerPanelD->text(), shown);
         QCOMPARE(log().last(), shown);
     }
 
@@ -431,12 +433,12 @@ private Q_SLOTS:
         QCOMPARE(m_signals, QList<int>{4});
         QCOMPARE(m_patterns, QStringList{"LLLL"});
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GameTab));
-        QCOMPARE(form().TextPanel->text(), QString("S 1"));
-        QVERIFY(!form().MyExit);
+        QCOMPARE(form().gamePage()->TextPanel->text(), QString("S 1"));
+        QVERIFY(!form().game()->state().MyExit);
         QCOMPARE(form().contestants()->rowCount(), 0);
         QVERIFY(!log().last().startsWith("Čas"));
         // A stopped game leaves the clock running; the next game resets it.
-        QVERIFY(form().GameTimer->isActive());
+        QVERIFY(form().gamePage()->GameTimer->isActive());
     }
 
     void escWithKeyboardOff()
@@ -471,7 +473,7 @@ private Q_SLOTS:
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
-        QVERIFY(form().MyExit);
+        QVERIFY(form().game()->state().MyExit);
     }
 
     void escInFinalPause()
@@ -491,7 +493,7 @@ private Q_SLOTS:
         QVERIFY(sent);
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GameTab));
-        QVERIFY(!form().MyExit);
+        QVERIFY(!form().game()->state().MyExit);
         QCOMPARE(log().at(log().size() - 2), QString("Počet bodov: 1"));
         QVERIFY(log().last().startsWith("Čas: "));
     }

@@ -1,5 +1,6 @@
 #include "app/groupregistration.h"
 #include "app/messagebox.h"
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -74,7 +75,10 @@ private:
         return m_form->findChild<QLineEdit *>(QStringLiteral("GroupName%1").arg(player));
     }
     QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
-    QString tile(int player) const { return m_form->GamePageView->tiles()->tileText(player); }
+    QString tile(int player) const
+    {
+        return m_form->gamePage()->GamePageView->tiles()->tileText(player);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -249,14 +253,14 @@ private Q_SLOTS:
         });
         form().BtnStart->click();
         QVERIFY(form().game()->isGroup());
-        QVERIFY(form().GamePageView->tiles()->isVisible());
+        QVERIFY(form().gamePage()->GamePageView->tiles()->isVisible());
         QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(tilesWhenAnswered.mid(0, 3),
                  (QStringList{"A: Anna\nodpovedal", "B: Boris\nodpovedal", "C: Hráč C"}));
         QCOMPARE(tilesRevealed.mid(0, 3), (QStringList{"A: Anna\nsprávne", "B: Boris\nnesprávne",
                                                        "C: Hráč C\nbez odpovede"}));
-        QCOMPARE(form().TextPanel->text(), QStringLiteral("Výsledky kola"));
+        QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Výsledky kola"));
         QVERIFY(tile(1).startsWith(QStringLiteral("1. Anna — 2 body, ")));
         QVERIFY(tile(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
         QVERIFY(tile(3).startsWith(QStringLiteral("2. Hráč C — 0 bodov, ")) ||
@@ -304,8 +308,9 @@ private Q_SLOTS:
         QString left;
         connect(form().game(), &GameSession::phaseChanged, this, [&](GameSession::Phase p) {
             if (p == GameSession::Phase::Answering)
-                QTimer::singleShot(0, this,
-                                   [&] { left = form().GamePageView->tiles()->timeLeftText(); });
+                QTimer::singleShot(0, this, [&] {
+                    left = form().gamePage()->GamePageView->tiles()->timeLeftText();
+                });
         });
         form().BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));

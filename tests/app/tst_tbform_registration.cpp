@@ -285,13 +285,13 @@ private Q_SLOTS:
         form().UserExists->show();
         // No question set is loaded, so an accepted start plays an empty game.
         form().BlinkSpeed->setValue(10);
-        form().gmTime = 77;
+        form().game()->state().gmTime = 77;
 
         form().BtnStartClick(form().BtnStart);
         QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(form().DataEmpty->isVisible(), !starts);
-        QCOMPARE(form().gmTime == 77, !starts);
+        QCOMPARE(form().game()->state().gmTime == 77, !starts);
         QCOMPARE(form().contestants()->rowCount(), starts ? 1 : 0);
         // The duplicate warning neither blocks nor is reset by a start.
         QVERIFY(form().UserExists->isVisible());

@@ -1,3 +1,4 @@
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 
 #include "questions/pquestion.h"
@@ -76,7 +77,7 @@ void TestTbFormStartup::runsOnceAtTheFirstTick()
     form.PortCandidates = {m_dir.filePath(QStringLiteral("nothing-here-1")),
                            m_dir.filePath(QStringLiteral("nothing-here-2"))};
     QCOMPARE(form.StatusText->toPlainText(), QStringLiteral("Status"));
-    QCOMPARE(form.c1, QColor(Qt::black));
+    QCOMPARE(form.gamePage()->c1, QColor(Qt::black));
     TickCounter initTicks(form.InitTimer);
 
     QTRY_VERIFY(!form.InitTimer->isActive());
@@ -85,11 +86,11 @@ void TestTbFormStartup::runsOnceAtTheFirstTick()
     QCOMPARE(form.ComSelector->count(), 0);
     QCOMPARE(form.ComSelector->currentText(), QStringLiteral("COM1"));
 
-    QCOMPARE(form.c1, QColor(0xFF, 0xAA, 0xAC));
-    QCOMPARE(form.c2, QColor(0x88, 0xFF, 0x9A));
-    QCOMPARE(form.c3, QColor(0xED, 0xFF, 0x95));
-    QCOMPARE(form.c4, QColor(0xAC, 0xC5, 0xFF));
-    QCOMPARE(form.cBack, form.TextPanel->palette().color(QPalette::Window));
+    QCOMPARE(form.gamePage()->c1, QColor(0xFF, 0xAA, 0xAC));
+    QCOMPARE(form.gamePage()->c2, QColor(0x88, 0xFF, 0x9A));
+    QCOMPARE(form.gamePage()->c3, QColor(0xED, 0xFF, 0x95));
+    QCOMPARE(form.gamePage()->c4, QColor(0xAC, 0xC5, 0xFF));
+    QCOMPARE(form.gamePage()->cBack, form.gamePage()->TextPanel->palette().color(QPalette::Window));
 
     QCOMPARE(initTicks.ticks, 1);
     // A second tick never comes: the poll, started with it at the same

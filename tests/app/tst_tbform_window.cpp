@@ -1,5 +1,7 @@
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
+#include "game/gamesession.h"
 #include "rankingview/rankingpanel.h"
 
 #include <QAbstractItemView>
@@ -335,7 +337,7 @@ void TestTbFormWindow::timersAndDialogs()
     } timers[] = {{form.InitTimer, true},
                   {form.SigTimer, false},
                   {form.KbMonTimer, true},
-                  {form.GameTimer, false}};
+                  {form.gamePage()->GameTimer, false}};
     for (const auto &t : timers) {
         QCOMPARE(t.timer->interval(), 100);
         QCOMPARE(t.timer->isActive(), t.active);
@@ -389,8 +391,8 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     const QRect connect = form->BtnConnect->geometry();
     const QPoint origin = form->GroupBox1->contentsRect().topLeft();
     QCOMPARE(connect, QRect(origin + QPoint(64, 6), QSize(75, 22)));
-    QCOMPARE(form->GameTabSheet->font().pixelSize(), 48);
-    QVERIFY(form->GameTabSheet->font().bold());
+    QCOMPARE(form->gamePage()->font().pixelSize(), 48);
+    QVERIFY(form->gamePage()->font().bold());
     QVERIFY(QFontMetrics(form->NameTabSheet->font()).height() <= qRound(32 * 0.8));
 }
 
@@ -438,20 +440,20 @@ void TestTbFormWindow::answerPanelsAtDesignSize()
     form->BackPageControl->setCurrentIndex(TbForm::GameTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // Make the game page exactly as wide as the design's.
-    const int extra = form->width() - form->GameTabSheet->width();
+    const int extra = form->width() - form->gamePage()->width();
     form->resize(1145 + extra, form->height());
-    QTRY_COMPARE(form->Panel1->size(), QSize(1145, 207));
-    QTRY_COMPARE(form->Panel2->height(), 103);
-    QCOMPARE(form->Panel3->height(), 102);
-    QTRY_COMPARE(form->AnswerPanelA->width(), 572);
-    QCOMPARE(form->AnswerPanelB->width(), 571);
-    QCOMPARE(form->AnswerPanelC->width(), 572);
-    QCOMPARE(form->AnswerPanelD->width(), 571);
+    QTRY_COMPARE(form->gamePage()->Panel1->size(), QSize(1145, 207));
+    QTRY_COMPARE(form->gamePage()->Panel2->height(), 103);
+    QCOMPARE(form->gamePage()->Panel3->height(), 102);
+    QTRY_COMPARE(form->gamePage()->AnswerPanelA->width(), 572);
+    QCOMPARE(form->gamePage()->AnswerPanelB->width(), 571);
+    QCOMPARE(form->gamePage()->AnswerPanelC->width(), 572);
+    QCOMPARE(form->gamePage()->AnswerPanelD->width(), 571);
 
     // An odd width: the left panels get the half of the outer width.
     form->resize(1000 + extra, form->height());
-    QTRY_COMPARE(form->AnswerPanelA->width(), 500);
-    QTRY_COMPARE(form->AnswerPanelB->width(), 498);
+    QTRY_COMPARE(form->gamePage()->AnswerPanelA->width(), 500);
+    QTRY_COMPARE(form->gamePage()->AnswerPanelB->width(), 498);
 }
 
 void TestTbFormWindow::stretchColumn_data()
@@ -553,9 +555,9 @@ void TestTbFormWindow::closeWithoutGameWritesHeaderOnly()
     auto form = makeForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->MyExit = true;
+    form->game()->state().MyExit = true;
     QVERIFY(form->close());
-    QVERIFY(!form->MyExit);
+    QVERIFY(!form->game()->state().MyExit);
     // Not connected: the close logs no disconnect.
     QVERIFY(!form->StatusText->toPlainText().contains(QStringLiteral("Odpojene.")));
 

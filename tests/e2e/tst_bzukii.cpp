@@ -6,6 +6,7 @@
 // byte, and the board's commands one by one: the same game and the same
 // bytes on every system.
 
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "questions/questionfile.h"
 #include "settings/stationsetup.h"
@@ -394,8 +395,8 @@ void TestBzukii::findPanels()
 {
     m_twin->BackPageControl->setCurrentIndex(TbForm::GameTab);
     QCoreApplication::processEvents();
-    QLabel *const panels[] = {m_twin->AnswerPanelA, m_twin->AnswerPanelB, m_twin->AnswerPanelC,
-                              m_twin->AnswerPanelD};
+    QLabel *const panels[] = {m_twin->gamePage()->AnswerPanelA, m_twin->gamePage()->AnswerPanelB,
+                              m_twin->gamePage()->AnswerPanelC, m_twin->gamePage()->AnswerPanelD};
     for (int k = 0; k < 4; ++k) {
         // A corner: the answer's text stays in the middle.
         m_panelPoints[k] = at(panels[k], QPoint(6, 6));
@@ -404,7 +405,7 @@ void TestBzukii::findPanels()
 
     // What the registration page shows at those points: no panel, dark or
     // lit, looks like it.
-    const QRgb dark = m_twin->TextPanel->palette().color(QPalette::Window).rgb();
+    const QRgb dark = m_twin->gamePage()->TextPanel->palette().color(QPalette::Window).rgb();
     m_twin->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     const QImage registration = m_twin->grab().toImage();
     for (int k = 0; k < 4; ++k) {

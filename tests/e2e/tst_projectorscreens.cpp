@@ -5,6 +5,7 @@
 // shows on the projector panel by panel with nothing else of the station's
 // on that screen.
 
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/gameview.h"
@@ -215,10 +216,10 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     bool same = true, onlyProjector = true, alwaysGame = true, noContact = true;
     connect(form().game(), &GameSession::panelsChanged, this, [&] {
         audienceSteps << pattern(audience);
-        same = same && pattern(audience) == pattern(form().GamePageView) &&
-               PanelTexts(audience) == PanelTexts(form().GamePageView) &&
+        same = same && pattern(audience) == pattern(form().gamePage()->GamePageView) &&
+               PanelTexts(audience) == PanelTexts(form().gamePage()->GamePageView) &&
                audience->markedAnswer() == 0;
-        marks << form().GamePageView->markedAnswer();
+        marks << form().gamePage()->GamePageView->markedAnswer();
         alwaysGame = alwaysGame && projector->showsGame();
         onlyProjector =
             onlyProjector && viewableOn(m_display, 1) == QList<unsigned long>{projector->winId()};

@@ -390,7 +390,7 @@ void TestWindowManager::closeByWindowManager()
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     QTRY_VERIFY(isActive());
-    form().MyExit = true;
+    form().game()->state().MyExit = true;
 
     QTimer::singleShot(0, this, [this] { m_user->altKey("F4"); });
     // A close that never comes ends the loop with a failure instead; the
@@ -401,7 +401,7 @@ void TestWindowManager::closeByWindowManager()
     guard.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form().isVisible());
-    QVERIFY(!form().MyExit);
+    QVERIFY(!form().game()->state().MyExit);
     const QStringList files =
         QDir::current().entryList({QStringLiteral("ZoznamZiakov_*.csv")}, QDir::Files);
     QCOMPARE(files.size(), 1);

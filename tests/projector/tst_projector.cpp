@@ -1,3 +1,4 @@
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/answerkey.h"
@@ -249,11 +250,11 @@ private slots:
         bool alwaysGame = true;
         // Connected after both views: each sees the step before this does.
         connect(form().game(), &GameSession::panelsChanged, this, [&] {
-            operatorSteps << pattern(form().GamePageView, form().cBack);
+            operatorSteps << pattern(form().gamePage()->GamePageView, form().gamePage()->cBack);
             audienceSteps << pattern(audience, audienceDark);
             alwaysGame = alwaysGame && projector->showsGame();
-            QCOMPARE(PanelTexts(audience), PanelTexts(form().GamePageView));
-            marks << form().GamePageView->markedAnswer();
+            QCOMPARE(PanelTexts(audience), PanelTexts(form().gamePage()->GamePageView));
+            marks << form().gamePage()->GamePageView->markedAnswer();
             QCOMPARE(audience->markedAnswer(), 0);
         });
         m_answers = {2, 1}; // right, then wrong
@@ -281,7 +282,7 @@ private slots:
 
         // Closed, the projector leaves no mark on the game page.
         form().CloseProjector();
-        QVERIFY(!form().GamePageView->marksCorrectAnswer());
+        QVERIFY(!form().gamePage()->GamePageView->marksCorrectAnswer());
     }
 
     // Nothing of the operator's is on the audience's screen: no page of
@@ -298,7 +299,7 @@ private slots:
                                         form().InputAddress->currentText(),
                                         form().InputClass->currentText()};
         const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().NamesTabSheet,
-                                                form().GameTabSheet, form().NameTabSheet};
+                                                form().gamePage(), form().NameTabSheet};
         int looked = 0;
         auto look = [&] {
             ++looked;
@@ -338,7 +339,7 @@ private slots:
         play();
         QVERIFY(sawGame);
         QCOMPARE(form().contestants()->rowCount(), 0);
-        QCOMPARE(form().TextPanel->text(), QStringLiteral("Otázka"));
+        QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Otázka"));
         QVERIFY(!projector->showsGame());
     }
 
@@ -384,7 +385,7 @@ private slots:
         QVERIFY(projector->isHidden());
         QVERIFY(form().StatusText->toPlainText().endsWith(
             "Obrazovka projektora Projektor sa odpojila; projektor sa zavrel."));
-        QVERIFY(!form().GamePageView->marksCorrectAnswer());
+        QVERIFY(!form().gamePage()->GamePageView->marksCorrectAnswer());
         QTRY_VERIFY(form().ProjectorBtn->isHidden());
         QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
 
@@ -541,9 +542,13 @@ private slots:
             }
         }
         // The operator's game page: colours only, as designed.
-        QVERIFY(!form().GamePageView->showsAnswerKeys());
+        QVERIFY(!form().gamePage()->GamePageView->showsAnswerKeys());
         for (int k = 1; k <= 4; ++k)
-            QVERIFY(form().GamePageView->answerPanel(k)->findChild<AnswerKey *>()->isHidden());
+            QVERIFY(form()
+                        .gamePage()
+                        ->GamePageView->answerPanel(k)
+                        ->findChild<AnswerKey *>()
+                        ->isHidden());
     }
 
     // With the projector on, the ranking is announced on its screen by
@@ -635,7 +640,7 @@ private slots:
         const QString longAnswer =
             "Gymnázium Ľudovíta Štúra v Trenčíne a Stredná priemyselná škola stavebná";
         projector->gameView()->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
-        form().GamePageView->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
+        form().gamePage()->GamePageView->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
         const QLabel *panel = projector->gameView()->AnswerPanelB;
         QTRY_VERIFY(panel->width() > 100);
         const QRect room = panel->contentsRect();
@@ -647,7 +652,7 @@ private slots:
         // A short one keeps the full size.
         QCOMPARE(projector->gameView()->AnswerPanelA->font().pixelSize(),
                  projector->gameView()->font().pixelSize());
-        QCOMPARE(form().AnswerPanelB->font().pixelSize(), 60);
+        QCOMPARE(form().gamePage()->AnswerPanelB->font().pixelSize(), 60);
     }
 };
 

@@ -8,6 +8,7 @@
 //      answered at once, at blink steps of 100 and 200 ms.
 // Without a display it runs on Qt's offscreen platform.
 
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "game/gamesession.h"
@@ -88,11 +89,11 @@ GameFigures playGame(TbForm &form, int blinkMsecs, int questions)
             wall.start();
         } else if (s == 3) {
             figures.wallMsecs = wall.nsecsElapsed() / 1e6;
-            figures.recordedTenths = form.gmTime;
+            figures.recordedTenths = form.game()->state().gmTime;
         }
     });
     QMetaObject::Connection ticks =
-        QObject::connect(form.GameTimer, &QTimer::timeout, [&] { ++figures.ticks; });
+        QObject::connect(form.gamePage()->GameTimer, &QTimer::timeout, [&] { ++figures.ticks; });
     // Each question is answered as soon as it waits.
     QMetaObject::Connection answers =
         QObject::connect(form.game(), &GameSession::phaseChanged, [&](GameSession::Phase p) {

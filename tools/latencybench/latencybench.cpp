@@ -13,6 +13,7 @@
 //
 // Without a display it runs on Qt's offscreen platform. Needs socat.
 
+#include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "board/bserial.h"
@@ -376,11 +377,11 @@ int main(int argc, char *argv[])
     watch.seen = [&](QObject *panel) {
         const int current = shown.count();
         if (current > 0 && int(takenAt.size()) < current &&
-            PanelColor(static_cast<QWidget *>(panel)) == form.cBack)
+            PanelColor(static_cast<QWidget *>(panel)) == form.gamePage()->cBack)
             takenAt.push_back(Steady::now());
     };
-    for (QLabel *panel :
-         {form.AnswerPanelA, form.AnswerPanelB, form.AnswerPanelC, form.AnswerPanelD})
+    for (QLabel *panel : {form.gamePage()->AnswerPanelA, form.gamePage()->AnswerPanelB,
+                          form.gamePage()->AnswerPanelC, form.gamePage()->AnswerPanelD})
         panel->installEventFilter(&watch);
     QObject::connect(form.station()->boardSignals(), &BoardSignals::given, [&](int signal) {
         if (signal == 1 || signal == 2)
@@ -407,7 +408,7 @@ int main(int argc, char *argv[])
     while (form.game()->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     watchdog.stop();
-    const qint64 recordedTenths = form.gmTime;
+    const qint64 recordedTenths = form.game()->state().gmTime;
     boardThread.join();
 
     if (!board.problem().empty()) {
