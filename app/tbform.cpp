@@ -2,6 +2,7 @@
 
 #include "app/followinglog.h"
 #include "app/iconimagelist.h"
+#include "app/pages/contestantspage.h"
 #include "app/pages/pagekit.h"
 #include "board/boardlink.h"
 #include "game/gamesession.h"
@@ -12,8 +13,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,8 +30,6 @@ TbForm::TbForm(double scale, QWidget *parent)
     m_kit = std::make_unique<PageKit>(m_scale, *Icons, this);
     buildControls();
     buildSessionWarning();
-    buildRowRemoval();
-    buildRowCorrection();
     buildRankingPage();
     buildSetupControls();
     buildProjectorControls();
@@ -60,11 +61,20 @@ void TbForm::connectHandlers()
     connect(m_station, &Station::logLine, StatusText,
             [this](const QString &line) { FollowingLog::append(StatusText, line); });
     connect(m_station, &Station::logCleared, StatusText, &QPlainTextEdit::clear);
+    // A fault line stays in sight until something takes text out of the
+    // log (a game clears it); then the lasting fault is said again.
+    connect(StatusText->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int) {
+                if (removed > 0)
+                    m_station->logTrimmed();
+            });
+    // The list's save button stands among the question sets.
+    connect(SaveBtn, &QPushButton::clicked, m_contestantsPage,
+            [this] { m_contestantsPage->SaveBtnClick(SaveBtn); });
     connectWindowHandlers();
     connectQuestionHandlers();
     connectRegistrationHandlers();
     connectGameHandlers();
-    connectContestantHandlers();
     connectBoardHandlers();
     connectRankingHandlers();
     connectGroupHandlers();

@@ -30,6 +30,7 @@ class QTableWidget;
 class QTimer;
 
 class ContestantsModel;
+class ContestantsPage;
 class GamePage;
 class GameSession;
 class GroupRegistration;
@@ -130,11 +131,6 @@ public:
     void BtnStartKeyPress(QObject *Sender, QChar &Key);
     void FormKeyPress(QObject *Sender, QChar &Key);
 
-    // ---- contestants
-    void SaveBtnClick(QObject *Sender = nullptr);
-    // Removes the rows selected in PersonTable once the operator confirms.
-    void BtnRemoveRowsClick(QObject *Sender = nullptr);
-
     // ---- ranking
     void BtnAnnounceClick(QObject *Sender = nullptr);
     void BtnPrintClick(QObject *Sender = nullptr);
@@ -193,12 +189,13 @@ public:
 
     // The station the window shows and drives.
     Station *station() const { return m_station; }
-    // The contestants table's rows, which PersonTable shows.
+    // The contestants table's rows, which the contestants page shows.
     ContestantsModel *contestants() const { return m_contestants; }
     // The game that BtnStart starts.
     GameSession *game() const { return m_game; }
 
     // The pages.
+    ContestantsPage *contestantsPage() const { return m_contestantsPage; }
     GamePage *gamePage() const { return m_gamePage; }
 
 protected:
@@ -220,7 +217,6 @@ private:
     void connectQuestionHandlers();
     void connectRegistrationHandlers();
     void connectGameHandlers();
-    void connectContestantHandlers();
     void connectBoardHandlers();
     void connectRankingHandlers();
     void connectGroupHandlers();
@@ -229,9 +225,7 @@ private:
     void ShowGroupRegistration();
     void UpdateCheckIn();
     void StartGroupGame();
-    void buildRowRemoval();
     void buildQuestionSetRemoval();
-    void buildRowCorrection();
     void buildRankingPage();
     void buildProjectorControls();
     void buildSetupControls();
@@ -255,21 +249,6 @@ private:
     void OpenQuestionEditor(const QString &name, const QList<struct QuestionEntry> &questions,
                             const QString &folder, const QString &base);
 
-    // ---- game: the session's, as the window's helpers
-    // The autosave of the close. When the list file cannot be written the
-    // operator picks: save it elsewhere, keep the window open (false), or
-    // close without it.
-    bool SaveContestantsOnClose();
-    QByteArray ContestantListBytes() const;
-    // Writes the list to fileName and says in the status log where it went,
-    // or why it did not. Returns the error, empty on success. With
-    // keepExisting nothing is replaced: a name taken meanwhile moves on to
-    // the next free one.
-    QString SaveContestantList(const QString &fileName, const QByteArray &bytes,
-                               bool keepExisting = false);
-    // Why a save must not go to fileName (the session file of this
-    // station, which the close removes), or an empty text.
-    QString SessionFileClash(const QString &fileName) const;
     // ---- ranking: the saves through a dialog, logged and reported
     void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
     void AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen);
@@ -320,7 +299,6 @@ public:
     // ---- controls, under their design names
     QTabWidget *BackPageControl = nullptr;
     QWidget *SetingsTabSheet = nullptr;
-    QWidget *NamesTabSheet = nullptr;
     QWidget *NameTabSheet = nullptr;
 
     QGroupBox *GroupBox1 = nullptr;
@@ -370,9 +348,6 @@ public:
     QPushButton *ProjectorBtn = nullptr; // "Projektor", its menu the screens
     QMenu *ProjectorMenu = nullptr;
 
-    QTableView *PersonTable = nullptr; // a view of contestants()
-    QPushButton *BtnRemoveRows = nullptr;
-
     RankingPanel *RankingTabSheet = nullptr; // the ranking page
 
     QFrame *Panel4 = nullptr;
@@ -397,7 +372,6 @@ public:
     QTimer *KbMonTimer = nullptr;
     // Made when first used.
     Deferred<QFileDialog> MyOpenDialog;
-    Deferred<QFileDialog> MySaveDialog;
     Deferred<QFileDialog> MyImportDialog;
     Deferred<QFileDialog> RankingSaveDialog; // the ranking for spreadsheets
     Deferred<QFileDialog> PdfSaveDialog;
@@ -415,6 +389,7 @@ public:
 private:
     ContestantsModel *m_contestants = nullptr;
     double m_scale = 1.0;
+    ContestantsPage *m_contestantsPage = nullptr;
     GamePage *m_gamePage = nullptr;
     // The design's places and controls.
     std::unique_ptr<PageKit> m_kit;

@@ -10,6 +10,7 @@
 #include "app/groupregistration.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
 #include "contestants/contestantsmodel.h"
@@ -105,14 +106,14 @@ void TbForm::buildControls()
     setCentralWidget(BackPageControl);
 
     SetingsTabSheet = named(new QWidget, "SetingsTabSheet");
-    NamesTabSheet = named(new QWidget, "NamesTabSheet");
+    m_contestantsPage = new ContestantsPage(m_scale, *Icons, m_station, BackPageControl);
     m_gamePage = new GamePage(m_scale, m_game, BackPageControl);
     NameTabSheet = named(new QWidget, "NameTabSheet");
     BackPageControl->addTab(SetingsTabSheet, Icons->icon(13), QStringLiteral("Nástroje"));
-    BackPageControl->addTab(NamesTabSheet, Icons->icon(107), QStringLiteral("Súťažiaci"));
+    BackPageControl->addTab(m_contestantsPage, Icons->icon(107), QStringLiteral("Súťažiaci"));
     BackPageControl->addTab(m_gamePage, Icons->icon(113), QStringLiteral("Hra"));
     BackPageControl->addTab(NameTabSheet, Icons->icon(53), QStringLiteral("Registrácia"));
-    for (QWidget *page : {SetingsTabSheet, NamesTabSheet, NameTabSheet})
+    for (QWidget *page : {SetingsTabSheet, NameTabSheet})
         m_kit->setParentDesign(page, DesignPage);
 
     // ---- tools page: the board link group along the top, question sets below
@@ -291,34 +292,6 @@ void TbForm::buildControls()
     place(QuestionTable, 192, 32, 946, 328,
           Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
-    // ---- contestants page
-    auto *namesLayout = new QVBoxLayout(NamesTabSheet);
-    namesLayout->setContentsMargins(0, 0, 0, 0);
-    // Made on its page, not moved there: a header made in a window of its
-    // own keeps Qt's font for headers (the system's 9 points) instead of the
-    // window's face and size.
-    // The table shows the contestants model; the titles' texts are the
-    // model's own (the list file's header), their looks the window's.
-    PersonTable = named(new QTableView(NamesTabSheet), "PersonTable");
-    auto *personTitles = new ColumnTitles(PersonTable);
-    personTitles->setSourceModel(m_contestants);
-    PersonTable->setModel(personTitles);
-    m_kit->styleGrid(PersonTable, font());
-    PersonTable->setFrameShape(QFrame::NoFrame);
-    m_kit->setColumns(PersonTable,
-                      {{"No.", 40, -1, QColor(), true},
-                       {"Body", 60, 122, QColor(), true},
-                       {"Čas", 60, 90, QColor(), true},
-                       {"Meno a priezvisko", 300, 107, QColor(), false},
-                       {"Trieda", 0, 124, QColor(), false},
-                       {"Škola", 500, 84, QColor(), false},
-                       {"eMail", 300, 53, QColor(), false}},
-                      [personTitles](int c, int role, const QVariant &value) {
-                          if (role != Qt::DisplayRole)
-                              personTitles->setTitleData(c, role, value);
-                      });
-    namesLayout->addWidget(PersonTable);
-
     // ---- registration page: one panel, centred vertically by FormResize
     NameTabSheet->setFont(serifFontWithCellHeight(px(32)));
     Panel4 = named(new QFrame(NameTabSheet), "Panel4");
@@ -414,18 +387,6 @@ void TbForm::buildControls()
                            "*.ods *.gift *.xml|Všetky súbory|*.*")));
         return d;
     });
-    MySaveDialog = Deferred<QFileDialog>([this] {
-        auto *d = named(new QFileDialog(this), "MySaveDialog");
-        d->setAcceptMode(QFileDialog::AcceptSave);
-        d->setFileMode(QFileDialog::AnyFile);
-        d->setDefaultSuffix(QStringLiteral("csv"));
-        // The dialog asks before it replaces a file: it opens in the working
-        // folder, where the question sets share the "*.csv" filter with the
-        // lists, one click away from being overwritten.
-        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
-        return d;
-    });
-
     BackPageControl->setCurrentIndex(ToolsTab);
     PlaceWindowAtDesign();
 }

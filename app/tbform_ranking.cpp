@@ -2,6 +2,7 @@
 
 #include "app/iconimagelist.h"
 #include "app/messagebox.h"
+#include "app/pages/contestantspage.h"
 #include "contestants/listfile.h"
 #include "projector/projectorwindow.h"
 #include "ranking/rankingexport.h"
@@ -183,7 +184,7 @@ void TbForm::SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes)
     const QString fileName = dialog->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    const QString clash = SessionFileClash(fileName);
+    const QString clash = m_contestantsPage->SessionFileClash(fileName);
     const QString error = clash.isEmpty() ? ListFile::write(fileName, bytes) : clash;
     if (error.isEmpty()) {
         Log(QStringLiteral("Poradie je uložené v súbore ") +

@@ -1,5 +1,6 @@
 #include "app/tbform.h"
 
+#include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
 #include "board/bserial.h"
@@ -22,15 +23,13 @@ void TbForm::connectWindowHandlers()
             [this] { FullScreenCheckChange(FullScreenCheck); });
     // The panels and grids are laid out by their parents after the window's
     // own resize, so their new sizes are taken as they arrive.
-    for (QWidget *w :
-         {NameTabSheet, static_cast<QWidget *>(PersonTable), static_cast<QWidget *>(QuestionTable)})
+    for (QWidget *w : {NameTabSheet, static_cast<QWidget *>(QuestionTable)})
         w->installEventFilter(this);
 }
 
 bool TbForm::filterWindowEvent(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize &&
-        (watched == NameTabSheet || watched == PersonTable || watched == QuestionTable))
+    if (event->type() == QEvent::Resize && (watched == NameTabSheet || watched == QuestionTable))
         FormResize(watched);
     return false;
 }
@@ -58,7 +57,7 @@ void TbForm::FormResize(QObject *)
         return;
     m_gamePage->layoutPanels();
     Panel4->move(Panel4->x(), (NameTabSheet->height() - Panel4->height()) / 2);
-    stretchColumn(PersonTable, 5);
+    m_contestantsPage->stretchColumns();
     stretchColumn(QuestionTable, 1);
 }
 
@@ -81,7 +80,7 @@ bool TbForm::FormClose(QObject *)
     SaveSetup();
     // The board stays connected while the operator decides about a list that
     // could not be written, and keeps working if the window stays open.
-    if (!SaveContestantsOnClose())
+    if (!m_contestantsPage->SaveContestantsOnClose())
         return false;
     if (IsConnect())
         sDisconnect();

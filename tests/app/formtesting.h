@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
@@ -87,7 +88,7 @@ inline bool WaitForGameToEnd(TbForm &form, int timeout = 20000)
 // The cells of one contestant row of the table, as the table shows them.
 inline QStringList PersonRow(const TbForm &form, int row)
 {
-    const QAbstractItemModel *shown = form.PersonTable->model();
+    const QAbstractItemModel *shown = form.contestantsPage()->PersonTable->model();
     QStringList cells;
     for (int c = 0; c < shown->columnCount(); ++c)
         cells.append(shown->index(row, c).data().toString());

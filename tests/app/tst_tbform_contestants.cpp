@@ -1,3 +1,4 @@
+#include "app/pages/contestantspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/contestants/scratchfs.h"
@@ -111,10 +112,10 @@ private:
     // Answers the save dialog from inside its exec().
     void answerSaveDialog(const std::function<void(QFileDialog *)> &answer)
     {
-        form().MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        form().contestantsPage()->MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         QTimer::singleShot(0, this, [this, answer] {
-            TRY_VERIFY(form().MySaveDialog->isVisible());
-            answer(form().MySaveDialog);
+            TRY_VERIFY(form().contestantsPage()->MySaveDialog->isVisible());
+            answer(form().contestantsPage()->MySaveDialog);
         });
     }
 
@@ -230,13 +231,13 @@ private Q_SLOTS:
         QCOMPARE(row(1), (QStringList{"2", "0", "9", "Peter", "3A", "ZŠ", ""}));
         // The table shows them; the operator can correct what was
         // registered, not what the game gave (correctionsInTheTable).
-        const QAbstractItemModel *shown = form().PersonTable->model();
+        const QAbstractItemModel *shown = form().contestantsPage()->PersonTable->model();
         QCOMPARE(shown->rowCount(), 2);
         QCOMPARE(shown->index(1, 3).data().toString(), QString("Peter"));
         QCOMPARE(shown->index(0, 2).data().toString(), QString("123"));
         for (int c = 0; c < 7; ++c)
             QCOMPARE(bool(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable), c >= 3);
-        QCOMPARE(form().PersonTable->editTriggers(),
+        QCOMPARE(form().contestantsPage()->PersonTable->editTriggers(),
                  QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
 
@@ -284,7 +285,7 @@ private Q_SLOTS:
             }
         });
         QTest::mouseClick(form().SaveBtn, Qt::LeftButton);
-        QVERIFY(!form().MySaveDialog->isVisible());
+        QVERIFY(!form().contestantsPage()->MySaveDialog->isVisible());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_replaceQuestions.size(), existing ? 1 : 0);
         if (existing)
@@ -307,7 +308,7 @@ private Q_SLOTS:
     void cancelledDialogWritesNothing()
     {
         answerSaveDialog([](QFileDialog *dialog) { dialog->reject(); });
-        form().SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().SaveBtn);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
         QCOMPARE(m_errors, QStringList{});
     }
@@ -331,7 +332,7 @@ private Q_SLOTS:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        form().SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().SaveBtn);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(path)),
                  qPrintable(m_errors.first()));
@@ -353,7 +354,7 @@ private Q_SLOTS:
         answerSaveDialog([&](QFileDialog *dialog) {
             acceptSaveDialog(dialog, "ZoznamZiakov_priebezny.csv", replies);
         });
-        form().SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().SaveBtn);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(session)),
                  qPrintable(m_errors.first()));
@@ -455,12 +456,12 @@ private Q_SLOTS:
             row.contact = "kontakt";
             form().contestants()->appendRow(row);
         }
-        QVERIFY(!form().BtnRemoveRows->isEnabled());
-        QItemSelectionModel *selection = form().PersonTable->selectionModel();
+        QVERIFY(!form().contestantsPage()->BtnRemoveRows->isEnabled());
+        QItemSelectionModel *selection = form().contestantsPage()->PersonTable->selectionModel();
         for (int r : selected)
-            selection->select(form().PersonTable->model()->index(r, 3),
+            selection->select(form().contestantsPage()->PersonTable->model()->index(r, 3),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QVERIFY(form().BtnRemoveRows->isEnabled());
+        QVERIFY(form().contestantsPage()->BtnRemoveRows->isEnabled());
 
         QStringList asked;
         QList<QStringList> offered;
@@ -472,13 +473,14 @@ private Q_SLOTS:
             });
         const auto closeQuestionsBack = qScopeGuard([this] { answerCloseQuestions(); });
         if (how == "button") {
-            QTest::mouseClick(form().BtnRemoveRows, Qt::LeftButton);
+            QTest::mouseClick(form().contestantsPage()->BtnRemoveRows, Qt::LeftButton);
         } else if (how == "key") {
-            form().PersonTable->setFocus();
-            QTest::keyClick(form().PersonTable, Qt::Key_Delete);
+            form().contestantsPage()->PersonTable->setFocus();
+            QTest::keyClick(form().contestantsPage()->PersonTable, Qt::Key_Delete);
         } else {
-            QAction *remove = form().PersonTable->findChild<QAction *>("RemoveRowsAction");
-            QVERIFY(remove && form().PersonTable->actions().contains(remove));
+            QAction *remove =
+                form().contestantsPage()->PersonTable->findChild<QAction *>("RemoveRowsAction");
+            QVERIFY(remove && form().contestantsPage()->PersonTable->actions().contains(remove));
             remove->trigger();
         }
 
@@ -525,7 +527,7 @@ private Q_SLOTS:
         playEmptyGame({"Eva Malá", "Z Hlboká 12", "eva", "5.A"}, 1000);
         playEmptyGame({"Ján", "ZŠ Hlboká 12", "jan", "5.A"}, 2000);
         form().BackPageControl->setCurrentIndex(TbForm::ContestantsTab);
-        QTableView *table = form().PersonTable;
+        QTableView *table = form().contestantsPage()->PersonTable;
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         // The cell's editor, or null when the cell does not open.
         auto open = [&](int row, int column) -> QLineEdit * {
@@ -591,7 +593,7 @@ private Q_SLOTS:
         ContestantRow row;
         row.name = "<b>Ida</b> <a href=\"http://x\">klik</a>";
         form().contestants()->appendRow(row);
-        form().PersonTable->selectRow(0);
+        form().contestantsPage()->PersonTable->selectRow(0);
         MessageBox::setChoiceHandler(nullptr);
         const auto closeQuestionsBack = qScopeGuard([this] { answerCloseQuestions(); });
         QString shown;
@@ -604,7 +606,7 @@ private Q_SLOTS:
             QCOMPARE(box->defaultButton()->text(), QString("Ponechať"));
             box->defaultButton()->click();
         });
-        QTest::mouseClick(form().BtnRemoveRows, Qt::LeftButton);
+        QTest::mouseClick(form().contestantsPage()->BtnRemoveRows, Qt::LeftButton);
         QCOMPARE(format, Qt::PlainText);
         QVERIFY2(shown.contains("č. 1: <b>Ida</b> <a href=\"http://x\">klik</a>, 0 bodov"),
                  qPrintable(shown));

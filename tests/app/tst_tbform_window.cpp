@@ -1,3 +1,4 @@
+#include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
@@ -241,7 +242,7 @@ void TestTbFormWindow::gridTitles()
              QStringList({"No.", QStringLiteral("Otázka"), QStringLiteral("Odpoveď 1"),
                           QStringLiteral("Odpoveď 2"), QStringLiteral("Odpoveď 3"),
                           QStringLiteral("Odpoveď 4"), ""}));
-    QCOMPARE(titles(form->PersonTable),
+    QCOMPARE(titles(form->contestantsPage()->PersonTable),
              QStringList({"No.", "Body", QStringLiteral("Čas"), "Meno a priezvisko", "Trieda",
                           QStringLiteral("Škola"), "eMail"}));
     // Only the title row at start.
@@ -255,7 +256,7 @@ void TestTbFormWindow::gridTitles()
                  colours.at(c - 2));
     QVERIFY(form->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
     QVERIFY(!form->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
-    const QAbstractItemModel *persons = form->PersonTable->model();
+    const QAbstractItemModel *persons = form->contestantsPage()->PersonTable->model();
     for (int c = 0; c < 7; ++c) {
         // A picture on every title but "No.", "Body" and "Čas" centred.
         QCOMPARE(persons->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull(),
@@ -267,7 +268,7 @@ void TestTbFormWindow::gridTitles()
     const QList<int> widths = {40, 60, 60, 300, 64, -1, 300};
     for (int c = 0; c < 7; ++c) {
         if (widths.at(c) >= 0)
-            QCOMPARE(form->PersonTable->columnWidth(c), widths.at(c));
+            QCOMPARE(form->contestantsPage()->PersonTable->columnWidth(c), widths.at(c));
     }
 }
 
@@ -296,7 +297,7 @@ void TestTbFormWindow::titlesFit()
     form->show();
     form->QuestionTable->setRowCount(1);
     form->contestants()->appendRow(ContestantRow());
-    for (QTableView *grid : {static_cast<QTableView *>(form->PersonTable),
+    for (QTableView *grid : {static_cast<QTableView *>(form->contestantsPage()->PersonTable),
                              static_cast<QTableView *>(form->QuestionTable)}) {
         QHeaderView *header = grid->horizontalHeader();
         const QAbstractItemModel *model = grid->model();
@@ -345,18 +346,18 @@ void TestTbFormWindow::timersAndDialogs()
     form.InitTimer->stop();
 
     // The dialogs are made when first used, as children of the window.
-    QVERIFY(!form.MyOpenDialog.isMade() && !form.MySaveDialog.isMade());
+    QVERIFY(!form.MyOpenDialog.isMade() && !form.contestantsPage()->MySaveDialog.isMade());
     QVERIFY(!form.findChild<QFileDialog *>());
     QCOMPARE(form.MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
     QCOMPARE(form.findChild<QFileDialog *>(QStringLiteral("MyOpenDialog")),
              form.MyOpenDialog.get());
-    QVERIFY(!form.MySaveDialog.isMade());
-    QCOMPARE(form.MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
+    QVERIFY(!form.contestantsPage()->MySaveDialog.isMade());
+    QCOMPARE(form.contestantsPage()->MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
     QCOMPARE(form.MyOpenDialog->nameFilters().value(0), QStringLiteral("Tabuľka CSV (*.csv)"));
     QVERIFY(
         form.MyOpenDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetký súbory (")));
-    QVERIFY(
-        form.MySaveDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetky súbory (")));
+    QVERIFY(form.contestantsPage()->MySaveDialog->nameFilters().value(1).startsWith(
+        QStringLiteral("Všetky súbory (")));
 }
 
 void TestTbFormWindow::registrationTabOrder()
@@ -480,7 +481,7 @@ void TestTbFormWindow::stretchColumn()
 
     auto form = makeForm();
     QTableView *grid = questions ? static_cast<QTableView *>(form->QuestionTable)
-                                 : static_cast<QTableView *>(form->PersonTable);
+                                 : static_cast<QTableView *>(form->contestantsPage()->PersonTable);
     const int column = questions ? 1 : 5;
     form->show();
     form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsTab : TbForm::ContestantsTab);

@@ -1,3 +1,4 @@
+#include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
@@ -298,7 +299,7 @@ private slots:
         const QStringList registered = {form().InputName->text(), form().InputEmail->text(),
                                         form().InputAddress->currentText(),
                                         form().InputClass->currentText()};
-        const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().NamesTabSheet,
+        const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().contestantsPage(),
                                                 form().gamePage(), form().NameTabSheet};
         int looked = 0;
         auto look = [&] {
