@@ -29,7 +29,6 @@ TbForm::TbForm(double scale, QWidget *parent)
     m_contestants = m_station->contestants();
     m_kit = std::make_unique<PageKit>(m_scale, *Icons, this);
     buildControls();
-    buildSessionWarning();
     buildRankingPage();
     buildSetupControls();
     buildProjectorControls();
@@ -73,20 +72,14 @@ void TbForm::connectHandlers()
             [this] { m_contestantsPage->SaveBtnClick(SaveBtn); });
     connectWindowHandlers();
     connectQuestionHandlers();
-    connectRegistrationHandlers();
     connectGameHandlers();
     connectBoardHandlers();
     connectRankingHandlers();
-    connectGroupHandlers();
 }
 
 bool TbForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (filterWindowEvent(watched, event))
-        return true;
-    if (filterRegistrationEvent(watched, event))
-        return true;
-    if (filterGameEvent(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -41,6 +41,7 @@ class ProjectorWindow;
 class RankingAnnouncement;
 class RankingModel;
 class RankingPanel;
+class RegistrationPage;
 class SetupStore;
 class Station;
 struct StationSetup;
@@ -114,21 +115,11 @@ public:
     // "Odstrániť zo zoznamu": the selected set off the list, its file kept.
     void RemoveQuestionSetClick(QObject *Sender = nullptr);
 
-    // ---- registration
-    void InputNameKeyPress(QObject *Sender, QChar &Key);
-    void InputAddressKeyPress(QObject *Sender, QChar &Key);
-    void InputAddressEnter(QObject *Sender = nullptr);
-    void InputEmailKeyPress(QObject *Sender, QChar &Key);
-    void InputEmailExit(QObject *Sender = nullptr);
-    void InputClassKeyPress(QObject *Sender, QChar &Key);
-    void InputClassExit(QObject *Sender = nullptr);
-
     // ---- game
     void BtnStartClick(QObject *Sender = nullptr);
     // Before a game answered on a board that is not connected: connect it,
     // play on the keyboard, or not start. Whether the game may start.
     bool ConfirmBoardBeforeStart();
-    void BtnStartKeyPress(QObject *Sender, QChar &Key);
     void FormKeyPress(QObject *Sender, QChar &Key);
 
     // ---- ranking
@@ -191,12 +182,13 @@ public:
     Station *station() const { return m_station; }
     // The contestants table's rows, which the contestants page shows.
     ContestantsModel *contestants() const { return m_contestants; }
-    // The game that BtnStart starts.
+    // The game that the start button starts.
     GameSession *game() const { return m_game; }
 
     // The pages.
     ContestantsPage *contestantsPage() const { return m_contestantsPage; }
     GamePage *gamePage() const { return m_gamePage; }
+    RegistrationPage *registrationPage() const { return m_registration; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -215,23 +207,18 @@ private:
     // a filter returns true to swallow the event.
     void connectWindowHandlers();
     void connectQuestionHandlers();
-    void connectRegistrationHandlers();
     void connectGameHandlers();
     void connectBoardHandlers();
     void connectRankingHandlers();
-    void connectGroupHandlers();
-    // A group game: its registration shown in place of the single one,
-    // the check-in open while the page is shown and no game runs.
-    void ShowGroupRegistration();
-    void UpdateCheckIn();
     void StartGroupGame();
+    // Players check in while the registration page of a group game is
+    // shown and no game runs.
+    void UpdateCheckIn();
     void buildQuestionSetRemoval();
     void buildRankingPage();
     void buildProjectorControls();
     void buildSetupControls();
     bool filterWindowEvent(QObject *watched, QEvent *event);
-    bool filterRegistrationEvent(QObject *watched, QEvent *event);
-    bool filterGameEvent(QObject *watched, QEvent *event);
 
     // ---- question sets
     void LoadCSV(struct pCsv &rec, QByteArray MyText);
@@ -253,15 +240,6 @@ private:
     void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
     void AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen);
     QPointer<RankingAnnouncement> m_announcement;
-    // The session file's lasting faults onto the registration page (the
-    // log is cleared by every game).
-    void buildSessionWarning();
-    void ShowJournalProblem(const QString &problem);
-    // Registration: a leave handler's own focus move; deferred while the
-    // registration page is not shown.
-    void ForceRegistrationFocus(QWidget *target);
-    QPointer<QWidget> m_pendingRegistrationFocus;
-    bool m_registrationLeaving = false; // a leave handler is running
 
     // ---- the projector
     void ProjectorMenuShow();
@@ -299,7 +277,6 @@ public:
     // ---- controls, under their design names
     QTabWidget *BackPageControl = nullptr;
     QWidget *SetingsTabSheet = nullptr;
-    QWidget *NameTabSheet = nullptr;
 
     QGroupBox *GroupBox1 = nullptr;
     QComboBox *ComSelector = nullptr;
@@ -350,22 +327,6 @@ public:
 
     RankingPanel *RankingTabSheet = nullptr; // the ranking page
 
-    QFrame *Panel4 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *InputName = nullptr;
-    QLabel *Label4 = nullptr;
-    QComboBox *InputAddress = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *InputEmail = nullptr;
-    QLabel *Label6 = nullptr;
-    QComboBox *InputClass = nullptr;
-    QLabel *UserExists = nullptr;
-    QPushButton *BtnStart = nullptr;
-    QLabel *DataEmpty = nullptr;
-    QLabel *SessionWarning = nullptr;        // the session file's lasting faults
-    QCheckBox *GroupGameCheck = nullptr;     // "Skupinová hra"
-    GroupRegistration *GroupPanel = nullptr; // its six player rows
-
     IconImageList *Icons = nullptr; // IconImageList
     QTimer *InitTimer = nullptr;
     QTimer *SigTimer = nullptr;
@@ -391,6 +352,7 @@ private:
     double m_scale = 1.0;
     ContestantsPage *m_contestantsPage = nullptr;
     GamePage *m_gamePage = nullptr;
+    RegistrationPage *m_registration = nullptr;
     // The design's places and controls.
     std::unique_ptr<PageKit> m_kit;
 };

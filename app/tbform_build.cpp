@@ -13,6 +13,7 @@
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
+#include "app/pages/registrationpage.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
@@ -51,10 +52,8 @@ constexpr QPoint DesignPlace(692, 129);
 constexpr QSize DesignGroupBox1(1141, 186);
 constexpr QSize DesignGroupBox2(1141, 370);
 constexpr int DesignGroupBox1Height = 240;
-constexpr int DesignPanel4Height = 604;
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
-const QColor WarningRed(0xF2, 0x00, 0x00);
 
 using E = Anchors::Edge;
 
@@ -108,13 +107,11 @@ void TbForm::buildControls()
     SetingsTabSheet = named(new QWidget, "SetingsTabSheet");
     m_contestantsPage = new ContestantsPage(m_scale, *Icons, m_station, BackPageControl);
     m_gamePage = new GamePage(m_scale, m_game, BackPageControl);
-    NameTabSheet = named(new QWidget, "NameTabSheet");
+    m_registration = new RegistrationPage(m_scale, *Icons, m_station, BackPageControl);
     BackPageControl->addTab(SetingsTabSheet, Icons->icon(13), QStringLiteral("Nástroje"));
     BackPageControl->addTab(m_contestantsPage, Icons->icon(107), QStringLiteral("Súťažiaci"));
     BackPageControl->addTab(m_gamePage, Icons->icon(113), QStringLiteral("Hra"));
-    BackPageControl->addTab(NameTabSheet, Icons->icon(53), QStringLiteral("Registrácia"));
-    for (QWidget *page : {SetingsTabSheet, NameTabSheet})
-        m_kit->setParentDesign(page, DesignPage);
+    BackPageControl->addTab(m_registration, Icons->icon(53), QStringLiteral("Registrácia"));
 
     // ---- tools page: the board link group along the top, question sets below
     auto *toolsLayout = new QVBoxLayout(SetingsTabSheet);
@@ -291,71 +288,6 @@ void TbForm::buildControls()
                       });
     place(QuestionTable, 192, 32, 946, 328,
           Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
-
-    // ---- registration page: one panel, centred vertically by FormResize
-    NameTabSheet->setFont(serifFontWithCellHeight(px(32)));
-    Panel4 = named(new QFrame(NameTabSheet), "Panel4");
-    Panel4->setFrameShape(QFrame::NoFrame);
-    place(Panel4, 0, 0, DesignPage.width(), DesignPanel4Height, Anchors::Edges(E::Left) | E::Right);
-    m_kit->setParentDesign(Panel4, QSize(DesignPage.width(), DesignPanel4Height));
-    const Anchors::Edges stretch = Anchors::Edges(E::Left) | E::Right | E::Top;
-    const Anchors::Edges topRight = Anchors::Edges(E::Top) | E::Right;
-
-    Label3 = label(Panel4, "Label3", QStringLiteral("Meno a priezvisko"));
-    place(Label3, 107, 96, 200, 31);
-    InputName = named(new QLineEdit(Panel4), "InputName");
-    place(InputName, 99, 128, 955, 39, stretch);
-    Label4 = label(Panel4, "Label4", QStringLiteral("Adresa školy"));
-    place(Label4, 107, 200, 141, 31);
-    InputAddress = named(new QComboBox(Panel4), "InputAddress");
-    InputAddress->setEditable(true);
-    InputAddress->setInsertPolicy(QComboBox::NoInsert);
-    setItemHeight(InputAddress, px(31));
-    place(InputAddress, 99, 232, 955, 39, stretch);
-    Label5 = label(Panel4, "Label5", QStringLiteral("Kontakt"));
-    place(Label5, 107, 296, 88, 31);
-    InputEmail = named(new QLineEdit(Panel4), "InputEmail");
-    place(InputEmail, 99, 328, 609, 39, stretch);
-    Label6 = label(Panel4, "Label6", QStringLiteral("Trieda"));
-    place(Label6, 741, 296, 69, 31, topRight);
-    InputClass = named(new QComboBox(Panel4), "InputClass");
-    InputClass->setEditable(true);
-    InputClass->setInsertPolicy(QComboBox::NoInsert);
-    setItemHeight(InputClass, px(31));
-    place(InputClass, 734, 328, 320, 39, topRight);
-
-    const QFont warningFont = serifFontWithCellHeight(px(32));
-    auto warning = [&](const char *name, const QString &caption) {
-        QLabel *w = label(Panel4, name, caption);
-        w->setFont(warningFont);
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, WarningRed);
-        w->setPalette(pal);
-        w->hide();
-        return w;
-    };
-    UserExists = warning("UserExists", QStringLiteral("Tento kontakt je už v databáze!"));
-    place(UserExists, 104, 368, 340, 31);
-    BtnStart = named(new QPushButton(QStringLiteral("Štart"), Panel4), "BtnStart");
-    BtnStart->setIcon(IconImageList::startPicture());
-    BtnStart->setIconSize(QSize(px(48), px(48)));
-    place(BtnStart, 100, 424, 954, 54, stretch);
-    DataEmpty = warning("DataEmpty", QStringLiteral("Nie sú vypisané všetky položky"));
-    place(DataEmpty, 100, 480, 340, 31);
-
-    // A group game: six player rows in the place of the single one.
-    GroupGameCheck = check(Panel4, "GroupGameCheck", QStringLiteral("Skupinová hra"), false);
-    place(GroupGameCheck, 99, 40, 300, 31);
-    GroupPanel =
-        new GroupRegistration(InputAddress, InputClass, serifFontWithCellHeight(px(24)), Panel4);
-    place(GroupPanel, 99, 78, 955, 340, stretch);
-    GroupPanel->hide();
-
-    // Labels take no focus, so this is the whole tab chain of the page.
-    setTabOrder(InputName, InputAddress);
-    setTabOrder(InputAddress, InputClass);
-    setTabOrder(InputClass, BtnStart);
-    setTabOrder(BtnStart, InputEmail);
 
     // ---- components without a place on screen
     auto timer = [this](const char *name, bool enabled) {

@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/messagebox.h"
+#include "app/pages/registrationpage.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
 #include "projector/playertiles.h"
@@ -31,13 +32,10 @@ constexpr char16_t Escape = 27;
 
 void TbForm::connectGameHandlers()
 {
-    connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(BtnStart); });
-    BtnStart->installEventFilter(this);
+    connect(m_registration, &RegistrationPage::startRequested, this,
+            [this] { BtnStartClick(m_registration->BtnStart); });
 
     // What the game does, the window shows, as the game's steps come.
-    connect(m_game, &GameSession::started, this, [this] { DataEmpty->setVisible(false); });
-    connect(m_station, &Station::registrationIncomplete, this,
-            [this] { DataEmpty->setVisible(true); });
     connect(m_game, &GameSession::viewRequested, this, [this](GameSession::View view) {
         BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GameTab
                                                                          : RegistrationTab);
@@ -57,43 +55,50 @@ void TbForm::connectGameHandlers()
     m_station->setClickSound(chSndClick->isChecked());
     connect(EmptyDataCheck, &QCheckBox::toggled, m_station, &Station::setEmptyRegistrationAllowed);
     m_station->setEmptyRegistrationAllowed(EmptyDataCheck->isChecked());
-}
+    connect(TimeLimit, &QSpinBox::valueChanged, m_station, &Station::setTimeLimitSecs);
+    m_station->setTimeLimitSecs(TimeLimit->value());
 
-bool TbForm::filterGameEvent(QObject *watched, QEvent *event)
-{
-    if (watched != BtnStart)
-        return false;
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
-        return false;
-    // The button's own space handling would click once more on release; the
-    // press alone starts the game, and a held key starts no further games.
-    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-        QChar typed(u' ');
-        BtnStartKeyPress(BtnStart, typed);
-    }
-    return true;
+    // A group game's check-in is open while its registration is shown and
+    // no game runs.
+    connect(BackPageControl, &QTabWidget::currentChanged, this, &TbForm::UpdateCheckIn);
+    connect(m_registration, &RegistrationPage::groupGameChanged, this, &TbForm::UpdateCheckIn);
+    connect(m_game, &GameSession::started, this, &TbForm::UpdateCheckIn);
+    connect(m_game, &GameSession::ended, this, &TbForm::UpdateCheckIn);
+    UpdateCheckIn();
 }
 
 // The registration as it stands goes to the station, which applies the
 // start condition and starts the game; the game then runs by itself.
 void TbForm::BtnStartClick(QObject *)
 {
-    if (GroupGameCheck->isChecked()) {
+    if (m_registration->isGroupGame()) {
         StartGroupGame();
         return;
     }
-    Station::Registration registration;
-    registration.name = InputName->text();
-    registration.school = InputAddress->currentText();
-    registration.contact = InputEmail->text();
-    registration.className = InputClass->currentText();
+    const Station::Registration registration = m_registration->registration();
     // A registration the station refuses shows its red line first.
     if ((registration.complete() || EmptyDataCheck->isChecked()) && !ConfirmBoardBeforeStart())
         return;
     m_station->startGame(registration);
+}
+
+void TbForm::StartGroupGame()
+{
+    const Station::GroupRegistration rows = m_registration->groupRegistration();
+    // A registration the station refuses says why first; one it takes is
+    // asked about a board that is not connected, as a single game is.
+    if (m_station->groupGameCanStart(rows) && !ConfirmBoardBeforeStart())
+        return;
+    QList<int> incomplete;
+    m_station->startGroupGame(rows, &incomplete);
+    m_registration->showIncomplete(incomplete);
+}
+
+void TbForm::UpdateCheckIn()
+{
+    m_station->setCheckInOpen(m_registration->isGroupGame() &&
+                              BackPageControl->currentIndex() == RegistrationTab &&
+                              !m_game->isRunning());
 }
 
 // A game answered on the board needs the board connected: otherwise the
@@ -118,7 +123,7 @@ bool TbForm::ConfirmBoardBeforeStart()
     };
     const QString port = ComSelector->currentText();
     // On the keyboard a group game has two players only.
-    const QString keys = GroupGameCheck->isChecked()
+    const QString keys = m_registration->isGroupGame()
                              ? QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")
                              : QStringLiteral("q, w, a, s");
     const int choice = MessageBox::choose(
@@ -146,12 +151,6 @@ bool TbForm::ConfirmBoardBeforeStart()
     default:
         return false;
     }
-}
-
-void TbForm::BtnStartKeyPress(QObject *, QChar &Key)
-{
-    if (Key == QChar(u' '))
-        BtnStart->click();
 }
 
 void TbForm::FormKeyPress(QObject *, QChar &Key)

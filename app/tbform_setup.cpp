@@ -3,6 +3,7 @@
 #include "app/iconimagelist.h"
 #include "app/messagebox.h"
 #include "app/pages/pagekit.h"
+#include "app/pages/registrationpage.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
 #include "projector/projectorwindow.h"
@@ -29,28 +30,6 @@ constexpr int ResetPicture = 149;
 
 // Changes are written a moment after the last one, not at every click.
 constexpr int SaveDelayMsecs = 1000;
-
-// A drop-down list's entries, top first, up to the limit; the empty entry
-// that the list update may leave is no school.
-QStringList entriesOf(const QComboBox *box)
-{
-    QStringList entries;
-    for (int i = 0; i < box->count() && entries.size() < StationSetup::MaxListEntries; ++i) {
-        if (!box->itemText(i).isEmpty())
-            entries.append(box->itemText(i));
-    }
-    return entries;
-}
-
-// The list's entries replaced; what is typed in the box stays.
-void setEntries(QComboBox *box, const QStringList &entries)
-{
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(entries);
-    box->setCurrentIndex(-1);
-    box->setEditText(typed);
-}
 
 } // namespace
 
@@ -81,10 +60,7 @@ void TbForm::buildSetupControls()
     connect(ComSelector, &QComboBox::currentTextChanged, this, &TbForm::QueueSetupSave);
     connect(&BoardLink::instance(), &BoardLink::connectedChanged, this, &TbForm::QueueSetupSave);
     connect(QuestionCheckList, &QListWidget::itemChanged, this, &TbForm::QueueSetupSave);
-    for (QComboBox *box : {InputAddress, InputClass}) {
-        connect(box->model(), &QAbstractItemModel::rowsInserted, this, &TbForm::QueueSetupSave);
-        connect(box->model(), &QAbstractItemModel::rowsRemoved, this, &TbForm::QueueSetupSave);
-    }
+    connect(m_registration, &RegistrationPage::setupChanged, this, &TbForm::QueueSetupSave);
 }
 
 void TbForm::setSetupStore(std::unique_ptr<SetupStore> store)
@@ -113,8 +89,7 @@ StationSetup TbForm::CurrentSetup() const
     setup.windowGeometry = saveGeometry();
     setup.projectorOn = projector() != nullptr;
     setup.projectorScreen = m_projectorScreenName;
-    setup.schools = entriesOf(InputAddress);
-    setup.classes = entriesOf(InputClass);
+    m_registration->addToSetup(setup);
     return setup;
 }
 
@@ -179,8 +154,7 @@ void TbForm::ApplySetup(const StationSetup &setup)
         }
     }
 
-    setEntries(InputAddress, setup.schools);
-    setEntries(InputClass, setup.classes);
+    m_registration->applySetup(setup);
 
     m_projectorScreenName = setup.projectorScreen;
     if (!setup.projectorOn) {

@@ -3,6 +3,7 @@
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
 #include "app/pages/pagekit.h"
+#include "app/pages/registrationpage.h"
 #include "board/bserial.h"
 #include "projector/projectorwindow.h"
 #include "station/station.h"
@@ -23,13 +24,12 @@ void TbForm::connectWindowHandlers()
             [this] { FullScreenCheckChange(FullScreenCheck); });
     // The panels and grids are laid out by their parents after the window's
     // own resize, so their new sizes are taken as they arrive.
-    for (QWidget *w : {NameTabSheet, static_cast<QWidget *>(QuestionTable)})
-        w->installEventFilter(this);
+    QuestionTable->installEventFilter(this);
 }
 
 bool TbForm::filterWindowEvent(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == NameTabSheet || watched == QuestionTable))
+    if (event->type() == QEvent::Resize && watched == QuestionTable)
         FormResize(watched);
     return false;
 }
@@ -56,7 +56,7 @@ void TbForm::FormResize(QObject *)
     if (!m_gamePage)
         return;
     m_gamePage->layoutPanels();
-    Panel4->move(Panel4->x(), (NameTabSheet->height() - Panel4->height()) / 2);
+    m_registration->centrePanel();
     m_contestantsPage->stretchColumns();
     stretchColumn(QuestionTable, 1);
 }

@@ -2,6 +2,7 @@
 #include "app/indicatorshape.h"
 #include "app/messagebox.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
@@ -185,10 +186,10 @@ private:
         form->numQuestion->setValue(questions);
         form->BlinkSpeed->setValue(10);
         form->game()->setStepTimer(&m_quick);
-        form->InputName->setText(QStringLiteral("Eva"));
-        form->InputAddress->setEditText(QStringLiteral("Škola"));
-        form->InputEmail->setText(QStringLiteral("eva@x"));
-        form->InputClass->setEditText(QStringLiteral("2B"));
+        form->registrationPage()->InputName->setText(QStringLiteral("Eva"));
+        form->registrationPage()->InputAddress->setEditText(QStringLiteral("Škola"));
+        form->registrationPage()->InputEmail->setText(QStringLiteral("eva@x"));
+        form->registrationPage()->InputClass->setEditText(QStringLiteral("2B"));
         form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     }
     bool waitingForAnswer() const { return form->game()->phase() == GameSession::Phase::Answering; }
@@ -760,8 +761,8 @@ void TestTbFormBoard::boardAnswersGame()
         pty->send(answers.at(answered++));
     });
     board.start();
-    QVERIFY(form->BtnStart->isEnabled());
-    form->BtnStart->click();
+    QVERIFY(form->registrationPage()->BtnStart->isEnabled());
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -941,7 +942,7 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
         }
     });
     board.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -1030,7 +1031,7 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
         }
     });
     board.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -1162,7 +1163,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         }
     });
     board.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -1243,7 +1244,7 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
         contestant.stop();
     });
     contestant.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     contestant.stop();
 

@@ -1,4 +1,5 @@
 #include "app/pages/contestantspage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/contestants/scratchfs.h"
@@ -92,15 +93,15 @@ private:
     // says how long it took.
     void playEmptyGame(const QStringList &registration, qint64 msecs)
     {
-        form().InputName->setText(registration.at(0));
-        form().InputAddress->setEditText(registration.at(1));
-        form().InputEmail->setText(registration.at(2));
-        form().InputClass->setEditText(registration.at(3));
+        form().registrationPage()->InputName->setText(registration.at(0));
+        form().registrationPage()->InputAddress->setEditText(registration.at(1));
+        form().registrationPage()->InputEmail->setText(registration.at(2));
+        form().registrationPage()->InputClass->setEditText(registration.at(3));
         // The start signal comes right after the game's clock was read.
         connect(
             form().station()->boardSignals(), &BoardSignals::given, this,
             [this, msecs] { m_clock.msecs += msecs; }, Qt::SingleShotConnection);
-        QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QTest::mouseClick(form().registrationPage()->BtnStart, Qt::LeftButton);
         QVERIFY(WaitForGameToEnd(form()));
     }
 
@@ -860,22 +861,22 @@ private Q_SLOTS:
         startAnew();
         QLabel *warning = form().findChild<QLabel *>("SessionWarning");
         QVERIFY(warning);
-        QCOMPARE(warning->parentWidget(), form().Panel4);
-        QVERIFY(warning->isVisibleTo(form().NameTabSheet));
+        QCOMPARE(warning->parentWidget(), form().registrationPage()->Panel4);
+        QVERIFY(warning->isVisibleTo(form().registrationPage()));
         QVERIFY2(warning->text().contains("ZoznamZiakov_priebezny.csv z behu, ktorý nebol riadne "
                                           "ukončený, sa nepodarilo uložiť ako zoznam: ") &&
                      warning->text().contains("Read-only"),
                  qPrintable(warning->text()));
 
         playEmptyGame({"Peter", "ZŠ", "", "3A"}, 999);
-        QVERIFY(warning->isVisibleTo(form().NameTabSheet));
+        QVERIFY(warning->isVisibleTo(form().registrationPage()));
         QCOMPARE(warning->text().split('\n').size(), 2);
         QVERIFY2(warning->text().startsWith("Priebežný zoznam súťažiacich sa nepodarilo uložiť: "),
                  qPrintable(warning->text()));
 
         QVERIFY(fs.makeWritable());
         playEmptyGame({"Ján", "ZŠ", "jan", "1A"}, 555);
-        QVERIFY(!warning->isVisibleTo(form().NameTabSheet));
+        QVERIFY(!warning->isVisibleTo(form().registrationPage()));
         QCOMPARE(warning->text(), QString());
         const QStringList lists =
             QDir(fs.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files, QDir::Name);
@@ -905,7 +906,7 @@ private Q_SLOTS:
         QCOMPARE(lines.filter("nebol riadne ukončený").size(), 0);
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         QCOMPARE(readAll(m_dir.filePath("ZoznamZiakov_priebezny_2.csv")), Header + EvaRow);
-        QVERIFY(!form().SessionWarning->isVisibleTo(form().NameTabSheet));
+        QVERIFY(!form().registrationPage()->SessionWarning->isVisibleTo(form().registrationPage()));
 #endif
     }
 

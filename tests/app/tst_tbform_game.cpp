@@ -1,4 +1,5 @@
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -171,18 +172,18 @@ private:
 
     void register_(const QString &name)
     {
-        form().InputName->setText(name);
-        form().InputAddress->setEditText("Škola");
-        form().InputEmail->setText(name + "@x");
-        form().InputClass->setEditText("2B");
+        form().registrationPage()->InputName->setText(name);
+        form().registrationPage()->InputAddress->setEditText("Škola");
+        form().registrationPage()->InputEmail->setText(name + "@x");
+        form().registrationPage()->InputClass->setEditText("2B");
     }
 
     // Starts a game with the space bar on the start button.
     void start()
     {
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-        form().BtnStart->setFocus();
-        QTest::keyClick(form().BtnStart, Qt::Key_Space);
+        form().registrationPage()->BtnStart->setFocus();
+        QTest::keyClick(form().registrationPage()->BtnStart, Qt::Key_Space);
     }
     // Starts a game and waits until it is idle again: over, or stopped.
     void play()
@@ -515,18 +516,18 @@ private Q_SLOTS:
     // button; allowed empty, a game starts with empty cells.
     void registrationRule()
     {
-        form().InputClass->setEditText(QString());
+        form().registrationPage()->InputClass->setEditText(QString());
         start();
         QVERIFY(!form().game()->isRunning());
-        QVERIFY(form().DataEmpty->isVisible());
+        QVERIFY(form().registrationPage()->DataEmpty->isVisible());
         QCOMPARE(m_signals, QList<int>{});
 
         form().EmptyDataCheck->setChecked(true);
-        form().InputName->clear();
-        form().InputAddress->setEditText(QString());
-        form().InputEmail->clear();
+        form().registrationPage()->InputName->clear();
+        form().registrationPage()->InputAddress->setEditText(QString());
+        form().registrationPage()->InputEmail->clear();
         play();
-        QVERIFY(!form().DataEmpty->isVisible());
+        QVERIFY(!form().registrationPage()->DataEmpty->isVisible());
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(3), (QStringList{"", "", "", ""}));
     }
@@ -662,21 +663,21 @@ private Q_SLOTS:
         int games = 0;
         connect(form().game(), &GameSession::started, this, [&] { ++games; });
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-        form().BtnStart->setFocus();
-        QTest::keyClick(form().BtnStart, Qt::Key_Space);
+        form().registrationPage()->BtnStart->setFocus();
+        QTest::keyClick(form().registrationPage()->BtnStart, Qt::Key_Space);
         QCOMPARE(games, 1);
         QSignalSpy ended(form().game(), &GameSession::ended);
         QVERIFY(ended.wait(20000));
         // A held key repeats its press; no further game starts.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
-        QApplication::sendEvent(form().BtnStart, &repeat);
+        QApplication::sendEvent(form().registrationPage()->BtnStart, &repeat);
         QCOMPARE(games, 1);
         QCOMPARE(form().contestants()->rowCount(), 1);
         // Another key on the button does nothing.
-        QTest::keyClick(form().BtnStart, Qt::Key_X);
+        QTest::keyClick(form().registrationPage()->BtnStart, Qt::Key_X);
         QCOMPARE(games, 1);
         // A mouse click starts one game.
-        QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QTest::mouseClick(form().registrationPage()->BtnStart, Qt::LeftButton);
         QCOMPARE(games, 2);
     }
 

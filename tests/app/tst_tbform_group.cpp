@@ -1,6 +1,7 @@
 #include "app/groupregistration.h"
 #include "app/messagebox.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -68,7 +69,7 @@ private:
     void showRegistration()
     {
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-        form().GroupGameCheck->setChecked(true);
+        form().registrationPage()->GroupGameCheck->setChecked(true);
     }
     QLineEdit *nameOf(int player) const
     {
@@ -127,19 +128,19 @@ private Q_SLOTS:
     {
         loadSet("1");
         showRegistration();
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(m_asked.isEmpty());
         nameOf(1)->setText("Anna");
         form().EmptyDataCheck->setChecked(true);
         m_answer = 2;
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QCOMPARE(m_asked.size(), 1);
         QVERIFY2(
             m_asked.first().contains(QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")),
             qPrintable(m_asked.first()));
         QVERIFY(!form().game()->isRunning());
         m_answer = 1;
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isGroup());
         QVERIFY(form().KeyboardCheck->isChecked());
         form().station()->stopGame();
@@ -149,10 +150,10 @@ private Q_SLOTS:
     // single one, sharing its lists of schools and classes.
     void registrationRows()
     {
-        form().InputAddress->addItem("ZŠ Hlboká 12");
+        form().registrationPage()->InputAddress->addItem("ZŠ Hlboká 12");
         showRegistration();
-        QVERIFY(form().GroupPanel->isVisible());
-        QVERIFY(!form().InputName->isVisible());
+        QVERIFY(form().registrationPage()->GroupPanel->isVisible());
+        QVERIFY(!form().registrationPage()->InputName->isVisible());
         for (int player = 1; player <= 6; ++player) {
             QVERIFY(nameOf(player));
             QCOMPARE(nameOf(player)->placeholderText(), GameSession::playerName(player));
@@ -167,11 +168,11 @@ private Q_SLOTS:
         school->setFocus();
         school->setEditText("Gymnázium");
         QTest::keyClick(school, Qt::Key_Return);
-        QCOMPARE(form().InputAddress->itemText(0), QStringLiteral("Gymnázium"));
+        QCOMPARE(form().registrationPage()->InputAddress->itemText(0), QStringLiteral("Gymnázium"));
         QCOMPARE(form().findChild<QComboBox *>("GroupSchool5")->count(), 2);
-        form().GroupGameCheck->setChecked(false);
-        QVERIFY(!form().GroupPanel->isVisible());
-        QVERIFY(form().InputName->isVisible());
+        form().registrationPage()->GroupGameCheck->setChecked(false);
+        QVERIFY(!form().registrationPage()->GroupPanel->isVisible());
+        QVERIFY(form().registrationPage()->InputName->isVisible());
     }
 
     // A press checks its player in while the group's registration is shown
@@ -180,18 +181,18 @@ private Q_SLOTS:
     {
         showRegistration();
         boardPress("C1");
-        QVERIFY(form().GroupPanel->isCheckedIn(3));
+        QVERIFY(form().registrationPage()->GroupPanel->isCheckedIn(3));
         QVERIFY(form().station()->isCheckedIn(3));
-        QVERIFY(form().GroupPanel->row(3)->palette().color(QPalette::Window) !=
-                form().GroupPanel->row(1)->palette().color(QPalette::Window));
+        QVERIFY(form().registrationPage()->GroupPanel->row(3)->palette().color(QPalette::Window) !=
+                form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
         form().BackPageControl->setCurrentIndex(TbForm::ToolsTab);
         boardPress("D1");
         QVERIFY(!form().station()->isCheckedIn(4));
         // Unticked, the round's check-ins are forgotten.
         showRegistration();
-        form().GroupGameCheck->setChecked(false);
+        form().registrationPage()->GroupGameCheck->setChecked(false);
         QVERIFY(!form().station()->isCheckedIn(3));
-        QVERIFY(!form().GroupPanel->isCheckedIn(3));
+        QVERIFY(!form().registrationPage()->GroupPanel->isCheckedIn(3));
     }
 
     // Nobody takes part: no game, and the log says why.
@@ -199,7 +200,7 @@ private Q_SLOTS:
     {
         loadSet("1");
         showRegistration();
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(!form().game()->isRunning());
         QVERIFY(log().last().startsWith(QStringLiteral("Skupinová hra sa nezačala")));
     }
@@ -211,15 +212,15 @@ private Q_SLOTS:
         loadSet("1");
         showRegistration();
         nameOf(2)->setText("Boris");
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(!form().game()->isRunning());
-        QVERIFY(form().DataEmpty->isVisible());
-        QVERIFY(form().GroupPanel->row(2)->palette().color(QPalette::Window) !=
-                form().GroupPanel->row(1)->palette().color(QPalette::Window));
+        QVERIFY(form().registrationPage()->DataEmpty->isVisible());
+        QVERIFY(form().registrationPage()->GroupPanel->row(2)->palette().color(QPalette::Window) !=
+                form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
         form().EmptyDataCheck->setChecked(true);
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isRunning());
-        QVERIFY(!form().DataEmpty->isVisible());
+        QVERIFY(!form().registrationPage()->DataEmpty->isVisible());
         form().station()->stopGame();
     }
 
@@ -251,7 +252,7 @@ private Q_SLOTS:
                 tilesRevealed << tile(1) << tile(2) << tile(3);
             });
         });
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isGroup());
         QVERIFY(form().gamePage()->GamePageView->tiles()->isVisible());
         QVERIFY(WaitForGameToEnd(form()));
@@ -273,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(PersonRow(form(), 2).at(3), QStringLiteral("Hráč C"));
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         // The next round checks in afresh.
-        QVERIFY(!form().GroupPanel->isCheckedIn(3));
+        QVERIFY(!form().registrationPage()->GroupPanel->isCheckedIn(3));
     }
 
     // Enter closes nothing in a game of one contestant, and nothing on
@@ -283,7 +284,7 @@ private Q_SLOTS:
         loadSet("1");
         form().EmptyDataCheck->setChecked(true);
         form().KeyboardCheck->setChecked(true);
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QCOMPARE(form().game()->phase(), GameSession::Phase::Answering);
         QTest::keyClick(m_form.get(), Qt::Key_Return);
         QCOMPARE(form().game()->phase(), GameSession::Phase::Answering);
@@ -312,7 +313,7 @@ private Q_SLOTS:
                     left = form().gamePage()->GamePageView->tiles()->timeLeftText();
                 });
         });
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
         Clock::setInstance(nullptr);
         QCOMPARE(left, QStringLiteral(" 30 s"));
@@ -337,8 +338,9 @@ private Q_SLOTS:
         QVERIFY(cnt);
         showRegistration();
         QVERIFY(pty.send("A1B2C8"));
-        QTRY_VERIFY(form().GroupPanel->isCheckedIn(1) && form().GroupPanel->isCheckedIn(2) &&
-                    form().GroupPanel->isCheckedIn(3));
+        QTRY_VERIFY(form().registrationPage()->GroupPanel->isCheckedIn(1) &&
+                    form().registrationPage()->GroupPanel->isCheckedIn(2) &&
+                    form().registrationPage()->GroupPanel->isCheckedIn(3));
         nameOf(2)->setText("Boris");
         int questions = 0;
         connect(form().game(), &GameSession::phaseChanged, this, [&](GameSession::Phase p) {
@@ -354,7 +356,7 @@ private Q_SLOTS:
             if (player == 2)
                 QTimer::singleShot(0, this, [&] { QTest::keyClick(m_form.get(), Qt::Key_Return); });
         });
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
         QCOMPARE(questions, 3);
         QVERIFY(form().close());

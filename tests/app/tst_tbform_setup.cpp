@@ -1,4 +1,5 @@
 #include "app/messagebox.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "settings/stationsetup.h"
@@ -154,32 +155,33 @@ private Q_SLOTS:
             << FormStep([](TbForm &f) { QCOMPARE(f.geometry(), QRect(20, 30, 760, 520)); });
         QTest::newRow("schools and classes") << FormStep([](TbForm &f) {
             for (const char *school : {"ZŠ Mierová", "", "Gymnázium Ľ. Štúra"}) {
-                f.InputAddress->setEditText(QString::fromUtf8(school));
-                f.InputAddressEnter(f.InputAddress);
+                f.registrationPage()->InputAddress->setEditText(QString::fromUtf8(school));
+                f.registrationPage()->InputAddressEnter(f.registrationPage()->InputAddress);
             }
-            f.InputClass->setEditText("2.B");
-            f.InputClassExit(f.InputClass);
-            f.InputAddress->setEditText("píše sa");
+            f.registrationPage()->InputClass->setEditText("2.B");
+            f.registrationPage()->InputClassExit(f.registrationPage()->InputClass);
+            f.registrationPage()->InputAddress->setEditText("píše sa");
         }) << FormStep([](TbForm &f) {
-            QCOMPARE(ComboEntries(f.InputAddress),
+            QCOMPARE(ComboEntries(f.registrationPage()->InputAddress),
                      (QStringList{"Gymnázium Ľ. Štúra", "ZŠ Mierová"}));
-            QCOMPARE(ComboEntries(f.InputClass), QStringList{"2.B"});
+            QCOMPARE(ComboEntries(f.registrationPage()->InputClass), QStringList{"2.B"});
             // The fields themselves start empty, as always.
-            QCOMPARE(f.InputAddress->currentText(), QString());
-            QCOMPARE(f.InputClass->currentText(), QString());
+            QCOMPARE(f.registrationPage()->InputAddress->currentText(), QString());
+            QCOMPARE(f.registrationPage()->InputClass->currentText(), QString());
         });
         // A typo taken out of its list stays out the next morning.
         QTest::newRow("a school removed from its list") << FormStep([](TbForm &f) {
             for (const char *school : {"ZŠ Hlboká 12", "Z Hlboká 12"}) {
-                f.InputAddress->setEditText(QString::fromUtf8(school));
-                f.InputAddressEnter(f.InputAddress);
+                f.registrationPage()->InputAddress->setEditText(QString::fromUtf8(school));
+                f.registrationPage()->InputAddressEnter(f.registrationPage()->InputAddress);
             }
-            f.InputAddress->showPopup();
-            f.InputAddress->view()->setCurrentIndex(f.InputAddress->model()->index(0, 0));
-            QTest::keyClick(f.InputAddress->view(), Qt::Key_Delete);
-            f.InputAddress->hidePopup();
+            f.registrationPage()->InputAddress->showPopup();
+            f.registrationPage()->InputAddress->view()->setCurrentIndex(
+                f.registrationPage()->InputAddress->model()->index(0, 0));
+            QTest::keyClick(f.registrationPage()->InputAddress->view(), Qt::Key_Delete);
+            f.registrationPage()->InputAddress->hidePopup();
         }) << FormStep([](TbForm &f) {
-            QCOMPARE(ComboEntries(f.InputAddress), QStringList{"ZŠ Hlboká 12"});
+            QCOMPARE(ComboEntries(f.registrationPage()->InputAddress), QStringList{"ZŠ Hlboká 12"});
         });
     }
 
@@ -329,8 +331,8 @@ private Q_SLOTS:
         form->BlinkSpeed->setValue(150);
         form->QuestionCheckList->item(1)->setCheckState(Qt::Unchecked);
         form->ComSelector->setCurrentIndex(1);
-        form->InputClass->setEditText("3.C");
-        form->InputClassExit(form->InputClass);
+        form->registrationPage()->InputClass->setEditText("3.C");
+        form->registrationPage()->InputClassExit(form->registrationPage()->InputClass);
         form->setGeometry(10, 20, 900, 500);
         form->SaveSetup();
         const StationSetup before = form->CurrentSetup();

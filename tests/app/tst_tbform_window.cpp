@@ -1,5 +1,6 @@
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
@@ -366,8 +367,10 @@ void TestTbFormWindow::registrationTabOrder()
     form->show();
     form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QWidget *expected[] = {form->InputName, form->InputAddress, form->InputClass, form->BtnStart,
-                           form->InputEmail};
+    QWidget *expected[] = {form->registrationPage()->InputName,
+                           form->registrationPage()->InputAddress,
+                           form->registrationPage()->InputClass, form->registrationPage()->BtnStart,
+                           form->registrationPage()->InputEmail};
     for (int i = 0; i + 1 < 5; ++i) {
         QWidget *next = expected[i]->nextInFocusChain();
         // A combo box's own line edit sits between it and the next control.
@@ -386,7 +389,7 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     form->show();
     form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QRect name = form->InputName->geometry();
+    const QRect name = form->registrationPage()->InputName->geometry();
     QCOMPARE(name.topLeft(), QPoint(qRound(99 * 0.8), qRound(128 * 0.8)));
     QCOMPARE(name.height(), qRound(39 * 0.8));
     const QRect connect = form->BtnConnect->geometry();
@@ -394,7 +397,7 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     QCOMPARE(connect, QRect(origin + QPoint(64, 6), QSize(75, 22)));
     QCOMPARE(form->gamePage()->font().pixelSize(), 48);
     QVERIFY(form->gamePage()->font().bold());
-    QVERIFY(QFontMetrics(form->NameTabSheet->font()).height() <= qRound(32 * 0.8));
+    QVERIFY(QFontMetrics(form->registrationPage()->font()).height() <= qRound(32 * 0.8));
 }
 
 void TestTbFormWindow::dropDownItemHeights_data()
@@ -423,7 +426,7 @@ void TestTbFormWindow::dropDownItemHeights()
     QVERIFY(combo);
     combo->addItems({QStringLiteral("Gymnázium Ľudovíta Štúra"), QString(), QStringLiteral("gy")});
     form->BackPageControl->setCurrentWidget(
-        box == QLatin1String("ComSelector") ? form->SetingsTabSheet : form->NameTabSheet);
+        box == QLatin1String("ComSelector") ? form->SetingsTabSheet : form->registrationPage());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     combo->showPopup();
@@ -510,11 +513,11 @@ void TestTbFormWindow::anchoredControlsFollowTheWindow()
     QCOMPARE(form->LoadQuestionBtn->geometry(), load);
 
     form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-    const QRect name = form->InputName->geometry();
-    const QRect cls = form->InputClass->geometry();
+    const QRect name = form->registrationPage()->InputName->geometry();
+    const QRect cls = form->registrationPage()->InputClass->geometry();
     form->resize(form->width() - 50, form->height());
-    QTRY_COMPARE(form->InputName->geometry(), name.adjusted(0, 0, -50, 0));
-    QCOMPARE(form->InputClass->geometry(), cls.translated(-50, 0));
+    QTRY_COMPARE(form->registrationPage()->InputName->geometry(), name.adjusted(0, 0, -50, 0));
+    QCOMPARE(form->registrationPage()->InputClass->geometry(), cls.translated(-50, 0));
 }
 
 void TestTbFormWindow::registrationPanelCentred()
@@ -525,10 +528,11 @@ void TestTbFormWindow::registrationPanelCentred()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     for (int height : {800, 700, 500}) {
         form->resize(form->width(), height);
-        QTRY_COMPARE(form->Panel4->y(),
-                     (form->NameTabSheet->height() - form->Panel4->height()) / 2);
-        QCOMPARE(form->Panel4->width(), form->NameTabSheet->width());
-        QCOMPARE(form->Panel4->height(), 604);
+        QTRY_COMPARE(
+            form->registrationPage()->Panel4->y(),
+            (form->registrationPage()->height() - form->registrationPage()->Panel4->height()) / 2);
+        QCOMPARE(form->registrationPage()->Panel4->width(), form->registrationPage()->width());
+        QCOMPARE(form->registrationPage()->Panel4->height(), 604);
     }
 }
 

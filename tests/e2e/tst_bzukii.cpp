@@ -7,6 +7,7 @@
 // bytes on every system.
 
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "questions/questionfile.h"
 #include "settings/stationsetup.h"
@@ -481,7 +482,7 @@ void TestBzukii::aDayAtTheStation()
     // First contestant: registers with Enter from field to field and
     // answers on the board.
     showPage(TbForm::RegistrationTab);
-    m_user->click(at(m_twin->InputName));
+    m_user->click(at(m_twin->registrationPage()->InputName));
     m_user->type(QStringLiteral("Ján Kováč\nZŠ Mierová 12, Bratislava\njan.kovac@skola.sk\n7.A\n"));
     QElapsedTimer wall;
     wall.start();
@@ -498,11 +499,11 @@ void TestBzukii::aDayAtTheStation()
     showPage(TbForm::ToolsTab);
     m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
     showPage(TbForm::RegistrationTab);
-    fill(m_twin->InputName, QStringLiteral("Eva Nováková"));
+    fill(m_twin->registrationPage()->InputName, QStringLiteral("Eva Nováková"));
     m_user->key("Return");
     m_user->key("Return");
-    fill(m_twin->InputEmail, QStringLiteral("eva.novakova@skola.sk\n"));
-    fill(m_twin->InputClass, QStringLiteral("8.B\n"));
+    fill(m_twin->registrationPage()->InputEmail, QStringLiteral("eva.novakova@skola.sk\n"));
+    fill(m_twin->registrationPage()->InputClass, QStringLiteral("8.B\n"));
     m_user->key("space");
     const QList<bool> secondRight = {false, true, false, true};
     const qint64 secondMs = playGame(order.mid(4, 4), secondRight, [this](int button) {
@@ -612,8 +613,8 @@ void TestBzukii::killedAndStartedAgain()
                                                              {QStringLiteral("Boris"), "w"}};
     for (int c = 0; c < contestants.size(); ++c) {
         showPage(TbForm::RegistrationTab);
-        fill(m_twin->InputName, contestants.at(c).first);
-        m_user->click(at(m_twin->BtnStart));
+        fill(m_twin->registrationPage()->InputName, contestants.at(c).first);
+        m_user->click(at(m_twin->registrationPage()->BtnStart));
         QVERIFY(waitUntil([this] { return allPanelsLit(); }));
         // One key, taken the first time: the chosen panel blinks.
         m_user->type(QString::fromLatin1(contestants.at(c).second));

@@ -6,6 +6,7 @@
 // on that screen.
 
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/gameview.h"
@@ -199,11 +200,12 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     form().numQuestion->setValue(2);
     form().BlinkSpeed->setValue(10);
     form().KeyboardCheck->setChecked(true);
-    form().InputName->setText(QStringLiteral("Eva Malá"));
-    form().InputAddress->setEditText(QStringLiteral("Gymnázium Ľ. Štúra"));
-    form().InputEmail->setText(QStringLiteral("eva.mala@skola.sk"));
-    form().InputClass->setEditText(QStringLiteral("2.B"));
-    const QStringList registered = {form().InputName->text(), form().InputEmail->text()};
+    form().registrationPage()->InputName->setText(QStringLiteral("Eva Malá"));
+    form().registrationPage()->InputAddress->setEditText(QStringLiteral("Gymnázium Ľ. Štúra"));
+    form().registrationPage()->InputEmail->setText(QStringLiteral("eva.mala@skola.sk"));
+    form().registrationPage()->InputClass->setEditText(QStringLiteral("2.B"));
+    const QStringList registered = {form().registrationPage()->InputName->text(),
+                                    form().registrationPage()->InputEmail->text()};
 
     form().OpenProjector(projectorScreen());
     ProjectorWindow *projector = form().projector();
@@ -235,7 +237,7 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
             QTimer::singleShot(0, this, [&] { m_user->key(keys.takeFirst()); });
     });
     form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-    form().BtnStart->click();
+    form().registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(form()));
 
     QVERIFY(keys.isEmpty());

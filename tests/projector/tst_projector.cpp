@@ -1,5 +1,6 @@
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/answerkey.h"
@@ -131,7 +132,7 @@ private:
     void play()
     {
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
     }
 
@@ -162,10 +163,10 @@ private slots:
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         TakePanelColours(form());
-        form().InputName->setText("Eva Malá");
-        form().InputAddress->setEditText("Gymnázium Ľ. Štúra");
-        form().InputEmail->setText("eva.mala@skola.sk");
-        form().InputClass->setEditText("2.B");
+        form().registrationPage()->InputName->setText("Eva Malá");
+        form().registrationPage()->InputAddress->setEditText("Gymnázium Ľ. Štúra");
+        form().registrationPage()->InputEmail->setText("eva.mala@skola.sk");
+        form().registrationPage()->InputClass->setEditText("2.B");
         // No board: the driver's answers stand for the keyboard's.
         form().KeyboardCheck->setChecked(true);
         form().show();
@@ -296,11 +297,12 @@ private slots:
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         QVERIFY(projector);
-        const QStringList registered = {form().InputName->text(), form().InputEmail->text(),
-                                        form().InputAddress->currentText(),
-                                        form().InputClass->currentText()};
+        const QStringList registered = {form().registrationPage()->InputName->text(),
+                                        form().registrationPage()->InputEmail->text(),
+                                        form().registrationPage()->InputAddress->currentText(),
+                                        form().registrationPage()->InputClass->currentText()};
         const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().contestantsPage(),
-                                                form().gamePage(), form().NameTabSheet};
+                                                form().gamePage(), form().registrationPage()};
         int looked = 0;
         auto look = [&] {
             ++looked;
@@ -592,10 +594,10 @@ private slots:
         QCOMPARE(form().announcement(), shown.data());
         // Typed into a field, the keys are the field's.
         form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
-        form().InputName->setFocus();
-        form().InputName->clear();
-        QTest::keyClicks(form().InputName, "Ema Nova");
-        QCOMPARE(form().InputName->text(), QStringLiteral("Ema Nova"));
+        form().registrationPage()->InputName->setFocus();
+        form().registrationPage()->InputName->clear();
+        QTest::keyClicks(form().registrationPage()->InputName, "Ema Nova");
+        QCOMPARE(form().registrationPage()->InputName->text(), QStringLiteral("Ema Nova"));
         QCOMPARE(shown->revealedRows(), 1);
         form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         page->announceButton()->setFocus();

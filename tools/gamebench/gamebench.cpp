@@ -9,6 +9,7 @@
 // Without a display it runs on Qt's offscreen platform.
 
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "game/gamesession.h"
@@ -62,7 +63,7 @@ void typeKey(TbForm &form, char key)
 // Plays the form's game to its end.
 void runGame(TbForm &form)
 {
-    form.BtnStart->click();
+    form.registrationPage()->BtnStart->click();
     while (form.game()->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

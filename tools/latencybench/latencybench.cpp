@@ -14,6 +14,7 @@
 // Without a display it runs on Qt's offscreen platform. Needs socat.
 
 #include "app/pages/gamepage.h"
+#include "app/pages/registrationpage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "board/bserial.h"
@@ -404,7 +405,7 @@ int main(int argc, char *argv[])
             form.game()->stop();
     });
     watchdog.start(200);
-    form.BtnStart->click();
+    form.registrationPage()->BtnStart->click();
     while (form.game()->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     watchdog.stop();
