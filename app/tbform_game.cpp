@@ -1,26 +1,16 @@
 #include "app/tbform.h"
 
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "game/gamesession.h"
-#include "projector/gameview.h"
-#include "projector/playertiles.h"
-#include "projector/projectorwindow.h"
 #include "questions/pquestion.h"
 #include "station/station.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -29,43 +19,6 @@ namespace {
 constexpr char16_t Escape = 27;
 
 } // namespace
-
-void TbForm::connectGameHandlers()
-{
-    connect(m_registration, &RegistrationPage::startRequested, this,
-            [this] { BtnStartClick(m_registration->BtnStart); });
-
-    // What the game does, the window shows, as the game's steps come.
-    connect(m_game, &GameSession::viewRequested, this, [this](GameSession::View view) {
-        BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GameTab
-                                                                         : RegistrationTab);
-    });
-    // Once the game is over, whether it ended or was stopped, the audience
-    // sees the waiting picture again.
-    connect(m_game, &GameSession::ended, this, [this] {
-        if (m_projector)
-            m_projector->showWaiting();
-    });
-    // The settings of the tools page that a game reads.
-    connect(numQuestion, &QSpinBox::valueChanged, m_station, &Station::setQuestionCount);
-    m_station->setQuestionCount(numQuestion->value());
-    connect(BlinkSpeed, &QSpinBox::valueChanged, m_station, &Station::setBlinkMsecs);
-    m_station->setBlinkMsecs(BlinkSpeed->value());
-    connect(chSndClick, &QCheckBox::toggled, m_station, &Station::setClickSound);
-    m_station->setClickSound(chSndClick->isChecked());
-    connect(EmptyDataCheck, &QCheckBox::toggled, m_station, &Station::setEmptyRegistrationAllowed);
-    m_station->setEmptyRegistrationAllowed(EmptyDataCheck->isChecked());
-    connect(TimeLimit, &QSpinBox::valueChanged, m_station, &Station::setTimeLimitSecs);
-    m_station->setTimeLimitSecs(TimeLimit->value());
-
-    // A group game's check-in is open while its registration is shown and
-    // no game runs.
-    connect(BackPageControl, &QTabWidget::currentChanged, this, &TbForm::UpdateCheckIn);
-    connect(m_registration, &RegistrationPage::groupGameChanged, this, &TbForm::UpdateCheckIn);
-    connect(m_game, &GameSession::started, this, &TbForm::UpdateCheckIn);
-    connect(m_game, &GameSession::ended, this, &TbForm::UpdateCheckIn);
-    UpdateCheckIn();
-}
 
 // The registration as it stands goes to the station, which applies the
 // start condition and starts the game; the game then runs by itself.
@@ -77,7 +30,8 @@ void TbForm::BtnStartClick(QObject *)
     }
     const Station::Registration registration = m_registration->registration();
     // A registration the station refuses shows its red line first.
-    if ((registration.complete() || EmptyDataCheck->isChecked()) && !ConfirmBoardBeforeStart())
+    if ((registration.complete() || m_station->emptyRegistrationAllowed()) &&
+        !ConfirmBoardBeforeStart())
         return;
     m_station->startGame(registration);
 }
@@ -108,11 +62,13 @@ void TbForm::UpdateCheckIn()
 // set has no question to answer and is not held up.
 bool TbForm::ConfirmBoardBeforeStart()
 {
+    BoardPanel *const board = m_tools->board();
     // A game in play starts no second one: nothing to ask.
-    if (KeyboardCheck->isChecked() || IsConnect() || m_game->isRunning())
+    if (m_station->keyboardControl() || board->IsConnect() || m_game->isRunning())
         return true;
-    const bool anyTicked = std::any_of(QuestionArray.cbegin(), QuestionArray.cend(),
-                                       [](const pQuestion &set) { return set.Checked; });
+    const QuestionSets &sets = m_station->questionSets();
+    const bool anyTicked =
+        std::any_of(sets.cbegin(), sets.cend(), [](const pQuestion &set) { return set.Checked; });
     if (!anyTicked)
         return true;
     enum Choice
@@ -121,7 +77,7 @@ bool TbForm::ConfirmBoardBeforeStart()
         Keyboard,
         DoNotStart
     };
-    const QString port = ComSelector->currentText();
+    const QString port = board->port();
     // On the keyboard a group game has two players only.
     const QString keys = m_registration->isGroupGame()
                              ? QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")
@@ -137,8 +93,8 @@ bool TbForm::ConfirmBoardBeforeStart()
         DoNotStart);
     switch (choice) {
     case Connect:
-        BtnConnectClick(BtnConnect);
-        if (IsConnect())
+        board->BtnConnectClick(board->BtnConnect);
+        if (board->IsConnect())
             return true;
         MessageBox::error(this, QStringLiteral("Dosku na porte %1 sa nepodarilo pripojiť, hra sa "
                                                "nezačala. Port dosky sa vyberá na stránke "
@@ -146,7 +102,7 @@ bool TbForm::ConfirmBoardBeforeStart()
                                     .arg(port));
         return false;
     case Keyboard:
-        KeyboardCheck->setChecked(true);
+        board->KeyboardCheck->setChecked(true);
         return true;
     default:
         return false;
@@ -155,7 +111,7 @@ bool TbForm::ConfirmBoardBeforeStart()
 
 void TbForm::FormKeyPress(QObject *, QChar &Key)
 {
-    if (!KeyboardCheck->isChecked())
+    if (!m_station->keyboardControl())
         return;
     // The letters lie as the panels do: q w over a s for the first player,
     // o p over k l for the second.
@@ -168,5 +124,5 @@ void TbForm::FormKeyPress(QObject *, QChar &Key)
                 m_station->keyAnswer(player, button);
         }
     }
-    IndikatorView = true;
+    m_tools->board()->IndikatorView = true;
 }

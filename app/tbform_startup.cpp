@@ -1,11 +1,12 @@
 #include "app/tbform.h"
 
+#include "app/pages/boardpanel.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "station/station.h"
 
 #include <QDir>
-
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,11 +16,11 @@ void TbForm::InitTimerTimer(QObject *)
     m_gamePage->takePanelColours();
     // The window may go while messages are handled in the searches.
     const QPointer<TbForm> self(this);
-    ScanPorts();
+    m_tools->board()->ScanPorts();
     if (!self)
         return;
     m_keptLists = m_station->beginJournal(QDir::current());
-    ScanQuestionFiles();
+    m_tools->questions()->ScanQuestionFiles();
     if (!self)
         return;
     // What the last run's operator set, over what the searches found; then

@@ -1,38 +1,18 @@
 #include "app/tbform.h"
 
+#include "app/pages/boardpanel.h"
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
-#include "app/pages/pagekit.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "board/bserial.h"
 #include "projector/projectorwindow.h"
 #include "station/station.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QFrame>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLayout>
-#include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
-
-void TbForm::connectWindowHandlers()
-{
-    connect(FullScreenCheck, &QCheckBox::toggled, this,
-            [this] { FullScreenCheckChange(FullScreenCheck); });
-    // The panels and grids are laid out by their parents after the window's
-    // own resize, so their new sizes are taken as they arrive.
-    QuestionTable->installEventFilter(this);
-}
-
-bool TbForm::filterWindowEvent(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && watched == QuestionTable)
-        FormResize(watched);
-    return false;
-}
 
 namespace {
 
@@ -51,19 +31,21 @@ void setFrameless(QWidget *window, bool frameless)
 
 } // namespace
 
+// Each page also follows its own controls' sizes as they arrive: the panels
+// and grids are laid out by their parents after the window's own resize.
 void TbForm::FormResize(QObject *)
 {
-    if (!m_gamePage)
+    if (!m_registration)
         return;
     m_gamePage->layoutPanels();
     m_registration->centrePanel();
     m_contestantsPage->stretchColumns();
-    stretchColumn(QuestionTable, 1);
+    m_tools->questions()->stretchColumns();
 }
 
 void TbForm::FullScreenCheckChange(QObject *)
 {
-    if (FullScreenCheck->isChecked()) {
+    if (m_tools->FullScreenCheck->isChecked()) {
         setWindowState(Qt::WindowFullScreen);
         setFrameless(this, true);
     } else {
@@ -82,7 +64,7 @@ bool TbForm::FormClose(QObject *)
     // could not be written, and keeps working if the window stays open.
     if (!m_contestantsPage->SaveContestantsOnClose())
         return false;
-    if (IsConnect())
+    if (m_tools->board()->IsConnect())
         sDisconnect();
     // The set-up was kept above with the board connected, as the next
     // start is to find it.

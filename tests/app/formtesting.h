@@ -2,11 +2,14 @@
 
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 #include "tests/manualtime.h"
 #include "util/clock.h"
 
@@ -117,20 +120,22 @@ inline void AddContestantWithContact(TbForm &form, const QString &email)
 // belongs to slot k, all other slots empty.
 inline void VerifyQuestionSlots(const TbForm &form)
 {
-    const int n = form.QuestionCheckList->count();
+    const int n = form.toolsPage()->questions()->QuestionCheckList->count();
     QVERIFY(n <= QuestionSlotCount);
     for (int k = 0; k < QuestionSlotCount; ++k) {
-        const pQuestion &set = form.QuestionArray[k];
+        const pQuestion &set = form.station()->questionSets()[k];
         if (k < n) {
             QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
             QCOMPARE(set.Tag, k);
             // A set with mistakes shows how many of its questions play.
-            const QString text = form.QuestionCheckList->item(k)->text();
+            const QString text = form.toolsPage()->questions()->QuestionCheckList->item(k)->text();
             const QString name = QString::fromUtf8(set.Name);
             QVERIFY2(text == name || (text.startsWith(name + QStringLiteral(" (")) &&
                                       text.endsWith(QLatin1Char(')'))),
                      qPrintable(text));
-            QCOMPARE(set.Checked, form.QuestionCheckList->item(k)->checkState() == Qt::Checked);
+            QCOMPARE(set.Checked,
+                     form.toolsPage()->questions()->QuestionCheckList->item(k)->checkState() ==
+                         Qt::Checked);
             QVERIFY(set.Count >= 2 && set.Count == set.Strings.size());
             QVERIFY(set.Pointer >= 1 && set.Pointer <= set.Count - 1);
         } else {

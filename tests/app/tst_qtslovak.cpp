@@ -1,4 +1,6 @@
 #include "app/pages/contestantspage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/qtslovak.h"
 #include "app/tbform.h"
 
@@ -196,7 +198,7 @@ void TestQtSlovak::replaceQuestion()
 QStringList ownTexts(TbForm &form)
 {
     // The file dialogs are made when first used; their filters count too.
-    form.MyOpenDialog.get();
+    form.toolsPage()->questions()->MyOpenDialog.get();
     form.contestantsPage()->MySaveDialog.get();
     QStringList texts{form.windowTitle()};
     for (int i = 0; i < form.BackPageControl->count(); ++i)

@@ -1,5 +1,8 @@
+#include "app/pages/boardpanel.h"
 #include "app/pages/contestantspage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/contestants/scratchfs.h"
@@ -143,7 +146,7 @@ private:
         return !dialog->isVisible();
     }
 
-    QStringList log() const { return form().StatusText->toPlainText().split('\n'); }
+    QStringList log() const { return form().toolsPage()->StatusText->toPlainText().split('\n'); }
 
     // A new run of the station in the current folder, through its start-up.
     void startAnew()
@@ -151,9 +154,9 @@ private:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().BlinkSpeed->setValue(10);
-        form().EmptyDataCheck->setChecked(true);
-        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);
         form().show();
     }
@@ -212,8 +215,8 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().BlinkSpeed->setValue(10);
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         form().show();
     }
     void cleanup()
@@ -285,7 +288,7 @@ private Q_SLOTS:
                     break;
             }
         });
-        QTest::mouseClick(form().SaveBtn, Qt::LeftButton);
+        QTest::mouseClick(form().toolsPage()->questions()->SaveBtn, Qt::LeftButton);
         QVERIFY(!form().contestantsPage()->MySaveDialog->isVisible());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_replaceQuestions.size(), existing ? 1 : 0);
@@ -309,7 +312,7 @@ private Q_SLOTS:
     void cancelledDialogWritesNothing()
     {
         answerSaveDialog([](QFileDialog *dialog) { dialog->reject(); });
-        form().contestantsPage()->SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().toolsPage()->questions()->SaveBtn);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
         QCOMPARE(m_errors, QStringList{});
     }
@@ -333,7 +336,7 @@ private Q_SLOTS:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        form().contestantsPage()->SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().toolsPage()->questions()->SaveBtn);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(path)),
                  qPrintable(m_errors.first()));
@@ -355,7 +358,7 @@ private Q_SLOTS:
         answerSaveDialog([&](QFileDialog *dialog) {
             acceptSaveDialog(dialog, "ZoznamZiakov_priebezny.csv", replies);
         });
-        form().contestantsPage()->SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().toolsPage()->questions()->SaveBtn);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(session)),
                  qPrintable(m_errors.first()));
@@ -564,7 +567,7 @@ private Q_SLOTS:
         QCOMPARE(log().last(), QString("Oprava v riadku č. 1: Škola „Z Hlboká 12“ na "
                                        "„ZŠ Hlboká 12“."));
         // One school now, both pupils in its ranking.
-        RankingPanel *ranking = form().RankingTabSheet;
+        RankingPanel *ranking = form().rankingPage();
         QCOMPARE(ComboEntries(ranking->schoolFilter()),
                  (QStringList{"Všetky školy", "ZŠ Hlboká 12"}));
         ranking->schoolFilter()->setCurrentIndex(1);
@@ -633,7 +636,7 @@ private Q_SLOTS:
         };
         if (finalPause) {
             // The result lines are the last thing before the final pause.
-            QPlainTextEdit *log = form().StatusText;
+            QPlainTextEdit *log = form().toolsPage()->StatusText;
             connect(log, &QPlainTextEdit::textChanged, log, [log, closeSoon] {
                 if (log->toPlainText().contains("Čas: "))
                     closeSoon();
@@ -823,7 +826,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);
         const QStringList names =
             QDir(fs.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files, QDir::Name);
@@ -831,7 +834,7 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression("^ZoznamZiakov_\\d+\\.csv$").match(names.first()).hasMatch(),
                  qPrintable(names.first()));
         QCOMPARE(readAll(QDir(fs.path()).filePath(names.first())), Header + EvaRow);
-        QVERIFY(form().StatusText->toPlainText().contains(
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().contains(
             "Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore " +
             names.first() + "."));
         // The operator was asked whether that day goes on; no, so the table
@@ -935,11 +938,11 @@ private Q_SLOTS:
                                 QDir::toNativeSeparators(m_dir.filePath(Session)) +
                                 "“ sa nepodarilo vytvoriť: ";
 #endif
-        QStringList log = form().StatusText->toPlainText().split('\n');
+        QStringList log = form().toolsPage()->StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
         // Each game clears the log; while the fault lasts its line comes back.
         playEmptyGame({"i", "j", "k", "l"}, 0);
-        log = form().StatusText->toPlainText().split('\n');
+        log = form().toolsPage()->StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
 
 #ifdef Q_OS_WIN
@@ -948,7 +951,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir.path()));
 #endif
         playEmptyGame({"m", "n", "o", "p"}, 0);
-        log = form().StatusText->toPlainText().split('\n');
+        log = form().toolsPage()->StatusText->toPlainText().split('\n');
         QVERIFY2(log.contains("Priebežný zoznam súťažiacich je znova uložený v súbore " +
                               QDir::toNativeSeparators(m_dir.filePath(Session)) + "."),
                  qPrintable(log.join('\n')));

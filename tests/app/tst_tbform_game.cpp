@@ -1,5 +1,8 @@
+#include "app/pages/boardpanel.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -74,16 +77,18 @@ private:
                 QStringLiteral("%1 %2;A;B;C;D;%3").arg(name).arg(k + 1).arg(correct.at(k)));
         const QString file = "question_" + name + ".csv";
         writeSet(file, name, questions);
-        QVERIFY(form().LoadQuestionSet(m_dir.filePath(file), form().QuestionCheckList->count()));
+        QVERIFY(form().toolsPage()->questions()->LoadQuestionSet(
+            m_dir.filePath(file), form().toolsPage()->questions()->QuestionCheckList->count()));
     }
 
     void untick(int entry)
     {
-        form().QuestionCheckList->item(entry)->setCheckState(Qt::Unchecked);
-        QVERIFY(!form().QuestionArray[entry].Checked);
+        form().toolsPage()->questions()->QuestionCheckList->item(entry)->setCheckState(
+            Qt::Unchecked);
+        QVERIFY(!form().station()->questionSets()[entry].Checked);
     }
 
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
 
     QStringList questionLines() const
     {
@@ -213,8 +218,8 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         TakePanelColours(form());
-        form().BlinkSpeed->setValue(10);
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         register_("Eva");
         form().show();
         form().activateWindow();
@@ -281,7 +286,7 @@ private Q_SLOTS:
         if (stationTimer)
             form().game()->setStepTimer(nullptr);
         loadSet("S", correct);
-        form().numQuestion->setValue(correct.size());
+        form().toolsPage()->questions()->numQuestion->setValue(correct.size());
         for (QChar k : keys)
             m_keys.append(char(k.unicode()));
 
@@ -314,7 +319,7 @@ private Q_SLOTS:
     void secondPlayersKeys()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_onWait = [this] {
             press('o');
             if (sPlayer2 != 1 || form().game()->phase() != GameSession::Phase::Answering)
@@ -335,10 +340,11 @@ private Q_SLOTS:
     void unplayableLineSkipped()
     {
         loadSet("S", "71");
-        QCOMPARE(form().QuestionCheckList->item(0)->checkState(), Qt::Unchecked);
-        form().QuestionCheckList->item(0)->setCheckState(Qt::Checked);
-        QVERIFY(form().QuestionArray[0].Checked);
-        form().numQuestion->setValue(1);
+        QCOMPARE(form().toolsPage()->questions()->QuestionCheckList->item(0)->checkState(),
+                 Qt::Unchecked);
+        form().toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(form().station()->questionSets()[0].Checked);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys.append('q');
 
         play();
@@ -355,8 +361,9 @@ private Q_SLOTS:
     void showsQuestion()
     {
         writeSet("question_t.csv", "T", {"Koľko je <b>2</b>?;jeden;dva;tri;štyri;2"});
-        QVERIFY(form().LoadQuestionSet(m_dir.filePath("question_t.csv"), 0));
-        form().numQuestion->setValue(1);
+        QVERIFY(
+            form().toolsPage()->questions()->LoadQuestionSet(m_dir.filePath("question_t.csv"), 0));
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         QStringList shown;
         m_onWait = [&] {
             shown = QStringList{
@@ -394,7 +401,7 @@ private Q_SLOTS:
         ManualClock clock;
         Clock::setInstance(&clock);
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         const qint64 start = clock.msecs;
         m_onWait = [&] {
             clock.msecs = start + elapsed - 600;
@@ -420,9 +427,9 @@ private Q_SLOTS:
         QFile wav(m_dir.filePath("click.wav"));
         QVERIFY(wav.open(QIODevice::WriteOnly));
         wav.close();
-        form().chSndClick->setChecked(clickSound);
+        form().toolsPage()->chSndClick->setChecked(clickSound);
         loadSet("S", "12");
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         m_onWait = [this] {
             press(27);
             return true;
@@ -445,13 +452,13 @@ private Q_SLOTS:
     void escWithKeyboardOff()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_onWait = [&] {
-            form().KeyboardCheck->setChecked(false);
+            form().toolsPage()->board()->KeyboardCheck->setChecked(false);
             press(27);
             press('w'); // ignored as well
             const bool waiting = form().game()->phase() == GameSession::Phase::Answering;
-            form().KeyboardCheck->setChecked(true);
+            form().toolsPage()->board()->KeyboardCheck->setChecked(true);
             if (waiting)
                 press('q');
             return true;
@@ -464,7 +471,7 @@ private Q_SLOTS:
     void escInEndSignalPause()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q'};
         m_onSignal = [this](int n) {
             if (n == 3)
@@ -480,7 +487,7 @@ private Q_SLOTS:
     void escInFinalPause()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q'};
         bool sent = false;
         // The result lines are the last thing before the final pause.
@@ -503,7 +510,7 @@ private Q_SLOTS:
     {
         loadSet("S", "1");
         untick(0);
-        form().StatusText->setPlainText("start-up lines");
+        form().toolsPage()->StatusText->setPlainText("start-up lines");
         play();
         QCOMPARE(m_signals, (QList<int>{4, 3}));
         QCOMPARE(log(), (QStringList{"Nepridelené okruhy.", "Počet bodov: 0", "Čas: 0s"}));
@@ -522,7 +529,7 @@ private Q_SLOTS:
         QVERIFY(form().registrationPage()->DataEmpty->isVisible());
         QCOMPARE(m_signals, QList<int>{});
 
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         form().registrationPage()->InputName->clear();
         form().registrationPage()->InputAddress->setEditText(QString());
         form().registrationPage()->InputEmail->clear();
@@ -535,7 +542,7 @@ private Q_SLOTS:
     void oneQuestion()
     {
         loadSet("S", "123");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q', 'q', 'q'};
         play();
         QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 1"});
@@ -545,7 +552,7 @@ private Q_SLOTS:
     void oneQuestionLineAsked3Times()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(3);
+        form().toolsPage()->questions()->numQuestion->setValue(3);
         m_keys = {'q', 'q', 'q'};
         play();
         QCOMPARE(questionLines(), QStringList(3, "Otázka z okruhu S, otázka č. 1"));
@@ -560,7 +567,7 @@ private Q_SLOTS:
             loadSet(name, "123");
         for (int entry = 1; entry <= 4; ++entry)
             untick(entry);
-        form().numQuestion->setValue(4);
+        form().toolsPage()->questions()->numQuestion->setValue(4);
         m_keys = {'q', 'q', 'q', 'q'};
         play();
         QCOMPARE(
@@ -569,7 +576,7 @@ private Q_SLOTS:
                          "Otázka z okruhu S0, otázka č. 2", "Otázka z okruhu S5, otázka č. 2"}));
         // The next game starts again at entry 0, at its next line, and the
         // three-line set wraps to its first question.
-        form().numQuestion->setValue(3);
+        form().toolsPage()->questions()->numQuestion->setValue(3);
         m_keys = {'q', 'q', 'q'};
         play();
         QCOMPARE(questionLines(),
@@ -582,11 +589,12 @@ private Q_SLOTS:
     void untickingDuringGame()
     {
         loadSet("S", "111");
-        form().numQuestion->setValue(3);
+        form().toolsPage()->questions()->numQuestion->setValue(3);
         m_keys = {'q', 'q'};
         m_onSignal = [this](int n) {
             if (n == 2 && m_keys.isEmpty())
-                form().QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+                form().toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(
+                    Qt::Unchecked);
         };
         play();
         QCOMPARE(questionLines().size(), 2);
@@ -600,7 +608,7 @@ private Q_SLOTS:
     void pressesDuringFlashes()
     {
         loadSet("S", "22");
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         m_keys = {'q', 'q'};
         int pressed = 0;
         m_onPanels = [&] {
@@ -636,7 +644,7 @@ private Q_SLOTS:
     void startDuringGame()
     {
         loadSet("S", "11");
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         bool tried = false;
         m_onWait = [&] {
             if (tried)
@@ -686,7 +694,7 @@ private Q_SLOTS:
     void closeDuringGame()
     {
         loadSet("S", "11");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q'};
         play();
         QCOMPARE(form().contestants()->rowCount(), 1);

@@ -1,7 +1,10 @@
 #include "app/groupregistration.h"
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -59,8 +62,9 @@ private:
             f.write(
                 QStringLiteral("Otázka %1;A;B;C;D;%2\r\n").arg(k + 1).arg(correct.at(k)).toUtf8());
         f.close();
-        QVERIFY(form().LoadQuestionSet(m_dir.filePath("question_g.csv"), 0));
-        form().numQuestion->setValue(correct.size());
+        QVERIFY(
+            form().toolsPage()->questions()->LoadQuestionSet(m_dir.filePath("question_g.csv"), 0));
+        form().toolsPage()->questions()->numQuestion->setValue(correct.size());
     }
     static void boardPress(const QByteArray &bytes)
     {
@@ -75,7 +79,7 @@ private:
     {
         return m_form->findChild<QLineEdit *>(QStringLiteral("GroupName%1").arg(player));
     }
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
     QString tile(int player) const
     {
         return m_form->gamePage()->GamePageView->tiles()->tileText(player);
@@ -98,7 +102,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         TakePanelColours(form());
-        form().BlinkSpeed->setValue(10);
+        form().toolsPage()->BlinkSpeed->setValue(10);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();
@@ -131,7 +135,7 @@ private Q_SLOTS:
         form().registrationPage()->BtnStart->click();
         QVERIFY(m_asked.isEmpty());
         nameOf(1)->setText("Anna");
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         m_answer = 2;
         form().registrationPage()->BtnStart->click();
         QCOMPARE(m_asked.size(), 1);
@@ -142,7 +146,7 @@ private Q_SLOTS:
         m_answer = 1;
         form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isGroup());
-        QVERIFY(form().KeyboardCheck->isChecked());
+        QVERIFY(form().toolsPage()->board()->KeyboardCheck->isChecked());
         form().station()->stopGame();
     }
 
@@ -217,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(form().registrationPage()->DataEmpty->isVisible());
         QVERIFY(form().registrationPage()->GroupPanel->row(2)->palette().color(QPalette::Window) !=
                 form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isRunning());
         QVERIFY(!form().registrationPage()->DataEmpty->isVisible());
@@ -232,8 +236,8 @@ private Q_SLOTS:
     void gameOnTheKeyboard()
     {
         loadSet("21");
-        form().EmptyDataCheck->setChecked(true);
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         showRegistration();
         nameOf(1)->setText("Anna");
         nameOf(2)->setText("Boris");
@@ -282,8 +286,8 @@ private Q_SLOTS:
     void enterInASingleGame()
     {
         loadSet("1");
-        form().EmptyDataCheck->setChecked(true);
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         form().registrationPage()->BtnStart->click();
         QCOMPARE(form().game()->phase(), GameSession::Phase::Answering);
         QTest::keyClick(m_form.get(), Qt::Key_Return);
@@ -298,8 +302,8 @@ private Q_SLOTS:
     void timeLimit()
     {
         loadSet("1");
-        form().EmptyDataCheck->setChecked(true);
-        form().TimeLimit->setValue(30);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->TimeLimit->setValue(30);
         QCOMPARE(form().station()->timeLimitSecs(), 30);
         showRegistration();
         nameOf(1)->setText("Anna");
@@ -332,9 +336,9 @@ private Q_SLOTS:
         PtyPair pty;
         QVERIFY2(pty.ok(), qPrintable(pty.problem()));
         loadSet("312");
-        form().EmptyDataCheck->setChecked(true);
-        form().ComSelector->setEditText(pty.stationPath());
-        form().BtnConnect->click();
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->ComSelector->setEditText(pty.stationPath());
+        form().toolsPage()->board()->BtnConnect->click();
         QVERIFY(cnt);
         showRegistration();
         QVERIFY(pty.send("A1B2C8"));

@@ -1,3 +1,4 @@
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -67,8 +68,8 @@ private:
     QStringList m_errors;
 
     TbForm &form() { return *m_form; }
-    RankingPanel &page() { return *form().RankingTabSheet; }
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
+    RankingPanel &page() { return *form().rankingPage(); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
 
     void fillDay()
     {
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(form().BackPageControl->count(), 5);
         QCOMPARE(form().BackPageControl->tabText(TbForm::RankingTab), QString("Poradie"));
         QCOMPARE(form().BackPageControl->widget(TbForm::RankingTab),
-                 static_cast<QWidget *>(form().RankingTabSheet));
+                 static_cast<QWidget *>(form().rankingPage()));
         fillDay();
         form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         QCOMPARE(shownRows(), (QStringList{"1. | Ida Veselá | Gymnázium | 2B | 4 | 166,2 s",

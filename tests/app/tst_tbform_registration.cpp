@@ -1,4 +1,5 @@
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QFETCH(bool, emptyAllowed);
         QFETCH(QStringList, inputs);
         QFETCH(bool, starts);
-        form().EmptyDataCheck->setChecked(emptyAllowed);
+        form().toolsPage()->EmptyDataCheck->setChecked(emptyAllowed);
         page()->InputName->setText(inputs.at(0));
         page()->InputAddress->setEditText(inputs.at(1));
         page()->InputEmail->setText(inputs.at(2));
@@ -286,7 +287,7 @@ private Q_SLOTS:
         page()->DataEmpty->show();
         page()->UserExists->show();
         // No question set is loaded, so an accepted start plays an empty game.
-        form().BlinkSpeed->setValue(10);
+        form().toolsPage()->BlinkSpeed->setValue(10);
         form().game()->state().gmTime = 77;
 
         form().BtnStartClick(page()->BtnStart);
@@ -360,11 +361,11 @@ private Q_SLOTS:
     {
         page()->InputName->setText("n");
         focus(page()->InputName);
-        form().StatusText->setPlainText("keep");
+        form().toolsPage()->StatusText->setPlainText("keep");
         QTest::mouseClick(page()->BtnStart, Qt::LeftButton);
         QVERIFY(page()->DataEmpty->isVisible());
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
-        QCOMPARE(form().StatusText->toPlainText(), QString("keep"));
+        QCOMPARE(form().toolsPage()->StatusText->toPlainText(), QString("keep"));
         QCOMPARE(form().contestants()->rowCount(), 0);
     }
 };

@@ -1,6 +1,9 @@
+#include "app/pages/boardpanel.h"
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
@@ -222,8 +225,8 @@ void TestTbFormWindow::pages()
     }
     // The ranking's page needs no more width than the design's pages have:
     // the window keeps its design size.
-    QVERIFY2(form->RankingTabSheet->minimumSizeHint().width() <= 1145,
-             qPrintable(QString::number(form->RankingTabSheet->minimumSizeHint().width())));
+    QVERIFY2(form->rankingPage()->minimumSizeHint().width() <= 1145,
+             qPrintable(QString::number(form->rankingPage()->minimumSizeHint().width())));
     QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(pages->tabBar()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->windowTitle(), QStringLiteral("Bzuk 2"));
@@ -239,7 +242,7 @@ void TestTbFormWindow::gridTitles()
             t << grid->model()->headerData(c, Qt::Horizontal).toString();
         return t;
     };
-    QCOMPARE(titles(form->QuestionTable),
+    QCOMPARE(titles(form->toolsPage()->questions()->QuestionTable),
              QStringList({"No.", QStringLiteral("Otázka"), QStringLiteral("Odpoveď 1"),
                           QStringLiteral("Odpoveď 2"), QStringLiteral("Odpoveď 3"),
                           QStringLiteral("Odpoveď 4"), ""}));
@@ -247,16 +250,22 @@ void TestTbFormWindow::gridTitles()
              QStringList({"No.", "Body", QStringLiteral("Čas"), "Meno a priezvisko", "Trieda",
                           QStringLiteral("Škola"), "eMail"}));
     // Only the title row at start.
-    QCOMPARE(form->QuestionTable->rowCount(), 0);
+    QCOMPARE(form->toolsPage()->questions()->QuestionTable->rowCount(), 0);
     QCOMPARE(form->contestants()->rowCount(), 0);
 
     const QList<QColor> colours = {QColor("#FF999B"), QColor("#73FF85"), QColor("#F7FF59"),
                                    QColor("#82AAFF")};
     for (int c = 2; c <= 5; ++c)
-        QCOMPARE(form->QuestionTable->horizontalHeaderItem(c)->background().color(),
+        QCOMPARE(form->toolsPage()
+                     ->questions()
+                     ->QuestionTable->horizontalHeaderItem(c)
+                     ->background()
+                     .color(),
                  colours.at(c - 2));
-    QVERIFY(form->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
-    QVERIFY(!form->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
+    QVERIFY(
+        form->toolsPage()->questions()->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
+    QVERIFY(
+        !form->toolsPage()->questions()->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
     const QAbstractItemModel *persons = form->contestantsPage()->PersonTable->model();
     for (int c = 0; c < 7; ++c) {
         // A picture on every title but "No.", "Body" and "Čas" centred.
@@ -296,10 +305,11 @@ void TestTbFormWindow::titlesFit()
     QFETCH(double, scale);
     auto form = makeForm(scale);
     form->show();
-    form->QuestionTable->setRowCount(1);
+    form->toolsPage()->questions()->QuestionTable->setRowCount(1);
     form->contestants()->appendRow(ContestantRow());
-    for (QTableView *grid : {static_cast<QTableView *>(form->contestantsPage()->PersonTable),
-                             static_cast<QTableView *>(form->QuestionTable)}) {
+    for (QTableView *grid :
+         {static_cast<QTableView *>(form->contestantsPage()->PersonTable),
+          static_cast<QTableView *>(form->toolsPage()->questions()->QuestionTable)}) {
         QHeaderView *header = grid->horizontalHeader();
         const QAbstractItemModel *model = grid->model();
         for (int c = 0; c < header->count(); ++c) {
@@ -337,8 +347,8 @@ void TestTbFormWindow::timersAndDialogs()
         QTimer *timer;
         bool active;
     } timers[] = {{form.InitTimer, true},
-                  {form.SigTimer, false},
-                  {form.KbMonTimer, true},
+                  {form.toolsPage()->board()->SigTimer, false},
+                  {form.toolsPage()->board()->KbMonTimer, true},
                   {form.gamePage()->GameTimer, false}};
     for (const auto &t : timers) {
         QCOMPARE(t.timer->interval(), 100);
@@ -347,16 +357,18 @@ void TestTbFormWindow::timersAndDialogs()
     form.InitTimer->stop();
 
     // The dialogs are made when first used, as children of the window.
-    QVERIFY(!form.MyOpenDialog.isMade() && !form.contestantsPage()->MySaveDialog.isMade());
+    QVERIFY(!form.toolsPage()->questions()->MyOpenDialog.isMade() &&
+            !form.contestantsPage()->MySaveDialog.isMade());
     QVERIFY(!form.findChild<QFileDialog *>());
-    QCOMPARE(form.MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.toolsPage()->questions()->MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
     QCOMPARE(form.findChild<QFileDialog *>(QStringLiteral("MyOpenDialog")),
-             form.MyOpenDialog.get());
+             form.toolsPage()->questions()->MyOpenDialog.get());
     QVERIFY(!form.contestantsPage()->MySaveDialog.isMade());
     QCOMPARE(form.contestantsPage()->MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
-    QCOMPARE(form.MyOpenDialog->nameFilters().value(0), QStringLiteral("Tabuľka CSV (*.csv)"));
-    QVERIFY(
-        form.MyOpenDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetký súbory (")));
+    QCOMPARE(form.toolsPage()->questions()->MyOpenDialog->nameFilters().value(0),
+             QStringLiteral("Tabuľka CSV (*.csv)"));
+    QVERIFY(form.toolsPage()->questions()->MyOpenDialog->nameFilters().value(1).startsWith(
+        QStringLiteral("Všetký súbory (")));
     QVERIFY(form.contestantsPage()->MySaveDialog->nameFilters().value(1).startsWith(
         QStringLiteral("Všetky súbory (")));
 }
@@ -392,8 +404,8 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     const QRect name = form->registrationPage()->InputName->geometry();
     QCOMPARE(name.topLeft(), QPoint(qRound(99 * 0.8), qRound(128 * 0.8)));
     QCOMPARE(name.height(), qRound(39 * 0.8));
-    const QRect connect = form->BtnConnect->geometry();
-    const QPoint origin = form->GroupBox1->contentsRect().topLeft();
+    const QRect connect = form->toolsPage()->board()->BtnConnect->geometry();
+    const QPoint origin = form->toolsPage()->GroupBox1->contentsRect().topLeft();
     QCOMPARE(connect, QRect(origin + QPoint(64, 6), QSize(75, 22)));
     QCOMPARE(form->gamePage()->font().pixelSize(), 48);
     QVERIFY(form->gamePage()->font().bold());
@@ -425,8 +437,9 @@ void TestTbFormWindow::dropDownItemHeights()
     auto *combo = form->findChild<QComboBox *>(box);
     QVERIFY(combo);
     combo->addItems({QStringLiteral("Gymnázium Ľudovíta Štúra"), QString(), QStringLiteral("gy")});
-    form->BackPageControl->setCurrentWidget(
-        box == QLatin1String("ComSelector") ? form->SetingsTabSheet : form->registrationPage());
+    form->BackPageControl->setCurrentWidget(box == QLatin1String("ComSelector")
+                                                ? static_cast<QWidget *>(form->toolsPage())
+                                                : form->registrationPage());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     combo->showPopup();
@@ -483,8 +496,9 @@ void TestTbFormWindow::stretchColumn()
     QFETCH(int, expected);
 
     auto form = makeForm();
-    QTableView *grid = questions ? static_cast<QTableView *>(form->QuestionTable)
-                                 : static_cast<QTableView *>(form->contestantsPage()->PersonTable);
+    QTableView *grid =
+        questions ? static_cast<QTableView *>(form->toolsPage()->questions()->QuestionTable)
+                  : static_cast<QTableView *>(form->contestantsPage()->PersonTable);
     const int column = questions ? 1 : 5;
     form->show();
     form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsTab : TbForm::ContestantsTab);
@@ -499,18 +513,20 @@ void TestTbFormWindow::anchoredControlsFollowTheWindow()
     form->show();
     form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QRect save = form->SaveBtn->geometry();
-    const QRect status = form->StatusText->geometry();
-    const QRect table = form->QuestionTable->geometry();
-    const QRect list = form->QuestionCheckList->geometry();
-    const QRect load = form->LoadQuestionBtn->geometry();
+    const QRect save = form->toolsPage()->questions()->SaveBtn->geometry();
+    const QRect status = form->toolsPage()->StatusText->geometry();
+    const QRect table = form->toolsPage()->questions()->QuestionTable->geometry();
+    const QRect list = form->toolsPage()->questions()->QuestionCheckList->geometry();
+    const QRect load = form->toolsPage()->questions()->LoadQuestionBtn->geometry();
 
     form->resize(form->width() + 100, form->height() + 60);
-    QTRY_COMPARE(form->SaveBtn->geometry(), save.translated(100, 0));
-    QCOMPARE(form->StatusText->geometry(), status.adjusted(0, 0, 100, 0));
-    QCOMPARE(form->QuestionTable->geometry(), table.adjusted(0, 0, 100, 60));
-    QCOMPARE(form->QuestionCheckList->geometry(), list.adjusted(0, 0, 0, 60));
-    QCOMPARE(form->LoadQuestionBtn->geometry(), load);
+    QTRY_COMPARE(form->toolsPage()->questions()->SaveBtn->geometry(), save.translated(100, 0));
+    QCOMPARE(form->toolsPage()->StatusText->geometry(), status.adjusted(0, 0, 100, 0));
+    QCOMPARE(form->toolsPage()->questions()->QuestionTable->geometry(),
+             table.adjusted(0, 0, 100, 60));
+    QCOMPARE(form->toolsPage()->questions()->QuestionCheckList->geometry(),
+             list.adjusted(0, 0, 0, 60));
+    QCOMPARE(form->toolsPage()->questions()->LoadQuestionBtn->geometry(), load);
 
     form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     const QRect name = form->registrationPage()->InputName->geometry();
@@ -543,12 +559,12 @@ void TestTbFormWindow::fullScreenFromMaximised()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(form->windowState() & Qt::WindowMaximized);
 
-    form->FullScreenCheck->click();
+    form->toolsPage()->FullScreenCheck->click();
     QTRY_VERIFY(form->isFullScreen());
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(form->isVisible());
 
-    form->FullScreenCheck->click();
+    form->toolsPage()->FullScreenCheck->click();
     QTRY_VERIFY(!form->isFullScreen());
     QCOMPARE(form->windowState(), Qt::WindowNoState);
     QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
@@ -564,7 +580,7 @@ void TestTbFormWindow::closeWithoutGameWritesHeaderOnly()
     QVERIFY(form->close());
     QVERIFY(!form->game()->state().MyExit);
     // Not connected: the close logs no disconnect.
-    QVERIFY(!form->StatusText->toPlainText().contains(QStringLiteral("Odpojene.")));
+    QVERIFY(!form->toolsPage()->StatusText->toPlainText().contains(QStringLiteral("Odpojene.")));
 
     const QStringList files =
         QDir::current().entryList({QStringLiteral("ZoznamZiakov_*.csv")}, QDir::Files);
@@ -595,7 +611,7 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
     auto form = makeForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QScrollBar *bar = form->StatusText->verticalScrollBar();
+    QScrollBar *bar = form->toolsPage()->StatusText->verticalScrollBar();
     auto addLines = [&](int count, const QString &text) {
         for (int n = 0; n < count; ++n)
             form->Log(QStringLiteral("%1 %2").arg(text).arg(n));
@@ -614,7 +630,7 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
 
     // Scrolled up to read: the lines come, the view stays.
     if (scroll == 0) {
-        QWidget *view = form->StatusText->viewport();
+        QWidget *view = form->toolsPage()->StatusText->viewport();
         const QPoint at = view->rect().center();
         QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -633,7 +649,7 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
     addLines(5, QStringLiteral("Kniznica"));
     QVERIFY(atEnd());
     // A game clears the log: the next lines are followed too.
-    form->StatusText->clear();
+    form->toolsPage()->StatusText->clear();
     addLines(40, QStringLiteral("Otázka z okruhu"));
     QVERIFY(atEnd());
 }

@@ -6,8 +6,11 @@
 // byte, and the board's commands one by one: the same game and the same
 // bytes on every system.
 
+#include "app/pages/boardpanel.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "questions/questionfile.h"
 #include "settings/stationsetup.h"
@@ -166,7 +169,7 @@ private:
     {
         const QString marker = QStringLiteral("(nothing copied yet)");
         m_user->setClipboardText(marker);
-        m_user->click(at(m_twin->StatusText));
+        m_user->click(at(m_twin->toolsPage()->StatusText));
         m_user->key("a", true);
         m_user->key("c", true);
         QString text;
@@ -454,12 +457,12 @@ void TestBzukii::aDayAtTheStation()
     QCOMPARE(log.mid(1), expectedLog);
 
     // Settings for a short day: four questions a game, a 20 ms blink step.
-    fill(m_twin->numQuestion, QStringLiteral("4"));
-    fill(m_twin->BlinkSpeed, QStringLiteral("20"));
+    fill(m_twin->toolsPage()->questions()->numQuestion, QStringLiteral("4"));
+    fill(m_twin->toolsPage()->BlinkSpeed, QStringLiteral("20"));
 
     // The board: its device typed into the port box, then "Pripojiť".
-    fill(m_twin->ComSelector, m_board->stationPath());
-    m_user->click(at(m_twin->BtnConnect));
+    fill(m_twin->toolsPage()->board()->ComSelector, m_board->stationPath());
+    m_user->click(at(m_twin->toolsPage()->board()->BtnConnect));
     // The station takes the click in its own time; a busy machine can copy
     // the log before the line is there.
     const QString connected =
@@ -497,7 +500,8 @@ void TestBzukii::aDayAtTheStation()
     // Second contestant: keyboard control on the tools page, the same school
     // and a new class, answers with q, w, a, s.
     showPage(TbForm::ToolsTab);
-    m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
+    m_user->click(at(m_twin->toolsPage()->board()->KeyboardCheck,
+                     QPoint(8, m_twin->toolsPage()->board()->KeyboardCheck->height() / 2)));
     showPage(TbForm::RegistrationTab);
     fill(m_twin->registrationPage()->InputName, QStringLiteral("Eva Nováková"));
     m_user->key("Return");
@@ -596,10 +600,12 @@ void TestBzukii::killedAndStartedAgain()
         return copyStatusLog().contains(
             QStringLiteral("Načítanie otázok \"Krátka sada\" zo súboru question_kratka.csv"));
     }));
-    m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
-    m_user->click(at(m_twin->EmptyDataCheck, QPoint(8, m_twin->EmptyDataCheck->height() / 2)));
-    fill(m_twin->numQuestion, QStringLiteral("1"));
-    fill(m_twin->BlinkSpeed, QStringLiteral("10"));
+    m_user->click(at(m_twin->toolsPage()->board()->KeyboardCheck,
+                     QPoint(8, m_twin->toolsPage()->board()->KeyboardCheck->height() / 2)));
+    m_user->click(at(m_twin->toolsPage()->EmptyDataCheck,
+                     QPoint(8, m_twin->toolsPage()->EmptyDataCheck->height() / 2)));
+    fill(m_twin->toolsPage()->questions()->numQuestion, QStringLiteral("1"));
+    fill(m_twin->toolsPage()->BlinkSpeed, QStringLiteral("10"));
 
     const QString session = day.filePath(QStringLiteral("ZoznamZiakov_priebezny.csv"));
     // Read as often as a spreadsheet that the teacher keeps refreshing: on

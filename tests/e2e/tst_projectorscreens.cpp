@@ -5,8 +5,11 @@
 // shows on the projector panel by panel with nothing else of the station's
 // on that screen.
 
+#include "app/pages/boardpanel.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/gameview.h"
@@ -151,7 +154,7 @@ void TestProjectorScreens::landsOnTheSecondScreen()
 {
     QCOMPARE(QGuiApplication::screens().size(), 2);
     QCOMPARE(form().screen(), QGuiApplication::primaryScreen());
-    QVERIFY(!form().ProjectorBtn->isHidden());
+    QVERIFY(!form().toolsPage()->ProjectorBtn->isHidden());
     QCOMPARE(form().ProjectorScreens(), QList<QScreen *>{projectorScreen()});
 
     form().OpenProjector(projectorScreen());
@@ -196,10 +199,11 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     f.write("S\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\nHlavné mesto?;Praha;Viedeň;Bratislava;"
             "Budapešť;3\r\n");
     f.close();
-    QVERIFY(form().LoadQuestionSet(file, form().QuestionCheckList->count()));
-    form().numQuestion->setValue(2);
-    form().BlinkSpeed->setValue(10);
-    form().KeyboardCheck->setChecked(true);
+    QVERIFY(form().toolsPage()->questions()->LoadQuestionSet(
+        file, form().toolsPage()->questions()->QuestionCheckList->count()));
+    form().toolsPage()->questions()->numQuestion->setValue(2);
+    form().toolsPage()->BlinkSpeed->setValue(10);
+    form().toolsPage()->board()->KeyboardCheck->setChecked(true);
     form().registrationPage()->InputName->setText(QStringLiteral("Eva Malá"));
     form().registrationPage()->InputAddress->setEditText(QStringLiteral("Gymnázium Ľ. Štúra"));
     form().registrationPage()->InputEmail->setText(QStringLiteral("eva.mala@skola.sk"));
@@ -288,7 +292,7 @@ void TestProjectorScreens::announcementTakesTheProjectorsPlace()
     QTRY_COMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
     const QList<unsigned long> laptop = viewableOn(m_display, 0);
 
-    RankingPanel *page = form().RankingTabSheet;
+    RankingPanel *page = form().rankingPage();
     form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
     page->screenChoice()->setCurrentIndex(choice);
     QCOMPARE(page->chosenScreen(), projectorScreen());

@@ -6,6 +6,7 @@
 // window manager.
 
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/e2e/privatexserver.h"
@@ -80,7 +81,7 @@ private:
     // otherwise what the window manager shows.
     QString clickFullScreen()
     {
-        QCheckBox *box = form().FullScreenCheck;
+        QCheckBox *box = form().toolsPage()->FullScreenCheck;
         const bool full = !box->isChecked();
         if (!showPage(TbForm::ToolsTab))
             return QStringLiteral("the tools page cannot be shown");

@@ -1,6 +1,9 @@
+#include "app/pages/boardpanel.h"
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/answerkey.h"
@@ -115,7 +118,8 @@ private:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write((name + "\r\n" + questions.join("\r\n") + "\r\n").toUtf8());
         f.close();
-        QVERIFY(form().LoadQuestionSet(file, form().QuestionCheckList->count()));
+        QVERIFY(form().toolsPage()->questions()->LoadQuestionSet(
+            file, form().toolsPage()->questions()->QuestionCheckList->count()));
     }
 
     // The game waits for the contestant's button: the next one comes.
@@ -139,8 +143,8 @@ private:
     // Picks the screen in the button's menu, as the operator does.
     bool pickInMenu(const QString &actionName)
     {
-        Q_EMIT form().ProjectorMenu->aboutToShow();
-        auto *action = form().ProjectorMenu->findChild<QAction *>(actionName);
+        Q_EMIT form().toolsPage()->ProjectorMenu->aboutToShow();
+        auto *action = form().toolsPage()->ProjectorMenu->findChild<QAction *>(actionName);
         if (!action || !action->isEnabled())
             return false;
         action->trigger();
@@ -168,7 +172,7 @@ private slots:
         form().registrationPage()->InputEmail->setText("eva.mala@skola.sk");
         form().registrationPage()->InputClass->setEditText("2.B");
         // No board: the driver's answers stand for the keyboard's.
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();
@@ -191,11 +195,11 @@ private slots:
     // screen and frameless, and takes no focus from the operator's window.
     void opensOnTheScreenPicked()
     {
-        QVERIFY(!form().ProjectorBtn->isHidden());
+        QVERIFY(!form().toolsPage()->ProjectorBtn->isHidden());
         QVERIFY(!form().projector());
-        Q_EMIT form().ProjectorMenu->aboutToShow();
+        Q_EMIT form().toolsPage()->ProjectorMenu->aboutToShow();
         QStringList offered;
-        for (QAction *a : form().ProjectorMenu->actions()) {
+        for (QAction *a : form().toolsPage()->ProjectorMenu->actions()) {
             if (a->objectName().startsWith("ProjectorScreen"))
                 offered << a->text();
         }
@@ -214,8 +218,8 @@ private slots:
         QVERIFY(!projector->showsGame());
         QCOMPARE(qobject_cast<WaitingPicture *>(projector->waitingWidget())->name(),
                  QStringLiteral("Bzuk 2"));
-        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor: 2"));
-        QVERIFY(form().StatusText->toPlainText().endsWith(
+        QCOMPARE(form().toolsPage()->ProjectorBtn->text(), QStringLiteral("Projektor: 2"));
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().endsWith(
             "Projektor je zapnutý na obrazovke 2 (Projektor, 1024 × 768)."));
         // The game page's panels grow with the screen: the design's 60 of
         // 600 lines on 768 lines of a 1024 wide screen.
@@ -225,8 +229,8 @@ private slots:
         QVERIFY(pickInMenu("ProjectorOff"));
         QVERIFY(!form().projector());
         QVERIFY(projector->isHidden());
-        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
-        QVERIFY(form().StatusText->toPlainText().endsWith("Projektor je vypnutý."));
+        QCOMPARE(form().toolsPage()->ProjectorBtn->text(), QStringLiteral("Projektor"));
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().endsWith("Projektor je vypnutý."));
         // The operator's own screen is never offered, nor taken.
         form().OpenProjector(form().screen());
         QVERIFY(!form().projector());
@@ -240,7 +244,7 @@ private slots:
     {
         loadSet("S", {"Koľko nôh má pavúk?;6;8;10;12;2", "Hlavné mesto?;Praha;Viedeň;Bratislava;"
                                                          "Budapešť;3"});
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         QVERIFY(projector);
@@ -293,7 +297,7 @@ private slots:
     void showsNothingOfTheOperator()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         QVERIFY(projector);
@@ -301,7 +305,7 @@ private slots:
                                         form().registrationPage()->InputEmail->text(),
                                         form().registrationPage()->InputAddress->currentText(),
                                         form().registrationPage()->InputClass->currentText()};
-        const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().contestantsPage(),
+        const QList<QWidget *> operatorPages = {form().toolsPage(), form().contestantsPage(),
                                                 form().gamePage(), form().registrationPage()};
         int looked = 0;
         auto look = [&] {
@@ -351,7 +355,7 @@ private slots:
     void anotherWaitingPicture()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         const QPointer<QWidget> before = projector->waitingWidget();
@@ -375,7 +379,7 @@ private slots:
     void screenUnplugged()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         form().OpenProjector(projectorScreen());
         const QPointer<ProjectorWindow> projector = form().projector();
         QVERIFY(projector);
@@ -386,11 +390,11 @@ private slots:
         QCOMPARE(lost.first().first().toString(), ProjectorName);
         QVERIFY(!form().projector());
         QVERIFY(projector->isHidden());
-        QVERIFY(form().StatusText->toPlainText().endsWith(
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().endsWith(
             "Obrazovka projektora Projektor sa odpojila; projektor sa zavrel."));
         QVERIFY(!form().gamePage()->GamePageView->marksCorrectAnswer());
-        QTRY_VERIFY(form().ProjectorBtn->isHidden());
-        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
+        QTRY_VERIFY(form().toolsPage()->ProjectorBtn->isHidden());
+        QCOMPARE(form().toolsPage()->ProjectorBtn->text(), QStringLiteral("Projektor"));
 
         m_answers = {1};
         play();
@@ -399,7 +403,7 @@ private slots:
 
         // Plugged in again, the screen is offered again.
         QVERIFY(plugProjector());
-        QTRY_VERIFY(!form().ProjectorBtn->isHidden());
+        QTRY_VERIFY(!form().toolsPage()->ProjectorBtn->isHidden());
         QVERIFY(pickInMenu("ProjectorScreen2"));
         QVERIFY(form().projector());
     }
@@ -439,8 +443,8 @@ private slots:
         if (opens)
             QCOMPARE(form().projector()->targetScreen(), projectorScreen());
         if (!logged.isEmpty())
-            QVERIFY2(form().StatusText->toPlainText().endsWith(logged),
-                     qPrintable(form().StatusText->toPlainText()));
+            QVERIFY2(form().toolsPage()->StatusText->toPlainText().endsWith(logged),
+                     qPrintable(form().toolsPage()->StatusText->toPlainText()));
         QCOMPARE(form().CurrentSetup().projectorOn, opens);
     }
 
@@ -449,13 +453,13 @@ private slots:
     void oneScreen()
     {
         QVERIFY(unplugProjector());
-        QTRY_VERIFY(form().ProjectorBtn->isHidden());
-        Q_EMIT form().ProjectorMenu->aboutToShow();
-        for (QAction *a : form().ProjectorMenu->actions())
+        QTRY_VERIFY(form().toolsPage()->ProjectorBtn->isHidden());
+        Q_EMIT form().toolsPage()->ProjectorMenu->aboutToShow();
+        for (QAction *a : form().toolsPage()->ProjectorMenu->actions())
             QVERIFY(!a->objectName().startsWith("ProjectorScreen"));
         TbForm fresh(1.0);
         fresh.InitTimer->stop();
-        QVERIFY(fresh.ProjectorBtn->isHidden());
+        QVERIFY(fresh.toolsPage()->ProjectorBtn->isHidden());
     }
 
     // On the projector each answer carries its letter on a shape of its
@@ -567,7 +571,7 @@ private slots:
             row.points = points;
             form().contestants()->appendRow(row);
         }
-        RankingPanel *page = form().RankingTabSheet;
+        RankingPanel *page = form().rankingPage();
         QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("okna stanice"));
         QCOMPARE(page->chosenScreen(), nullptr);
         form().OpenProjector(projectorScreen());

@@ -8,8 +8,11 @@
 //      answered at once, at blink steps of 100 and 200 ms.
 // Without a display it runs on Qt's offscreen platform.
 
+#include "app/pages/boardpanel.h"
 #include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
 #include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "game/gamesession.h"
@@ -81,8 +84,8 @@ struct GameFigures
 GameFigures playGame(TbForm &form, int blinkMsecs, int questions)
 {
     GameFigures figures;
-    form.BlinkSpeed->setValue(blinkMsecs);
-    form.numQuestion->setValue(questions);
+    form.toolsPage()->BlinkSpeed->setValue(blinkMsecs);
+    form.toolsPage()->questions()->numQuestion->setValue(questions);
     QElapsedTimer wall;
     BoardSignals *const signals_ = form.station()->boardSignals();
     QMetaObject::Connection edges = QObject::connect(signals_, &BoardSignals::given, [&](int s) {
@@ -136,13 +139,13 @@ int main(int argc, char *argv[])
     // The start-up sequence of the station loads the set from the folder.
     while (form.InitTimer->isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form.KeyboardCheck->setChecked(true);
-    form.EmptyDataCheck->setChecked(true);
+    form.toolsPage()->board()->KeyboardCheck->setChecked(true);
+    form.toolsPage()->EmptyDataCheck->setChecked(true);
 
     // 1. A 10 s answer wait.
     {
-        form.BlinkSpeed->setValue(10);
-        form.numQuestion->setValue(1);
+        form.toolsPage()->BlinkSpeed->setValue(10);
+        form.toolsPage()->questions()->numQuestion->setValue(1);
         double cpu0 = 0, cpu1 = 0;
         QElapsedTimer wall;
         qint64 wallMsecs = 0;
