@@ -11,8 +11,8 @@ class QStackedLayout;
 // The audience's window on a screen of its own (a projector): full screen,
 // without a frame, it shows the game page during a game (the question, the
 // four answers, the flashes and the result) and a waiting picture between
-// games. It shows nothing of the operator's pages. It never takes the
-// keyboard's focus, so the keys of a game played on the keyboard still go
+// games; after a group round, its ranking until the next game. It shows nothing of the operator's
+// pages. It never takes the keyboard's focus, so the keys of a game played on the keyboard still go
 // to the operator's window, and a click on it activates nothing.
 //
 // A window of its own, but owned by the operator's window: it closes with
@@ -28,7 +28,8 @@ public:
     GameView *gameView() const { return m_game; }
     // The game page follows this game's signals: it comes up when a game
     // begins and the waiting picture when the game sends its contestant
-    // back to the registration.
+    // back to the registration or is stopped. A group round's ranking stays
+    // until the next game begins.
     void follow(GameSession *game);
 
     // What stands between games; the window takes it over and deletes the
@@ -58,6 +59,7 @@ private:
     QStackedLayout *m_pages = nullptr;
     QPointer<QScreen> m_screen;
     bool m_placing = false;
+    bool m_roundRanking = false; // a group round ended with its ranking shown
 };
 
 // The station's name, large, with the program's picture above it: the
