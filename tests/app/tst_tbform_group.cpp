@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(tilesWhenAnswered.mid(0, 3),
-                 (QStringList{"A: Anna\nodpovedal", "B: Boris\nodpovedal", "C: Hráč C"}));
+                 (QStringList{"A: Anna\nodpovedané", "B: Boris\nodpovedané", "C: Hráč C"}));
         QCOMPARE(tilesRevealed.mid(0, 3), (QStringList{"A: Anna\nsprávne", "B: Boris\nnesprávne",
                                                        "C: Hráč C\nbez odpovede"}));
         QCOMPARE(form().TextPanel->text(), QStringLiteral("Výsledky kola"));
