@@ -24,6 +24,8 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+// The signal mask of the waits, which lets the stop signals in.
+sigset_t g_waitMask;
 
 void onSignal(int)
 {
@@ -41,6 +43,15 @@ void installSignals()
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    // The stop signals are held back outside the waits, which take them in
+    // as they begin: one that came between the test of g_stop and a wait
+    // would otherwise leave the wait asleep for good.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stops, &g_waitMask);
 }
 
 void printHelp(const Options &options)
@@ -80,7 +91,7 @@ const timespec *waitFor(const ScriptPlayer &player, timespec &left)
 bool writeAll(int fd, const std::string &bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < bytes.size() && !g_stop) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += std::size_t(n);
@@ -88,10 +99,11 @@ bool writeAll(int fd, const std::string &bytes)
             return false;
         } else {
             pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
+            const timespec wait{0, 100000000};
+            ::ppoll(&p, 1, &wait, &g_waitMask);
         }
     }
-    return true;
+    return done == bytes.size();
 }
 
 } // namespace
@@ -142,7 +154,7 @@ int main(int argc, char *argv[])
 
         pollfd fds[2] = {{pty.masterFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         timespec left{};
-        const int n = ::ppoll(fds, input ? 2 : 1, waitFor(script, left), nullptr);
+        const int n = ::ppoll(fds, input ? 2 : 1, waitFor(script, left), &g_waitMask);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
