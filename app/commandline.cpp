@@ -1,10 +1,13 @@
 #include "app/commandline.h"
 
+#include "app/commandimport.h"
 #include "app/qtslovak.h"
 #include "app/workingfolder.h"
 #include "platform/consoletext.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -29,7 +32,14 @@ CommandLine::CommandLine()
       m_folder({QStringLiteral("f"), QStringLiteral("folder")},
                QStringLiteral("Pracuje v zadanom priečinku. Ak chýba, vytvorí ho a pri prvom "
                               "spustení doň skopíruje ukážkové súbory ako pri --user-folder."),
-               QStringLiteral("priečinok"))
+               QStringLiteral("priečinok")),
+      m_import({QStringLiteral("import")},
+               QStringLiteral("Importuje otázky zo súboru (tabuľka CSV, zošit .xlsx alebo .ods, "
+                              "Aiken, GIFT, Moodle XML) ako nový okruh question_<názov>.csv v "
+                              "pracovnom priečinku, vypíše, čo rozpoznal a čo odmietol, a "
+                              "skončí bez okna. Návratový kód je 0, keď okruh zapísal, a 1, keď "
+                              "sa nedalo importovať nič."),
+               QStringLiteral("súbor"))
 {
     // -platform, -style and the other options of Qt's own are whole words,
     // not bundles of one-letter options (-stylesheet would otherwise ask
@@ -41,6 +51,7 @@ CommandLine::CommandLine()
                        "question_*.csv a zvuky a zapisuje doň zoznamy súťažiacich."));
     m_parser.addOption(m_userFolder);
     m_parser.addOption(m_folder);
+    m_parser.addOption(m_import);
 }
 
 bool CommandLine::parse(const QStringList &arguments)
@@ -56,6 +67,14 @@ bool CommandLine::parse(const QStringList &arguments)
     }
     if (m_parser.values(m_folder).size() > 1) {
         m_error = QStringLiteral("Voľba --folder môže byť zadaná len raz.");
+        return false;
+    }
+    if (m_parser.values(m_import).size() > 1) {
+        m_error = QStringLiteral("Voľba --import môže byť zadaná len raz.");
+        return false;
+    }
+    if (m_parser.isSet(m_import) && m_parser.value(m_import).isEmpty()) {
+        m_error = QStringLiteral("Voľba --import potrebuje názov súboru.");
         return false;
     }
     if (m_parser.isSet(m_folder) && m_parser.value(m_folder).isEmpty()) {
@@ -92,18 +111,23 @@ QString CommandLine::folder() const
     return m_parser.value(m_folder);
 }
 
+QString CommandLine::importFile() const
+{
+    return m_parser.value(m_import);
+}
+
 QString CommandLine::helpText() const
 {
     return m_parser.helpText();
 }
 
-bool CommandLine::asksForTextOnly(int argc, char **argv)
+bool CommandLine::needsNoWindow(int argc, char **argv)
 {
     // Qt's own options (-platform, -display, ...) are unknown here and make
     // the parse fail, but the options before and after them are still seen.
     CommandLine line;
     line.parse(argumentsOf(argc, argv));
-    return line.helpAsked() || line.versionAsked();
+    return line.helpAsked() || line.versionAsked() || line.m_parser.isSet(line.m_import);
 }
 
 int CommandLine::answerOnTerminal(int argc, char **argv)
@@ -111,9 +135,26 @@ int CommandLine::answerOnTerminal(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QtSlovak::install();
     CommandLine line;
-    line.parse(QCoreApplication::arguments());
-    line.answer();
-    return EXIT_SUCCESS;
+    if (!line.parse(QCoreApplication::arguments()) && !line.helpAsked() && !line.versionAsked()) {
+        ConsoleText::show(QCoreApplication::applicationName() + QStringLiteral(": ") +
+                              line.errorText() + QLatin1Char('\n'),
+                          ConsoleText::Kind::Error);
+        return UsageError;
+    }
+    if (line.helpAsked() || line.versionAsked()) {
+        line.answer();
+        return EXIT_SUCCESS;
+    }
+    // Both from the folder the command was given in.
+    const QString file = QFileInfo(line.importFile()).absoluteFilePath();
+    const QString asked = line.folder().isEmpty() ? QString() : QDir(line.folder()).absolutePath();
+    const WorkingFolder::Outcome folder =
+        WorkingFolder::enter(line.folder(), WorkingFolder::samplesFolder());
+    for (const QString &problem : folder.problems)
+        ConsoleText::show(problem + QLatin1Char('\n'), ConsoleText::Kind::Error);
+    if (!asked.isEmpty() && QDir(folder.folder).absolutePath() != asked)
+        return EXIT_FAILURE; // the folder asked for could not be entered
+    return CommandImport::run(file);
 }
 
 void CommandLine::answer() const
@@ -133,7 +174,7 @@ QString CommandLine::folderOf(const QCoreApplication &app)
         ConsoleText::show(QCoreApplication::applicationName() + QStringLiteral(": ") +
                               line.errorText() + QLatin1Char('\n'),
                           ConsoleText::Kind::Error);
-        std::exit(EXIT_FAILURE);
+        std::exit(UsageError);
     }
     if (line.helpAsked() || line.versionAsked()) {
         line.answer();

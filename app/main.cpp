@@ -12,8 +12,8 @@ int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("BzukII"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
-    // Help and version need no display.
-    if (CommandLine::asksForTextOnly(argc, argv))
+    // Help, version and an import need no display.
+    if (CommandLine::needsNoWindow(argc, argv))
         return CommandLine::answerOnTerminal(argc, argv);
 
     QApplication app(argc, argv);

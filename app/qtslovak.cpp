@@ -9,6 +9,24 @@ namespace {
 
 const char *const FileName = "qtbase_sk.qm";
 
+// The command line's texts ("Usage:", "Options:", its mistakes), which Qt's
+// Slovak catalogue does not hold. Qt 6.4 and 6.8 word the help of
+// --help-all each in their own way.
+const char *const CommandLineTexts[][2] = {
+    {"Usage: %1", "Použitie: %1"},
+    {"Options:", "Voľby:"},
+    {"Arguments:", "Argumenty:"},
+    {"[options]", "[voľby]"},
+    {"Displays help on commandline options.", "Zobrazí pomoc k voľbám príkazového riadka."},
+    {"Displays help including Qt specific options.", "Zobrazí pomoc aj s voľbami knižnice Qt."},
+    {"Displays help, including generic Qt options.", "Zobrazí pomoc aj s voľbami knižnice Qt."},
+    {"Displays version information.", "Zobrazí verziu programu."},
+    {"Unknown option '%1'.", "Neznáma voľba „%1“."},
+    {"Unknown options: %1.", "Neznáme voľby: %1."},
+    {"Missing value after '%1'.", "Za voľbou „%1“ chýba hodnota."},
+    {"Unexpected value after '%1'.", "Voľba „%1“ nemá mať hodnotu."},
+};
+
 // Qt 6 asks for the texts of standard buttons (Cancel, Yes, Close, ...) in
 // the theme's context, while the Slovak catalogue still holds them under
 // QDialogButtonBox, where Qt 5 asked. Without this, the file dialog and the
@@ -25,6 +43,13 @@ public:
         if (text.isEmpty() && context &&
             (qstrcmp(context, "QPlatformTheme") == 0 || qstrcmp(context, "QGnomeTheme") == 0))
             text = QTranslator::translate("QDialogButtonBox", sourceText, disambiguation, n);
+        if (text.isEmpty() && context && sourceText &&
+            qstrcmp(context, "QCommandLineParser") == 0) {
+            for (const auto &pair : CommandLineTexts) {
+                if (qstrcmp(pair[0], sourceText) == 0)
+                    return QString::fromUtf8(pair[1]);
+            }
+        }
         return text;
     }
 };

@@ -50,6 +50,15 @@ void QuestionTableFiller::show(const pQuestion &set)
         QTimer::singleShot(0, this, [this, generation] { grow(generation); });
 }
 
+void QuestionTableFiller::clear()
+{
+    m_set = nullptr;
+    m_rows = 0;
+    ++m_generation;
+    m_table->clearContents();
+    m_table->setRowCount(0);
+}
+
 void QuestionTableFiller::grow(quint64 generation)
 {
     if (generation != m_generation || m_table->rowCount() >= m_rows)

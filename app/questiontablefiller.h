@@ -30,6 +30,8 @@ public:
 
     // set must stay in place and unchanged while it is shown.
     void show(const pQuestion &set);
+    // No set shown: the table empty.
+    void clear();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/anchors.h"
+#include "app/followinglog.h"
 #include "app/iconimagelist.h"
 #include "board/boardlink.h"
 #include "game/gamesession.h"
@@ -30,6 +31,7 @@ TbForm::TbForm(double scale, QWidget *parent)
     buildControls();
     buildSessionWarning();
     buildRowRemoval();
+    buildRowCorrection();
     buildRankingPage();
     buildSetupControls();
     buildProjectorControls();
@@ -57,7 +59,9 @@ int TbForm::px(int designPixels) const
 void TbForm::connectHandlers()
 {
     connect(InitTimer, &QTimer::timeout, this, [this] { InitTimerTimer(InitTimer); });
-    connect(m_station, &Station::logLine, StatusText, &QPlainTextEdit::appendPlainText);
+    // The newest line in sight as lines come (see FollowingLog).
+    connect(m_station, &Station::logLine, StatusText,
+            [this](const QString &line) { FollowingLog::append(StatusText, line); });
     connect(m_station, &Station::logCleared, StatusText, &QPlainTextEdit::clear);
     connectWindowHandlers();
     connectQuestionHandlers();

@@ -110,6 +110,8 @@ public:
     void ImportQuestionBtnClick(QObject *Sender = nullptr);
     void EditQuestionSetBtnClick(QObject *Sender = nullptr);
     void NewQuestionSetBtnClick(QObject *Sender = nullptr);
+    // "Odstrániť zo zoznamu": the selected set off the list, its file kept.
+    void RemoveQuestionSetClick(QObject *Sender = nullptr);
 
     // ---- registration
     void InputNameKeyPress(QObject *Sender, QChar &Key);
@@ -122,6 +124,9 @@ public:
 
     // ---- game
     void BtnStartClick(QObject *Sender = nullptr);
+    // Before a game answered on a board that is not connected: connect it,
+    // play on the keyboard, or not start. Whether the game may start.
+    bool ConfirmBoardBeforeStart();
     void BtnStartKeyPress(QObject *Sender, QChar &Key);
     void FormKeyPress(QObject *Sender, QChar &Key);
     void GameTimerTimer(QObject *Sender = nullptr);
@@ -226,6 +231,8 @@ private:
     void UpdateCheckIn();
     void StartGroupGame();
     void buildRowRemoval();
+    void buildQuestionSetRemoval();
+    void buildRowCorrection();
     void buildRankingPage();
     void buildProjectorControls();
     void buildSetupControls();
@@ -270,6 +277,7 @@ private:
     QString SessionFileClash(const QString &fileName) const;
     // ---- ranking: the saves through a dialog, logged and reported
     void SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes);
+    void AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen);
     QPointer<RankingAnnouncement> m_announcement;
     // The session file's lasting faults onto the registration page (the
     // log is cleared by every game).
@@ -289,6 +297,11 @@ private:
 
     // ---- the remembered set-up
     void QueueSetupSave();
+    void ReconnectBoard(const StationSetup &setup);
+    void SetQuestionSetTick(int slot, bool ticked);
+    // Sets that "Pôvodné nastavenia" left out of the set-up, by file name,
+    // until the operator ticks or opens one again.
+    QStringList m_forgottenSets;
     std::unique_ptr<SetupStore> m_setupStore;
     QTimer *m_setupSaveTimer = nullptr;
     bool m_setupRestored = false; // changes are kept from now on

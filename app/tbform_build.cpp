@@ -6,6 +6,7 @@
 #include "app/anchors.h"
 #include "app/columntitles.h"
 #include "app/fittingtext.h"
+#include "app/followinglog.h"
 #include "app/groupregistration.h"
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
@@ -305,6 +306,7 @@ void TbForm::buildControls()
     StatusText = named(new QPlainTextEdit(GroupBox1), "StatusText");
     StatusText->setLineWrapMode(QPlainTextEdit::NoWrap);
     StatusText->setPlainText(QStringLiteral("Status"));
+    new FollowingLog(StatusText);
     // Below the buttons of the remembered set-up and the projector.
     place(StatusText, 585, 34, 556, 141, Anchors::Edges(E::Left) | E::Top | E::Right | E::Bottom);
 
@@ -542,7 +544,8 @@ void TbForm::buildControls()
         d->setAcceptMode(QFileDialog::AcceptOpen);
         d->setFileMode(QFileDialog::ExistingFile);
         d->setNameFilters(NameFiltersFrom(
-            QStringLiteral("Otázky: tabuľka, Aiken, GIFT|*.csv *.txt *.gift|Všetky súbory|*.*")));
+            QStringLiteral("Otázky: tabuľka, zošit, Aiken, GIFT, Moodle XML|*.csv *.txt *.xlsx "
+                           "*.ods *.gift *.xml|Všetky súbory|*.*")));
         return d;
     });
     MySaveDialog = Deferred<QFileDialog>([this] {

@@ -113,6 +113,24 @@ void TbForm::buildRowRemoval()
     connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, selectionChanged);
 }
 
+// A finished row's registration can be corrected in the table: a school
+// typed wrong would keep the pupil out of the school's ranking. Double-click
+// or F2 on the name, class, school or contact (the model keeps the number,
+// points and time as the game gave them); the session file follows at
+// once, and the ranking by itself.
+void TbForm::buildRowCorrection()
+{
+    PersonTable->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed);
+    connect(m_contestants, &ContestantsModel::corrected, this,
+            [this](qint64 number, int column, const QString &before, const QString &after) {
+                Log(QStringLiteral("Oprava v riadku č. %1: %2 „%3“ na „%4“.")
+                        .arg(number)
+                        .arg(ContestantsModel::titles().value(column), PlainText::oneLine(before),
+                             PlainText::oneLine(after)));
+            });
+}
+
 void TbForm::BtnRemoveRowsClick(QObject *)
 {
     QList<int> rows;

@@ -1,9 +1,11 @@
 #include "app/tbform.h"
 
+#include "app/messagebox.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
 #include "projector/playertiles.h"
 #include "projector/projectorwindow.h"
+#include "questions/pquestion.h"
 #include "station/station.h"
 
 #include <QCheckBox>
@@ -18,6 +20,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,7 +87,7 @@ void TbForm::connectGameHandlers()
 
 QString TbForm::BoardWaitText()
 {
-    return QStringLiteral("Zariadenie je odpojené — hra čaká");
+    return GameView::boardWaitText();
 }
 
 // The whole page, the text as large as the page is wide for it.
@@ -128,7 +132,62 @@ void TbForm::BtnStartClick(QObject *)
     registration.school = InputAddress->currentText();
     registration.contact = InputEmail->text();
     registration.className = InputClass->currentText();
+    // A registration the station refuses shows its red line first.
+    if ((registration.complete() || EmptyDataCheck->isChecked()) && !ConfirmBoardBeforeStart())
+        return;
     m_station->startGame(registration);
+}
+
+// A game answered on the board needs the board connected: otherwise the
+// presses never reach the game, no start signal goes out, and the clock
+// runs on a question nobody can answer. The operator is asked first: connect
+// the board, play on the keyboard, or not start. A game without a ticked
+// set has no question to answer and is not held up.
+bool TbForm::ConfirmBoardBeforeStart()
+{
+    // A game in play starts no second one: nothing to ask.
+    if (KeyboardCheck->isChecked() || IsConnect() || m_game->isRunning())
+        return true;
+    const bool anyTicked = std::any_of(QuestionArray.cbegin(), QuestionArray.cend(),
+                                       [](const pQuestion &set) { return set.Checked; });
+    if (!anyTicked)
+        return true;
+    enum Choice
+    {
+        Connect,
+        Keyboard,
+        DoNotStart
+    };
+    const QString port = ComSelector->currentText();
+    // On the keyboard a group game has two players only.
+    const QString keys = GroupGameCheck->isChecked()
+                             ? QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")
+                             : QStringLiteral("q, w, a, s");
+    const int choice = MessageBox::choose(
+        this,
+        QStringLiteral("Doska nie je pripojená: stlačenia jej tlačidiel by do hry neprišli a čas "
+                       "by bežal.\n\nPripojiť dosku na porte %1, hrať na klávesnici (%2; Esc hru "
+                       "zastaví), alebo hru nezačať?")
+            .arg(port, keys),
+        {QStringLiteral("Pripojiť dosku (%1)").arg(port), QStringLiteral("Hrať na klávesnici"),
+         QStringLiteral("Nezačať")},
+        DoNotStart);
+    switch (choice) {
+    case Connect:
+        BtnConnectClick(BtnConnect);
+        if (IsConnect())
+            return true;
+        MessageBox::error(this, QStringLiteral("Dosku na porte %1 sa nepodarilo pripojiť, hra sa "
+                                               "nezačala. Port dosky sa vyberá na stránke "
+                                               "Nástroje.")
+                                    .arg(port));
+        return false;
+    case Keyboard:
+        KeyboardCheck->setChecked(true);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TbForm::BtnStartKeyPress(QObject *, QChar &Key)

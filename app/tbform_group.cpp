@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/groupregistration.h"
+#include "app/messagebox.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
 #include "station/station.h"
@@ -59,7 +60,12 @@ void TbForm::UpdateCheckIn()
 
 void TbForm::StartGroupGame()
 {
+    const Station::GroupRegistration rows = GroupPanel->registration();
+    // A registration the station refuses says why first; one it takes is
+    // asked about a board that is not connected, as a single game is.
+    if (m_station->groupGameCanStart(rows) && !ConfirmBoardBeforeStart())
+        return;
     QList<int> incomplete;
-    m_station->startGroupGame(GroupPanel->registration(), &incomplete);
+    m_station->startGroupGame(rows, &incomplete);
     GroupPanel->showIncomplete(incomplete);
 }

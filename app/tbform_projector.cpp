@@ -4,6 +4,7 @@
 #include "app/iconimagelist.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "rankingview/rankingpanel.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -66,7 +67,10 @@ QList<QScreen *> TbForm::ProjectorScreens() const
 
 ProjectorWindow *TbForm::projector() const
 {
-    return m_projector && m_projector->isVisible() ? m_projector.data() : nullptr;
+    // Hidden while the ranking's announcement stands in its place, it is
+    // still on.
+    return m_projector && (m_projector->isVisible() || m_projector->givesWay()) ? m_projector.data()
+                                                                                : nullptr;
 }
 
 // The menu lists the screens as they are when it opens.
@@ -127,7 +131,7 @@ void TbForm::CloseProjector()
 {
     if (!projector())
         return;
-    m_projector->hide();
+    m_projector->switchOff();
     Log(QStringLiteral("Projektor je vypnutý."));
     ProjectorShown();
 }
@@ -138,6 +142,8 @@ void TbForm::ProjectorShown()
     // The operator sees the correct answer while the audience looks at the
     // projector; with the window itself on the projector, never.
     GamePageView->setMarksCorrectAnswer(shown != nullptr);
+    // The room looks at the projector: the ranking is announced there.
+    RankingTabSheet->setProjectorScreen(shown ? shown->targetScreen() : nullptr);
     ProjectorBtn->setText(
         shown && shown->targetScreen()
             ? QStringLiteral("Projektor: %1")

@@ -12,6 +12,7 @@
 #include "questions/questionfile.h"
 #include "questions/questionsetfile.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -67,6 +68,54 @@ void TbForm::connectQuestionHandlers()
             [this] { EditQuestionSetBtnClick(EditQuestionSetBtn); });
     connect(NewQuestionSetBtn, &QPushButton::clicked, this,
             [this] { NewQuestionSetBtnClick(NewQuestionSetBtn); });
+    buildQuestionSetRemoval();
+}
+
+// A set loaded by mistake (a raw spreadsheet export, a test) comes off the
+// list from the list's own menu or with Delete; its file stays.
+void TbForm::buildQuestionSetRemoval()
+{
+    auto *remove = new QAction(QStringLiteral("Odstrániť zo zoznamu"), QuestionCheckList);
+    remove->setObjectName(QStringLiteral("RemoveQuestionSetAction"));
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    QuestionCheckList->addAction(remove);
+    QuestionCheckList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(remove, &QAction::triggered, this,
+            [this] { RemoveQuestionSetClick(QuestionCheckList); });
+    auto current = [this, remove] { remove->setEnabled(QuestionCheckList->currentRow() >= 0); };
+    connect(QuestionCheckList, &QListWidget::currentRowChanged, this, current);
+    current();
+}
+
+void TbForm::RemoveQuestionSetClick(QObject *)
+{
+    const int k = QuestionCheckList->currentRow();
+    if (k < 0 || k >= QuestionSlotCount || !QuestionArray[k].Loaded)
+        return;
+    // The game draws from the slots as they stand.
+    if (m_game->isRunning()) {
+        Log(QStringLiteral("Počas hry sa okruh otázok nedá odstrániť zo zoznamu."));
+        return;
+    }
+    const QString name = QString::fromUtf8(QuestionArray[k].Name);
+    const QString file = QuestionArray[k].FileName;
+    // The table shows the slots' lines, which move.
+    fillerOf(QuestionTable)->clear();
+    RemoveQuestionSet(QuestionArray, k);
+    delete QuestionCheckList->takeItem(k);
+    QuestionCheckListClick(QuestionCheckList);
+    // A file of the working folder comes back with the next start's scan;
+    // another one is opened again only from the remembered set-up, which no
+    // longer has it.
+    if (QDir::isAbsolutePath(file))
+        Log(QStringLiteral("Okruh \"%1\" je odstránený zo zoznamu; súbor %2 zostáva na disku.")
+                .arg(name, file));
+    else
+        Log(QStringLiteral("Okruh \"%1\" je odstránený zo zoznamu; súbor %2 zostáva v pracovnom "
+                           "priečinku a pri ďalšom spustení sa načíta znova.")
+                .arg(name, file));
+    QueueSetupSave();
 }
 
 void TbForm::LoadCSV(pCsv &rec, QByteArray MyText)
@@ -125,6 +174,7 @@ bool TbForm::LoadQuestionSet(const QString &fileName, int slot)
     set.Loaded = true;
     set.Checked = true;
     set.FileName = fileName;
+    m_forgottenSets.removeAll(fileName);
     set.Count = qint32(lines.size());
     set.Strings = std::move(lines);
     set.Pointer = 1;
@@ -235,6 +285,9 @@ void TbForm::QuestionCheckListClickCheck(QObject *)
         return;
     pQuestion &set = QuestionArray[k];
     set.Checked = QuestionCheckList->item(k)->checkState() == Qt::Checked;
+    // Ticked by the operator, a set is the operator's choice again.
+    if (set.Checked)
+        m_forgottenSets.removeAll(set.FileName);
     Log(QStringLiteral("Kniznica ") + QString::fromUtf8(set.Name) +
         (set.Checked ? QStringLiteral(" sa používa.") : QStringLiteral(" sa nepoužíva.")));
 }

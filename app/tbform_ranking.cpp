@@ -3,6 +3,7 @@
 #include "app/iconimagelist.h"
 #include "app/messagebox.h"
 #include "contestants/listfile.h"
+#include "projector/projectorwindow.h"
 #include "ranking/rankingexport.h"
 #include "ranking/rankingmodel.h"
 #include "rankingview/printchoice.h"
@@ -88,16 +89,31 @@ void TbForm::BtnAnnounceClick(QObject *)
 {
     if (m_announcement)
         m_announcement->close();
-    auto *shown = new RankingAnnouncement(this);
+    auto *shown = new RankingAnnouncement(this, Qt::Window);
     shown->setAttribute(Qt::WA_DeleteOnClose);
     auto *ranking = new RankingModel(shown);
     ranking->setSourceModel(m_contestants);
     ranking->setSchoolFilter(RankingTabSheet->ranking()->schoolFilter());
     ranking->setClassFilter(RankingTabSheet->ranking()->classFilter());
     shown->setRanking(ranking);
+    shown->setStartPlace(RankingTabSheet->startPlace());
     m_announcement = shown;
     QScreen *screen = RankingTabSheet->chosenScreen();
-    shown->showFullScreenOn(screen ? screen : this->screen());
+    if (!screen)
+        screen = this->screen();
+    // The keys of a presenter's remote come to the station's window.
+    shown->takeKeysOf(this);
+    shown->showFullScreenOn(screen);
+    AnnounceInPlaceOfProjector(shown, screen);
+}
+
+// On the projector's screen the announcement takes the projector's place
+// until Esc. The keyboard never left the station's window (takeKeysOf).
+void TbForm::AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *screen)
+{
+    ProjectorWindow *audience = projector();
+    if (audience && audience->targetScreen() == screen)
+        audience->giveWayTo(shown);
 }
 
 void TbForm::BtnPrintClick(QObject *)

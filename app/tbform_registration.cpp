@@ -1,6 +1,7 @@
 #include "app/tbform.h"
 
 #include "app/entrylist.h"
+#include "app/entryremoval.h"
 
 #include "contestants/contestantsmodel.h"
 
@@ -53,6 +54,9 @@ void TbForm::connectRegistrationHandlers()
     }
     InputName->installEventFilter(this);
     InputEmail->installEventFilter(this);
+    // A school typed wrong or a test's class comes out of its list.
+    new EntryRemoval(InputAddress, QStringLiteral("škôl"));
+    new EntryRemoval(InputClass, QStringLiteral("tried"));
 
     // A focus move that had to wait for the registration page happens when
     // the page is shown again.

@@ -7,6 +7,8 @@
 #include "board/bserial.h"
 #include "projector/projectorwindow.h"
 #include "questions/pquestion.h"
+#include "questions/questioncheck.h"
+#include "questions/questionfile.h"
 #include "settings/stationsetup.h"
 
 #include <QCheckBox>
@@ -77,6 +79,7 @@ void TbForm::buildSetupControls()
     for (QSpinBox *spin : {numQuestion, BlinkSpeed, TimeLimit})
         connect(spin, &QSpinBox::valueChanged, this, &TbForm::QueueSetupSave);
     connect(ComSelector, &QComboBox::currentTextChanged, this, &TbForm::QueueSetupSave);
+    connect(&BoardLink::instance(), &BoardLink::connectedChanged, this, &TbForm::QueueSetupSave);
     connect(QuestionCheckList, &QListWidget::itemChanged, this, &TbForm::QueueSetupSave);
     for (QComboBox *box : {InputAddress, InputClass}) {
         connect(box->model(), &QAbstractItemModel::rowsInserted, this, &TbForm::QueueSetupSave);
@@ -93,6 +96,7 @@ StationSetup TbForm::CurrentSetup() const
 {
     StationSetup setup;
     setup.port = ComSelector->currentText();
+    setup.boardConnected = IsConnect();
     setup.checks = StationSetup::defaultChecks();
     for (auto it = setup.checks.begin(); it != setup.checks.end(); ++it) {
         if (const auto *box = findChild<QCheckBox *>(it.key()))
@@ -103,7 +107,7 @@ StationSetup TbForm::CurrentSetup() const
     setup.timeLimit = TimeLimit->value();
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
         const pQuestion &set = QuestionArray[k];
-        if (set.Loaded)
+        if (set.Loaded && !m_forgottenSets.contains(set.FileName))
             (set.Checked ? setup.tickedSets : setup.untickedSets).append(set.FileName);
     }
     setup.windowGeometry = saveGeometry();
@@ -154,9 +158,9 @@ void TbForm::ApplySetup(const StationSetup &setup)
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
         const QString &name = QuestionArray[k].FileName;
         if (setup.tickedSets.contains(name))
-            QuestionCheckList->item(k)->setCheckState(Qt::Checked);
+            SetQuestionSetTick(k, true);
         else if (setup.untickedSets.contains(name))
-            QuestionCheckList->item(k)->setCheckState(Qt::Unchecked);
+            SetQuestionSetTick(k, false);
     }
 
     // The port the operator chose, while it is there; a connected board's
@@ -197,6 +201,18 @@ void TbForm::ApplySetup(const StationSetup &setup)
         OpenProjector(target);
 }
 
+// A tick the set-up changes is said in the log as the operator's own: the
+// log told what loading ticked, and the list must not say otherwise.
+void TbForm::SetQuestionSetTick(int slot, bool ticked)
+{
+    QListWidgetItem *entry = QuestionCheckList->item(slot);
+    if ((entry->checkState() == Qt::Checked) == ticked)
+        return;
+    entry->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    Log(QStringLiteral("Kniznica ") + QString::fromUtf8(QuestionArray[slot].Name) +
+        (ticked ? QStringLiteral(" sa používa.") : QStringLiteral(" sa nepoužíva.")));
+}
+
 void TbForm::RestoreSetup()
 {
     if (m_setupRestored)
@@ -206,11 +222,32 @@ void TbForm::RestoreSetup()
         Log(m_setupStore->startNote());
     if (m_setupStore && m_setupStore->hasSetup()) {
         Log(QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
-        ApplySetup(m_setupStore->load());
+        const StationSetup setup = m_setupStore->load();
+        ApplySetup(setup);
+        ReconnectBoard(setup);
     }
     // From now on a change is kept.
     m_setupRestored = true;
     m_setupSaveTimer->stop();
+}
+
+// The board the last run was connected to is connected again when its port
+// is there: otherwise the morning's first game starts on a board that is
+// not connected. A port that is gone has its line from ApplySetup, and the
+// box keeps the search's choice.
+void TbForm::ReconnectBoard(const StationSetup &setup)
+{
+    if (!setup.boardConnected || setup.port.isEmpty() || IsConnect() ||
+        ComSelector->currentText() != setup.port)
+        return;
+    BtnConnectClick(BtnConnect);
+    if (IsConnect())
+        Log(QStringLiteral("Zariadenie na porte %1 je pripojené ako pri minulom spustení.")
+                .arg(setup.port));
+    else
+        Log(QStringLiteral("Zariadenie na porte %1, ku ktorému bola stanica minule pripojená, sa "
+                           "nepodarilo pripojiť; pripojte ho tlačidlom Pripojiť.")
+                .arg(setup.port));
 }
 
 void TbForm::QueueSetupSave()
@@ -234,31 +271,52 @@ void TbForm::SaveSetup()
 
 void TbForm::DefaultsBtnClick(QObject *)
 {
+    // The board and the sets are the game's while it plays.
+    if (m_game->isRunning()) {
+        Log(QStringLiteral("Počas hry sa nastavenia nedajú vrátiť na pôvodné."));
+        return;
+    }
     const int choice = MessageBox::choose(
         this,
         QStringLiteral("Vrátiť všetky nastavenia na pôvodné?\n\n"
-                       "Začiarknutia, počet otázok a blikanie na stránke Nástroje, port, "
-                       "vybrané okruhy otázok, veľkosť okna a projektor budú ako pri prvom "
-                       "spustení stanice a zoznamy škôl a tried sa vyprázdnia. Súťažiaci "
-                       "a načítané okruhy otázok zostanú."),
+                       "Začiarknutia, počet otázok a blikanie na stránke Nástroje, port dosky "
+                       "(pripojená doska sa odpojí), vybrané okruhy otázok, veľkosť okna "
+                       "a projektor budú ako pri prvom spustení stanice a zoznamy škôl a tried "
+                       "sa vyprázdnia. Okruhy otázok z iných priečinkov zostanú v zozname "
+                       "nezaškrtnuté a pri ďalšom spustení sa nenačítajú. Súťažiaci a načítané "
+                       "okruhy otázok zostanú."),
         {QStringLiteral("Áno"), QStringLiteral("Nie")}, 1);
     if (choice != 0)
         return;
 
+    // The sets ticked as a first start ticks them: those of the working
+    // folder that can be played whole. A set from elsewhere, which a first
+    // start does not open, stays unticked for today and is not opened at
+    // the next start.
     StationSetup defaults = StationSetup::defaults();
+    const QStringList firstStart = QuestionFile::namesIn(QDir::current());
+    m_forgottenSets.clear();
     for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
-        if (QuestionArray[k].Loaded)
-            defaults.tickedSets.append(QuestionArray[k].FileName);
+        const pQuestion &set = QuestionArray[k];
+        if (!set.Loaded)
+            continue;
+        const bool scanned = firstStart.contains(set.FileName);
+        if (scanned && QuestionCheck::checkSet(set.Strings).tickable())
+            defaults.tickedSets.append(set.FileName);
+        else
+            defaults.untickedSets.append(set.FileName);
+        if (!scanned)
+            m_forgottenSets.append(set.FileName);
     }
-    // The port search's first port, or the design's text without one; a
-    // connected board's port stays.
-    if (!IsConnect()) {
-        if (ComSelector->count() > 0) {
-            ComSelector->setCurrentIndex(0);
-            ComSelector->setEditText(ComSelector->itemText(0));
-        } else {
-            ComSelector->setEditText(QStringLiteral("COM1"));
-        }
+    // A first start connects no board: the port search's first port, or
+    // the design's text without one.
+    if (IsConnect())
+        BtnConnectClick(BtnConnect);
+    if (ComSelector->count() > 0) {
+        ComSelector->setCurrentIndex(0);
+        ComSelector->setEditText(ComSelector->itemText(0));
+    } else {
+        ComSelector->setEditText(QStringLiteral("COM1"));
     }
     ApplySetup(defaults);
     setWindowState(Qt::WindowNoState);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWindow>
 
 void TbForm::connectWindowHandlers()
@@ -97,8 +98,11 @@ bool TbForm::FormClose(QObject *)
         return false;
     if (IsConnect())
         sDisconnect();
+    // The set-up was kept above with the board connected, as the next
+    // start is to find it.
+    m_setupSaveTimer->stop();
     // The audience's window goes with this one.
     if (m_projector)
-        m_projector->hide();
+        m_projector->switchOff();
     return true;
 }

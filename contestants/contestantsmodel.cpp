@@ -2,6 +2,8 @@
 
 #include "contestants/csvwriter.h"
 
+#include <utility>
+
 QStringList ContestantsModel::titles()
 {
     return {QStringLiteral("No."),    QStringLiteral("Body"),
@@ -49,6 +51,8 @@ QVariant ContestantsModel::data(const QModelIndex &index, int role) const
     const ContestantRow &r = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
         return text(r, index.column());
+    if (role == Qt::EditRole)
+        return isCorrectable(index.column()) ? QVariant(text(r, index.column())) : QVariant();
     if (role == ValueRole) {
         switch (index.column()) {
         case NumberColumn:
@@ -79,7 +83,55 @@ Qt::ItemFlags ContestantsModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return isCorrectable(index.column()) ? shown | Qt::ItemIsEditable : shown;
+}
+
+bool ContestantsModel::isCorrectable(int column)
+{
+    switch (column) {
+    case NameColumn:
+    case ClassColumn:
+    case SchoolColumn:
+    case ContactColumn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString *ContestantsModel::textCell(ContestantRow &row, int column)
+{
+    switch (column) {
+    case NameColumn:
+        return &row.name;
+    case ClassColumn:
+        return &row.className;
+    case SchoolColumn:
+        return &row.school;
+    case ContactColumn:
+        return &row.contact;
+    default:
+        return nullptr;
+    }
+}
+
+bool ContestantsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    ContestantRow &r = m_rows[index.row()];
+    QString *cell = textCell(r, index.column());
+    if (!cell || value.userType() != QMetaType::QString)
+        return false;
+    const QString after = value.toString();
+    if (after == *cell)
+        return true;
+    const QString before = std::exchange(*cell, after);
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, ValueRole});
+    Q_EMIT corrected(r.number, index.column(), before, after);
+    return true;
 }
 
 bool ContestantsModel::removeRows(int row, int count, const QModelIndex &parent)

@@ -29,8 +29,10 @@ struct ContestantRow
 // The contestants table: one row per finished game, in the order the games
 // ended, under the column titles of the contestants list file. Views show
 // it, the list file and the session file are made from it, and a ranking
-// sorts a proxy of it (ValueRole gives the numbers as numbers). Only the
-// program changes it; the cells cannot be edited.
+// sorts a proxy of it (ValueRole gives the numbers as numbers). The program
+// adds and removes rows; the operator may correct what was registered (the
+// name, class, school and contact), never the number, the points or the
+// time, which the game gave.
 class ContestantsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -62,7 +64,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A correction of a registered text (EditRole), taken as typed.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // Whether the operator may correct the cells of a column.
+    static bool isCorrectable(int column);
 
     const QList<ContestantRow> &rows() const { return m_rows; }
     const ContestantRow &row(int r) const { return m_rows.at(r); }
@@ -89,7 +95,14 @@ public:
     // The whole contestants list file.
     QByteArray listBytes() const;
 
+Q_SIGNALS:
+    // A registered text was corrected: the row's number, the column, and
+    // the text before and after.
+    void corrected(qint64 number, int column, const QString &before, const QString &after);
+
 private:
+    QString *textCell(ContestantRow &row, int column);
+
     static QString text(const ContestantRow &row, int column);
 
     QList<ContestantRow> m_rows;

@@ -1,6 +1,7 @@
 #include "projector/gameview.h"
 
 #include "game/gamesession.h"
+#include "projector/answerkey.h"
 #include "projector/playertiles.h"
 #include "util/named.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,6 +21,7 @@ constexpr int DesignFontPixels = 60;
 constexpr int DesignPanel1Height = 207;
 constexpr int DesignSign = 30;
 constexpr int DesignSignMargin = 4;
+constexpr int DesignAnswerKey = 60;
 
 // The sign on the correct answer's panel: a green disc with a white tick,
 // drawn rather than typed, so that it needs no font that has it.
@@ -53,9 +56,46 @@ protected:
     }
 };
 
+// A panel whose text may keep clear of both sides (of an answer's key in a
+// corner) and stays in the middle between them. Room set aside in the
+// label's contents margins would move its frame in as well.
+class PanelText : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setSideRoom(int pixels)
+    {
+        if (pixels == m_side)
+            return;
+        m_side = pixels;
+        update();
+    }
+    QRect textRoom() const
+    {
+        return contentsRect().adjusted(margin() + m_side, margin(), -margin() - m_side, -margin());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_side == 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        style()->drawItemText(&p, textRoom(), int(alignment()) | Qt::TextWordWrap, palette(),
+                              isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    int m_side = 0;
+};
+
 QLabel *makePanel(QWidget *parent, const char *name)
 {
-    auto *p = named(new QLabel(parent), name);
+    auto *p = named(new PanelText(parent), name);
     p->setAlignment(Qt::AlignCenter);
     p->setWordWrap(true);
     p->setFrameShape(QFrame::Panel);
@@ -130,10 +170,24 @@ GameView::GameView(double scale, QWidget *parent) : QWidget(parent), m_scale(sca
             a.member->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         static_cast<QHBoxLayout *>(a.row->layout())->addWidget(a.member, a.row->layout()->count());
         m_signs.append(new CorrectSign(a.member));
+        auto *key = new AnswerKey(k - 1, a.member);
+        key->hide();
+        m_answerKeys.append(key);
     }
     Panel1->installEventFilter(this);
     for (QLabel *panel : {TextPanel, AnswerPanelA, AnswerPanelB, AnswerPanelC, AnswerPanelD})
         panel->installEventFilter(this);
+
+    BoardWaitPanel = named(new QLabel(boardWaitText(), this), "BoardWaitPanel");
+    BoardWaitPanel->setTextFormat(Qt::PlainText);
+    BoardWaitPanel->setAlignment(Qt::AlignCenter);
+    BoardWaitPanel->setWordWrap(true);
+    BoardWaitPanel->setAutoFillBackground(true);
+    QPalette palette = BoardWaitPanel->palette();
+    palette.setColor(QPalette::Window, QColor(0x8B, 0x00, 0x00));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    BoardWaitPanel->setPalette(palette);
+    BoardWaitPanel->hide();
     setScale(scale);
 }
 
@@ -193,7 +247,37 @@ void GameView::setScale(double scale)
         s->setFixedSize(sign, sign);
         s->move(px(DesignSignMargin), px(DesignSignMargin));
     }
+    placeAnswerKeys();
     fitAll();
+}
+
+void GameView::setShowsAnswerKeys(bool shows)
+{
+    m_keys = shows;
+    placeAnswerKeys();
+    fitAll();
+}
+
+// In the top left corner; the text keeps as far from the right edge as
+// from the key, so that it stays in the middle of the panel.
+void GameView::placeAnswerKeys()
+{
+    const int side = qMax(12, px(DesignAnswerKey));
+    const int margin = px(DesignSignMargin);
+    const int room = m_keys ? side + 2 * margin : 0;
+    for (int k = 0; k < m_answerKeys.size(); ++k) {
+        QWidget *key = m_answerKeys.at(k);
+        key->setFixedSize(side, side);
+        key->move(margin, margin);
+        key->setVisible(m_keys);
+        static_cast<PanelText *>(answerPanel(k + 1))->setSideRoom(room);
+    }
+}
+
+QRect GameView::textRoom(const QLabel *panel)
+{
+    const auto *text = dynamic_cast<const PanelText *>(panel);
+    return text ? text->textRoom() : panel->contentsRect();
 }
 
 void GameView::layoutPanels()
@@ -225,8 +309,7 @@ void GameView::fitText(QLabel *label)
 {
     const int full = qMax(1, px(DesignFontPixels));
     QFont f = font();
-    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
-                                                      -label->margin(), -label->margin());
+    const QRect room = textRoom(label);
     int size = full;
     if (!room.isEmpty() && !label->text().isEmpty()) {
         const int smallest = qMax(6, full / 4);
@@ -320,6 +403,39 @@ void GameView::follow(GameSession *game)
     connect(game, &GameSession::resultShown, this, &GameView::showResult);
     connect(game, &GameSession::groupResultShown, this, &GameView::showGroupResult);
     m_tiles->follow(game);
+}
+
+QString GameView::boardWaitText()
+{
+    return QStringLiteral("Zariadenie je odpojené — hra čaká");
+}
+
+void GameView::setBoardWait(bool waiting)
+{
+    fitBoardWait();
+    BoardWaitPanel->setVisible(waiting);
+    if (waiting)
+        BoardWaitPanel->raise();
+}
+
+bool GameView::showsBoardWait() const
+{
+    return !BoardWaitPanel->isHidden();
+}
+
+// The whole view, the text as large as the view is wide for it.
+void GameView::fitBoardWait()
+{
+    BoardWaitPanel->setGeometry(rect());
+    QFont f = font();
+    f.setPixelSize(qMax(12, qMin(height() / 7, width() / 14)));
+    BoardWaitPanel->setFont(f);
+}
+
+void GameView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitBoardWait();
 }
 
 bool GameView::eventFilter(QObject *watched, QEvent *event)

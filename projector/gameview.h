@@ -50,6 +50,13 @@ public:
     // on long answers).
     void setFitsText(bool fits);
 
+    // Each answer panel with its letter A to D on a shape of its own in a
+    // corner (see AnswerKey), its text kept clear of it; the colours stay.
+    void setShowsAnswerKeys(bool shows);
+    bool showsAnswerKeys() const { return m_keys; }
+    // Where a panel's text goes: its contents, clear of the answer's key.
+    static QRect textRoom(const QLabel *panel);
+
     // Marks the correct answer's panel with a sign, for the operator's eyes
     // only: the window shows it while the audience looks at the projector.
     void setMarksCorrectAnswer(bool marks);
@@ -70,19 +77,32 @@ public:
     // Shows the game from its own signals.
     void follow(GameSession *game);
 
+    // "Zariadenie je odpojené — hra čaká": while the game waits for its lost
+    // board, this over the whole view instead of the question, so that
+    // nobody answers in thought meanwhile.
+    static QString boardWaitText();
+    void setBoardWait(bool waiting);
+    bool showsBoardWait() const;
+    QLabel *BoardWaitPanel = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int px(int designPixels) const;
     void fitText(QLabel *label);
     void fitAll();
     void updateMark();
+    void fitBoardWait();
+    void placeAnswerKeys();
 
     PlayerTiles *m_tiles = nullptr;
     double m_scale;
     bool m_fits = false;
     bool m_marks = false;
+    bool m_keys = false;
     int m_correct = 0;        // of the question shown; 0 after the result
     QList<QWidget *> m_signs; // one per answer panel
+    QList<QWidget *> m_answerKeys;
 };

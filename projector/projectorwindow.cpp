@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -31,8 +32,17 @@ ProjectorWindow::ProjectorWindow(const QString &stationName, QWidget *owner)
 
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
+    // Dark text on light panels whatever the system's colours: a dark
+    // desktop theme would put white text on the answers' pale colours.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+
     m_game = new GameView(1.0, this);
     m_game->setFitsText(true);
+    // The pupils tell the answers by letter and shape, not by colour alone.
+    m_game->setShowsAnswerKeys(true);
     m_pages->addWidget(m_game);
     setWaitingWidget(new WaitingPicture(stationName));
 
@@ -62,6 +72,10 @@ void ProjectorWindow::follow(GameSession *game)
     });
     // Opened during a game, the window shows it from its next question.
     connect(game, &GameSession::questionShown, this, &ProjectorWindow::showGame);
+    // The audience sees the game wait for its board as the operator does:
+    // the question is off the wall until the board is back.
+    connect(game, &GameSession::boardWaitChanged, m_game, &GameView::setBoardWait);
+    m_game->setBoardWait(game->waitingForBoard());
 }
 
 void ProjectorWindow::setWaitingWidget(QWidget *widget)
@@ -96,6 +110,7 @@ void ProjectorWindow::showOn(QScreen *screen)
 {
     if (!screen)
         return;
+    stopGivingWay();
     m_placing = true;
     // Another screen: the window is made anew there (on X11 each screen may
     // be a display of its own).
@@ -126,10 +141,75 @@ void ProjectorWindow::showOn(QScreen *screen)
     m_placing = false;
 }
 
+void ProjectorWindow::switchOff()
+{
+    stopGivingWay();
+    hide();
+}
+
+void ProjectorWindow::giveWayTo(QWidget *window)
+{
+    if (!window || (isHidden() && !m_givingWay))
+        return;
+    stopGivingWay();
+    m_givingWay = true;
+    m_inPlace = window;
+    // Closed (hidden) or deleted, the window gives the screen back.
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, &ProjectorWindow::comeBack);
+    hide();
+}
+
+void ProjectorWindow::stopGivingWay()
+{
+    if (m_inPlace) {
+        m_inPlace->removeEventFilter(this);
+        disconnect(m_inPlace, &QObject::destroyed, this, &ProjectorWindow::comeBack);
+    }
+    m_inPlace = nullptr;
+    m_givingWay = false;
+}
+
+void ProjectorWindow::comeBack()
+{
+    if (!m_givingWay)
+        return;
+    stopGivingWay();
+    // The station's window is closing: the projector goes with it.
+    if (!parentWidget() || !parentWidget()->isVisible())
+        return;
+    if (m_screen && QGuiApplication::screens().contains(m_screen)) {
+        showOn(m_screen);
+        return;
+    }
+    const QString name = m_screen ? m_screen->name() : QString();
+    m_screen = nullptr;
+    Q_EMIT screenLost(name);
+}
+
+bool ProjectorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Back once the close is through, unless another window took the place
+    // meanwhile.
+    if (watched == m_inPlace && event->type() == QEvent::Hide) {
+        QTimer::singleShot(0, this, [this, closed = static_cast<const QObject *>(watched)] {
+            if (m_inPlace.data() == closed && m_inPlace->isHidden())
+                comeBack();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ProjectorWindow::loseScreen()
 {
     const QString name = m_screen ? m_screen->name() : QString();
     m_screen = nullptr;
+    // Hidden for another window in its place, it still counts as on.
+    if (m_givingWay) {
+        stopGivingWay();
+        Q_EMIT screenLost(name);
+        return;
+    }
     if (isHidden())
         return;
     hide();

@@ -3,6 +3,8 @@
 #include "app/messagebox.h"
 #include "platform/safefile.h"
 #include "questioneditor/dialogparts.h"
+#include "questioneditor/importmodels.h"
+#include "questionimport/ziparchive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,32 +16,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using QuestionImport::Format;
 
 namespace {
 
-QTableWidget *table(QWidget *parent, const char *name, const QStringList &titles)
+QTableView *table(QWidget *parent, const char *name, QAbstractItemModel *model)
 {
-    auto *t = new QTableWidget(parent);
+    auto *t = new QTableView(parent);
     t->setObjectName(QLatin1String(name));
-    t->setColumnCount(int(titles.size()));
-    t->setHorizontalHeaderLabels(titles);
+    t->setModel(model);
     t->verticalHeader()->hide();
+    // Rows of one line each, measured once: the view asks only for the rows
+    // it shows.
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setWordWrap(false);
     return t;
-}
-
-QTableWidgetItem *cell(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setToolTip(text);
-    return item;
 }
 
 } // namespace
@@ -53,13 +49,18 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &path, const QByteArray &
 
     m_format = new QComboBox(this);
     m_format->setObjectName(QStringLiteral("ImportFormat"));
-    for (Format f : {Format::Automatic, Format::Spreadsheet, Format::Aiken, Format::Gift})
+    for (Format f :
+         {Format::Automatic, Format::Spreadsheet, Format::Aiken, Format::Gift, Format::MoodleXml})
         m_format->addItem(QuestionImport::formatName(f), int(f));
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("ImportDescription"));
     m_notes = new QLabel(this);
     m_notes->setObjectName(QStringLiteral("ImportNotes"));
     m_notes->setWordWrap(true);
+    m_verdict = new QLabel(this);
+    m_verdict->setObjectName(QStringLiteral("ImportVerdict"));
+    m_verdict->setWordWrap(true);
+    m_verdict->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("ImportSetName"));
     m_file = new QLineEdit(this);
@@ -83,24 +84,25 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &path, const QByteArray &
     formatRow->addWidget(m_description, 1);
     form->addRow(QStringLiteral("Formát:"), formatRow);
     form->addRow(QString(), m_notes);
+    form->addRow(QString(), m_verdict);
     form->addRow(QStringLiteral("Názov okruhu:"), m_name);
     form->addRow(QStringLiteral("Uložiť ako:"), fileRow);
     form->addRow(QString(), m_shuffle);
 
     m_questionCount = new QLabel(this);
     m_questionCount->setObjectName(QStringLiteral("ImportQuestionCount"));
-    m_questions = table(this, "ImportQuestions",
-                        {QStringLiteral("Riadok"), QStringLiteral("Otázka"),
-                         QStringLiteral("Odpoveď 1"), QStringLiteral("Odpoveď 2"),
-                         QStringLiteral("Odpoveď 3"), QStringLiteral("Odpoveď 4")});
+    m_questionModel = new ImportQuestionsModel(this);
+    m_questions = table(this, "ImportQuestions", m_questionModel);
     m_questions->setColumnWidth(0, 60);
     m_questions->setColumnWidth(1, 330);
     for (int c = 2; c < 6; ++c)
         m_questions->setColumnWidth(c, 150);
     m_refusedCount = new QLabel(this);
     m_refusedCount->setObjectName(QStringLiteral("ImportRefusedCount"));
-    m_refused = table(this, "ImportRefused", {QStringLiteral("Riadok"), QStringLiteral("Dôvod")});
+    m_refusedModel = new ImportRefusalsModel(this);
+    m_refused = table(this, "ImportRefused", m_refusedModel);
     m_refused->setColumnWidth(0, 60);
+    m_refused->setColumnWidth(1, 520);
     m_refused->horizontalHeader()->setStretchLastSection(true);
 
     auto *questionsBox = new QWidget(this);
@@ -157,72 +159,50 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &path, const QByteArray &
 void ImportPreviewDialog::read()
 {
     const auto format = Format(m_format->currentData().toInt());
-    m_result = QuestionImport::fromBytes(m_bytes, m_path, format);
+    m_result = QuestionImport::fromBytes(m_bytes, m_path, format, &ZipArchive::open);
     m_description->setText(QStringLiteral("rozpoznané: ") + m_result.description());
     m_notes->setText(m_result.notes.join(QLatin1Char('\n')));
     m_notes->setVisible(!m_result.notes.isEmpty());
+    m_verdict->setText(m_result.verdict.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Nič sa neimportuje: súbor ") + m_result.verdict + '.');
+    m_verdict->setVisible(!m_result.verdict.isEmpty());
     if (m_name->text().isEmpty() || !m_name->isModified()) {
         m_name->setText(m_result.title);
         if (!m_fileEdited)
             m_file->setText(
                 QuestionSetFile::freeBase(m_folder, QuestionSetFile::baseName(m_result.title)));
     }
-    // GIFT is written with the right answer first; Moodle shuffles it.
     const QSignalBlocker block(m_shuffle);
-    m_shuffle->setChecked(m_result.format == Format::Gift);
+    m_shuffle->setChecked(QuestionImport::shuffledByDefault(m_result));
 
-    m_refused->setRowCount(int(m_result.refused.size()));
-    for (int r = 0; r < m_result.refused.size(); ++r) {
-        const QuestionImport::Refusal &refusal = m_result.refused.at(r);
-        m_refused->setItem(r, 0, cell(QString::number(refusal.line)));
-        m_refused->setItem(r, 1, cell(refusal.reason));
-    }
-    m_refusedCount->setText(
-        m_result.refused.isEmpty()
-            ? QStringLiteral("Odmietnuté: nič, prečítalo sa všetko.")
-            : QStringLiteral("Odmietnuté (%1), tieto sa neuložia:").arg(m_result.refused.size()));
+    m_refusedModel->setRefusals(m_result.refused);
+    QString refused;
+    if (!m_result.refused.isEmpty())
+        refused =
+            QStringLiteral("Odmietnuté (%1), tieto sa neuložia:").arg(m_result.refused.size());
+    else if (!m_result.questions.isEmpty())
+        refused = QStringLiteral("Odmietnuté: nič, prečítalo sa všetko.");
+    else
+        refused = QStringLiteral("Odmietnuté: nič.");
+    m_refusedCount->setText(refused);
     showQuestions();
 }
 
 QList<QuestionEntry> ImportPreviewDialog::questions() const
 {
-    QList<QuestionImport::Question> questions = m_result.questions;
-    if (m_shuffle->isChecked())
-        QuestionImport::shuffleAnswers(questions);
-    QList<QuestionEntry> entries;
-    entries.reserve(questions.size());
-    for (const QuestionImport::Question &q : questions)
-        entries.append(q.entry);
-    return entries;
+    return QuestionImport::entries(m_result, m_shuffle->isChecked());
 }
 
 void ImportPreviewDialog::showQuestions()
 {
-    const QList<QuestionEntry> entries = questions();
-    m_questions->setUpdatesEnabled(false);
-    m_questions->clearContents();
-    m_questions->setRowCount(int(entries.size()));
-    QFont bold = m_questions->font();
-    bold.setBold(true);
-    const QIcon correct(QStringLiteral(":/icons/correct.svg"));
-    for (int r = 0; r < entries.size(); ++r) {
-        const QuestionEntry &q = entries.at(r);
-        m_questions->setItem(r, 0, cell(QString::number(m_result.questions.at(r).line)));
-        m_questions->setItem(r, 1, cell(q.text));
-        for (int k = 0; k < 4; ++k) {
-            QTableWidgetItem *item = cell(q.answers[k]);
-            if (q.correct == k + 1) {
-                item->setBackground(CorrectAnswerColour);
-                item->setFont(bold);
-                item->setIcon(correct);
-                item->setData(Qt::UserRole, true);
-            }
-            m_questions->setItem(r, 2 + k, item);
-        }
-    }
-    m_questions->setUpdatesEnabled(true);
-    m_questionCount->setText(
-        QStringLiteral("Otázky (%1), správna odpoveď je vyznačená:").arg(entries.size()));
+    QList<int> lines;
+    lines.reserve(m_result.questions.size());
+    for (const QuestionImport::Question &q : m_result.questions)
+        lines.append(q.line);
+    m_questionModel->setQuestions(questions(), lines);
+    m_questionCount->setText(QStringLiteral("Otázky (%1), správna odpoveď je vyznačená:")
+                                 .arg(m_result.questions.size()));
     fileNameChanged();
 }
 

@@ -10,12 +10,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class ImportQuestionsModel;
+class ImportRefusalsModel;
 
 // What an import read from a file, before anything is written: the questions
 // with their four answers and the correct one marked, and every part of the
-// file that was refused, with its line and the reason. The operator may pick
-// the format, name the set and its file, and shuffle the answers; "Uložiť a
+// file that was refused, with its line, the reason and its text; a file
+// refused as a whole says what it seems to be. The operator may pick the
+// format, name the set and its file, and shuffle the answers; "Uložiť a
 // načítať" writes question_<name>.csv into the folder, never over an
 // existing file, and the dialog is accepted.
 class ImportPreviewDialog : public QDialog
@@ -36,8 +39,8 @@ public:
     QLineEdit *nameEdit() const { return m_name; }
     QLineEdit *fileEdit() const { return m_file; }
     QCheckBox *shuffleBox() const { return m_shuffle; }
-    QTableWidget *questionTable() const { return m_questions; }
-    QTableWidget *refusedTable() const { return m_refused; }
+    QTableView *questionTable() const { return m_questions; }
+    QTableView *refusedTable() const { return m_refused; }
     QPushButton *saveButton() const { return m_save; }
 
 private:
@@ -56,13 +59,16 @@ private:
     QComboBox *m_format;
     QLabel *m_description;
     QLabel *m_notes;
+    QLabel *m_verdict;
     QLineEdit *m_name;
     QLineEdit *m_file;
     QLabel *m_fileTaken;
     QCheckBox *m_shuffle;
     QLabel *m_questionCount;
-    QTableWidget *m_questions;
+    QTableView *m_questions;
+    ImportQuestionsModel *m_questionModel;
     QLabel *m_refusedCount;
-    QTableWidget *m_refused;
+    QTableView *m_refused;
+    ImportRefusalsModel *m_refusedModel;
     QPushButton *m_save;
 };

@@ -1,10 +1,14 @@
-// Moodle's GIFT format, its multiple-choice questions: "Question?{=right
-// ~wrong ~wrong ~wrong}", exactly one right and three wrong answers, with
-// the optional title ::…::, feedback #…, comment lines //…, a text format
-// [html] … and the escapes \= \~ \{ \} \# \: \n. Questions are apart by
+// Moodle's GIFT format, its multiple-choice questions as Moodle reads them:
+// "Question?{=right ~wrong ~wrong ~wrong}", four answers of which exactly one
+// gives full credit (= or ~%100%), with the optional title ::…::, feedback
+// #…, comment lines //…, the text formats [html], [markdown], [plain] and
+// [moodle], and the escapes \= \~ \{ \} \# \: \n. Questions are apart by
 // blank lines. Every other kind of question is named with its line.
 
-#include "questionimport/questionimport.h"
+#include "questionimport/collector.h"
+#include "questionimport/lines.h"
+#include "questionimport/plaintext.h"
+#include "util/slovakcount.h"
 
 #include <QRegularExpression>
 
@@ -63,71 +67,46 @@ QString unescaped(const QString &s)
     return out;
 }
 
-QString withoutHtml(const QString &s)
+enum class TextFormat
 {
-    // Tags that break a line leave a space, others nothing: "H<sub>2</sub>O".
-    static const QRegularExpression breaking(
-        QStringLiteral("<\\s*/?\\s*(br|p|div|li|tr|td|h[1-6])\\b[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression entity(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);"));
-    QString text = s;
-    text.replace(breaking, QStringLiteral(" "));
-    text.replace(tag, QString());
-    QString out;
-    qsizetype last = 0;
-    auto it = entity.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        const QString name = m.captured(1);
-        char32_t code = 0;
-        if (name.startsWith(QLatin1String("#x")))
-            code = name.mid(2).toUInt(nullptr, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt();
-        else if (name == QLatin1String("amp"))
-            code = '&';
-        else if (name == QLatin1String("lt"))
-            code = '<';
-        else if (name == QLatin1String("gt"))
-            code = '>';
-        else if (name == QLatin1String("quot"))
-            code = '"';
-        else if (name == QLatin1String("apos"))
-            code = '\'';
-        else if (name == QLatin1String("nbsp"))
-            code = ' ';
-        if (code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
-            out += QString::fromUcs4(&code, 1);
-        else
-            out += m.captured(0);
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
-}
+    Moodle, // Moodle's own, the default: HTML may be in it
+    Html,
+    Markdown,
+    Plain
+};
 
-// The text format a part may start with; html is set for [html].
-QString withoutFormat(const QString &s, bool &html)
+// The text format a part may start with, which then holds for the answers
+// too.
+QString withoutFormat(const QString &s, TextFormat &format)
 {
-    static const QRegularExpression format(
+    static const QRegularExpression marker(
         QStringLiteral("^\\s*\\[(html|moodle|plain|markdown)\\]"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = format.match(s);
+    const QRegularExpressionMatch m = marker.match(s);
     if (!m.hasMatch())
         return s;
-    html = m.captured(1).compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    const QString name = m.captured(1).toLower();
+    format = name == QLatin1String("html")       ? TextFormat::Html
+             : name == QLatin1String("markdown") ? TextFormat::Markdown
+             : name == QLatin1String("plain")    ? TextFormat::Plain
+                                                 : TextFormat::Moodle;
     return s.mid(m.capturedEnd());
 }
 
-QString cleanText(const QString &s, bool html)
+QString cleanText(const QString &s, TextFormat format)
 {
-    bool ownHtml = html;
-    QString text = unescaped(withoutFormat(s, ownHtml));
-    if (ownHtml)
-        text = withoutHtml(text);
-    return simplified(text);
+    TextFormat own = format;
+    const QString text = unescaped(withoutFormat(s, own));
+    switch (own) {
+    case TextFormat::Plain:
+        return simplified(text);
+    case TextFormat::Markdown:
+        return PlainText::fromMarkdown(text);
+    case TextFormat::Html:
+    case TextFormat::Moodle:
+        break;
+    }
+    return PlainText::fromHtml(text);
 }
 
 struct Answer
@@ -181,9 +160,11 @@ bool answersOf(const QString &body, QList<Answer> &answers, QString &reason)
     return true;
 }
 
-void readBlock(const Block &block, Result &result)
+void readBlock(const Block &block, Collector &collector)
 {
-    const auto refuse = [&](const QString &reason) { result.refused.append({block.line, reason}); };
+    const auto refuse = [&](const QString &reason) {
+        collector.refuse(block.line, reason, block.text);
+    };
     const QString &s = block.text;
     qsizetype start = 0;
     while (start < s.size() && s.at(start).isSpace())
@@ -204,10 +185,10 @@ void readBlock(const Block &block, Result &result)
         return refuse(QStringLiteral("otázka má viac skupín odpovedí {…}, stanica hrá len otázky "
                                      "s jednou"));
 
-    bool html = false;
-    const QString question = withoutFormat(s.mid(start, open - start), html);
-    const QString before = cleanText(question, html);
-    const QString after = cleanText(s.mid(close + 1), html);
+    TextFormat format = TextFormat::Moodle;
+    const QString question = withoutFormat(s.mid(start, open - start), format);
+    const QString before = cleanText(question, format);
+    const QString after = cleanText(s.mid(close + 1), format);
     const QString body = s.mid(open + 1, close - open - 1);
     const QString trimmedBody = body.trimmed();
 
@@ -228,35 +209,45 @@ void readBlock(const Block &block, Result &result)
     QString reason;
     if (!answersOf(body, answers, reason))
         return refuse(reason);
-    int right = 0;
-    int wrong = 0;
-    for (const Answer &a : answers) {
-        if (a.kind == QLatin1Char('='))
-            ++right;
-        else
-            ++wrong;
-        if (a.kind == QLatin1Char('=') && unescapedIndex(a.text, QLatin1String("->")) >= 0)
-            return refuse(QStringLiteral("priraďovacia otázka, stanica hrá len otázky so štyrmi "
-                                         "odpoveďami"));
-    }
-    if (wrong == 0)
+    // A ~ makes it a multiple-choice question, whatever "->" its answers
+    // hold; only without one is "=a -> b" a matching question.
+    int tildes = 0;
+    for (const Answer &a : answers)
+        tildes += a.kind == QLatin1Char('~');
+    if (tildes == 0) {
+        for (const Answer &a : answers) {
+            if (unescapedIndex(a.text, QLatin1String("->")) >= 0)
+                return refuse(QStringLiteral("priraďovacia otázka, stanica hrá len otázky so "
+                                             "štyrmi odpoveďami"));
+        }
         return refuse(QStringLiteral("otázka s krátkou odpoveďou, stanica hrá len otázky so "
                                      "štyrmi odpoveďami"));
-    if (right != 1 || wrong != 3)
-        return refuse(QStringLiteral("má %1 správnych (=) a %2 nesprávnych (~) odpovedí, stanica "
-                                     "hrá len otázky s jednou správnou a tromi nesprávnymi")
-                          .arg(right)
-                          .arg(wrong));
+    }
+    // Full credit: "=", or "~%100%". Part of it on a wrong answer is a
+    // question of several right answers.
+    int right = 0;
+    int partial = 0;
+    for (const Answer &a : answers) {
+        const bool full = a.weighted ? a.weight >= 100 : a.kind == QLatin1Char('=');
+        right += full;
+        partial += !full && a.weighted && a.weight > 0;
+    }
+    if (partial > 0)
+        return refuse(QStringLiteral("odpoveď s čiastočným hodnotením (%…%), stanica pozná len "
+                                     "jednu správnu odpoveď"));
+    if (right != 1 || answers.size() != 4)
+        return refuse(QStringLiteral("má %1 a %2, stanica hrá len otázky s jednou správnou a "
+                                     "tromi nesprávnymi")
+                          .arg(countText(right, "správnu", "správne", "správnych"),
+                               countText(answers.size() - right, "nesprávnu odpoveď",
+                                         "nesprávne odpovede", "nesprávnych odpovedí")));
     QuestionEntry entry;
     for (int k = 0; k < 4; ++k) {
         const Answer &a = answers.at(k);
-        if (a.kind == QLatin1Char('~') && a.weighted && a.weight > 0)
-            return refuse(QStringLiteral("nesprávna odpoveď s čiastočným hodnotením (~%…%), "
-                                         "stanica pozná len jednu správnu odpoveď"));
-        entry.answers[k] = cleanText(a.text, html);
+        entry.answers[k] = cleanText(a.text, format);
         if (entry.answers[k].isEmpty())
             return refuse(QStringLiteral("odpoveď %1 je prázdna").arg(k + 1));
-        if (a.kind == QLatin1Char('='))
+        if (a.weighted ? a.weight >= 100 : a.kind == QLatin1Char('='))
             entry.correct = k + 1;
     }
 
@@ -270,7 +261,7 @@ void readBlock(const Block &block, Result &result)
     if (text.isEmpty())
         return refuse(QStringLiteral("chýba text otázky"));
     entry.text = text;
-    result.questions.append({entry, block.line});
+    collector.accept(entry, block.line);
 }
 
 } // namespace
@@ -279,17 +270,17 @@ Result readGift(const QString &text)
 {
     Result result;
     result.format = Format::Gift;
-    const QStringList lines = linesOf(text);
-
-    QList<Block> blocks;
+    Collector collector(result);
     Block block;
     auto close = [&] {
         if (block.line > 0)
-            blocks.append(block);
+            readBlock(block, collector);
         block = Block();
     };
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString trimmed = lines.at(i).trimmed();
+    Lines lines(text);
+    QStringView line;
+    while (collector.reading() && lines.next(line)) {
+        const QStringView trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("//")))
             continue; // a comment line is no part of a question
         if (trimmed.isEmpty()) {
@@ -299,22 +290,23 @@ Result readGift(const QString &text)
         if (block.line == 0 &&
             trimmed.startsWith(QLatin1String("$CATEGORY:"), Qt::CaseInsensitive)) {
             // $CATEGORY: $course$/top/Dejepis names a set.
-            const QString path = trimmed.mid(10).trimmed();
+            const QString path = trimmed.mid(10).trimmed().toString();
             const QString name = path.section(QLatin1Char('/'), -1).trimmed();
-            if (result.title.isEmpty() && !name.isEmpty() && !name.startsWith(QLatin1Char('$')))
+            if (result.title.isEmpty() && !name.isEmpty() && !name.startsWith(QLatin1Char('$')) &&
+                name != QLatin1String("top"))
                 result.title = name;
-            result.notes.append(QStringLiteral("riadok %1: kategória „%2“").arg(i + 1).arg(path));
+            collector.note(
+                QStringLiteral("riadok %1: kategória „%2“").arg(lines.number()).arg(path));
             continue;
         }
         if (block.line == 0)
-            block.line = i + 1;
+            block.line = lines.number();
         else
             block.text += QLatin1Char('\n');
-        block.text += lines.at(i);
+        block.text += line;
     }
-    close();
-    for (const Block &b : blocks)
-        readBlock(b, result);
+    if (collector.reading())
+        close();
     return result;
 }
 

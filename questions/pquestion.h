@@ -24,3 +24,10 @@ constexpr int QuestionSlotCount = 100;
 
 // The table of question sets; entry k of the window's check list is slot k.
 using QuestionSets = std::array<pQuestion, QuestionSlotCount>;
+
+// Takes the set of slot out of sets (the operator's "Odstrániť zo
+// zoznamu"): the sets above it move one slot down with all they hold, their
+// positions included, so that entry k of the check list stays slot k once
+// that entry goes too; their Tags follow. The last slot becomes empty.
+// False, and nothing changes, for a slot that holds no set.
+bool RemoveQuestionSet(QuestionSets &sets, int slot);

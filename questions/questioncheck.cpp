@@ -279,7 +279,7 @@ Verdict checkQuestionLine(const QByteArray &line)
     return v;
 }
 
-Verdict checkTitleLine(const QByteArray &line)
+Verdict checkTitleLine(const QByteArray &line, bool semicolonSet)
 {
     Verdict v;
     if (!TextEncoding::isValidUtf8(line)) {
@@ -307,7 +307,7 @@ Verdict checkTitleLine(const QByteArray &line)
     }
     // The whole file exported with commas or tabs: its first row is one
     // field with the separators in it.
-    if (!line.contains(';') && (line.count(',') >= 5 || line.count('\t') >= 5)) {
+    if (!semicolonSet && !line.contains(';') && (line.count(',') >= 5 || line.count('\t') >= 5)) {
         v.reason = QStringLiteral("má polia oddelené %1, nie bodkočiarkami")
                        .arg(line.count(',') >= 5 ? QStringLiteral("čiarkami")
                                                  : QStringLiteral("tabulátormi"));
@@ -327,7 +327,10 @@ Report checkSet(const QuestionLines &lines)
     };
     if (lines.isEmpty())
         return report;
-    const Verdict title = checkTitleLine(lines.at(0));
+    bool semicolons = false;
+    for (qsizetype i = 1; i < lines.size() && !semicolons; ++i)
+        semicolons = lines.at(i).contains(';');
+    const Verdict title = checkTitleLine(lines.at(0), semicolons);
     if (!title.reason.isEmpty())
         add(0, false, title);
     for (qsizetype i = 1; i < lines.size(); ++i) {

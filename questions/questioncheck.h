@@ -39,8 +39,11 @@ inline LineState lineState(const QByteArray &line)
     return checkQuestionLine(line).state;
 }
 // The title line: a reason when it looks like a question or a header row
-// rather than the set's name, otherwise an empty one.
-Verdict checkTitleLine(const QByteArray &line);
+// rather than the set's name, otherwise an empty one. Commas or tabs in it
+// tell of a file exported with them only when its questions are not
+// separated by ';' (semicolonSet false): "Zlomky, časť 1, 2, 3, 4" is a
+// name.
+Verdict checkTitleLine(const QByteArray &line, bool semicolonSet = false);
 
 // A row of a spreadsheet's column titles ("Otázka;Odpoveď A;…;Správna"):
 // the first field names the question, and further ones the answers or the

@@ -7,7 +7,8 @@
 
 // The encodings question files come in, told apart without the system's code
 // pages or ICU (Debian's Qt and the Windows kit differ there): Windows-1250,
-// what a Slovak Windows spreadsheet writes, is a table of its own here.
+// what a Slovak Windows spreadsheet writes, and code page 852, what Excel's
+// "CSV (MS-DOS)" writes, are tables of their own here.
 namespace TextEncoding {
 
 enum class Encoding
@@ -16,7 +17,8 @@ enum class Encoding
     Utf8WithMark,
     Utf16LE, // with or without its mark
     Utf16BE,
-    Windows1250
+    Windows1250,
+    Cp852
 };
 
 // Whether bytes are well-formed UTF-8: no overlong forms, no surrogates,
@@ -28,10 +30,17 @@ bool isValidUtf8(QByteArrayView bytes);
 char16_t windows1250(unsigned char byte);
 QString fromWindows1250(QByteArrayView bytes);
 
-// The text of a file whose encoding is not known: a byte-order mark decides;
-// without one, UTF-8 when the bytes are valid UTF-8, UTF-16 when every
-// second byte is mostly zero, and Windows-1250 otherwise. The mark is not
-// part of the text. Bytes that cannot be read become U+FFFD.
+// The character of a code page 852 byte.
+char16_t cp852(unsigned char byte);
+QString fromCp852(QByteArrayView bytes);
+
+// The text of a file whose encoding is not known. A byte-order mark
+// decides. Without one: UTF-8 when the bytes are UTF-8, and also when they
+// hold more well-formed UTF-8 letters than bytes that are not (a UTF-8 file
+// with a line typed in another program keeps its letters, the stray bytes
+// become U+FFFD and name their line); UTF-16 when every second byte is
+// mostly zero; otherwise Windows-1250 or code page 852, whichever reads as
+// more Slovak or Czech words. The mark is not part of the text.
 QString decode(QByteArrayView bytes, Encoding *found = nullptr);
 
 // UTF-16 text without its mark: a further U+FEFF is text; a last odd byte

@@ -4,6 +4,7 @@
 #include "ranking/rankingmodel.h"
 #include "util/slovakcount.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,9 +12,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -84,7 +87,8 @@ QString shownCellText(const RankingModel &ranking, int row, int column)
 
 } // namespace
 
-RankingAnnouncement::RankingAnnouncement(QWidget *parent) : QWidget(parent)
+RankingAnnouncement::RankingAnnouncement(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
     setObjectName(QStringLiteral("RankingAnnouncement"));
     setFocusPolicy(Qt::StrongFocus);
@@ -123,13 +127,34 @@ void RankingAnnouncement::setRanking(const RankingModel *ranking)
                                  &RankingAnnouncement::rankingChanged);
     }
     m_revealed = 0;
-    Q_EMIT revealChanged(0, totalRows());
+    Q_EMIT revealChanged(0, announcedRows());
     update();
 }
 
 int RankingAnnouncement::totalRows() const
 {
     return m_ranking ? m_ranking->rowCount() : 0;
+}
+
+// The rows from the first place down to the start place, a shared place
+// whole; past the last place, every row.
+int RankingAnnouncement::announcedRows() const
+{
+    const int n = totalRows();
+    if (m_startPlace <= 0)
+        return n;
+    int rows = 0;
+    while (rows < n && m_ranking->place(rows) <= m_startPlace)
+        ++rows;
+    return rows;
+}
+
+void RankingAnnouncement::setStartPlace(int place)
+{
+    m_startPlace = qMax(0, place);
+    m_revealed = 0;
+    Q_EMIT revealChanged(0, announcedRows());
+    update();
 }
 
 int RankingAnnouncement::placeStart(int row) const
@@ -149,19 +174,19 @@ int RankingAnnouncement::placeEnd(int row) const
 
 void RankingAnnouncement::setRevealed(int revealed)
 {
-    revealed = qBound(0, revealed, totalRows());
+    revealed = qBound(0, revealed, announcedRows());
     if (revealed == m_revealed)
         return;
     m_revealed = revealed;
     update();
-    Q_EMIT revealChanged(m_revealed, totalRows());
+    Q_EMIT revealChanged(m_revealed, announcedRows());
     if (isComplete())
         Q_EMIT completed();
 }
 
 void RankingAnnouncement::revealNext()
 {
-    const int n = totalRows();
+    const int n = announcedRows();
     if (m_revealed >= n)
         return;
     // The whole place above the ones revealed, shared or not.
@@ -170,7 +195,7 @@ void RankingAnnouncement::revealNext()
 
 void RankingAnnouncement::hideLast()
 {
-    const int n = totalRows();
+    const int n = announcedRows();
     if (m_revealed <= 0)
         return;
     setRevealed(n - placeEnd(n - m_revealed));
@@ -178,7 +203,7 @@ void RankingAnnouncement::hideLast()
 
 void RankingAnnouncement::revealAll()
 {
-    setRevealed(totalRows());
+    setRevealed(announcedRows());
 }
 
 void RankingAnnouncement::restart()
@@ -190,7 +215,7 @@ void RankingAnnouncement::restart()
 // revealed, and a place is never shown in part.
 void RankingAnnouncement::rankingChanged()
 {
-    const int n = totalRows();
+    const int n = announcedRows();
     int revealed = qMin(m_revealed, n);
     if (revealed > 0 && revealed < n)
         revealed = n - placeStart(n - revealed);
@@ -203,12 +228,12 @@ void RankingAnnouncement::rankingChanged()
 
 int RankingAnnouncement::rowsPerScreen() const
 {
-    return qBound(FewestRows, totalRows(), MostRows);
+    return qBound(FewestRows, announcedRows(), MostRows);
 }
 
 int RankingAnnouncement::firstShownRow() const
 {
-    return totalRows() - m_revealed;
+    return announcedRows() - m_revealed;
 }
 
 int RankingAnnouncement::shownRowCount() const
@@ -220,17 +245,58 @@ void RankingAnnouncement::showFullScreenOn(QScreen *screen)
 {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    // Made a window only now, a child widget's native window may keep the
+    // parent's as its own parent, which ties it to the parent's screen:
+    // better made with Qt::Window.
     setWindowFlag(Qt::Window, true);
     connect(this, &RankingAnnouncement::closeRequested, this, &QWidget::close,
             Qt::UniqueConnection);
     if (screen) {
-        setScreen(screen);
+        // The native window made first and then moved to the screen: on X11
+        // each screen may be a display of its own, and a window placed by
+        // its geometry alone opened on the first, whose corner has the same
+        // coordinates.
+        if (!windowHandle())
+            winId();
+        windowHandle()->setScreen(screen);
         setGeometry(screen->geometry());
     }
-    showFullScreen();
+    // With the keys taken from another window, the keyboard stays there: on
+    // a screen without a window manager nothing would give it back later.
+    // showFullScreen() would activate the window.
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   Qt::WindowFullScreen);
+    show();
     raise();
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    if (!m_keysOf) {
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void RankingAnnouncement::takeKeysOf(QWidget *window)
+{
+    if (m_keysOf)
+        qApp->removeEventFilter(this);
+    m_keysOf = window;
+    if (window)
+        qApp->installEventFilter(this);
+}
+
+bool RankingAnnouncement::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    // Not while the operator types into a field of that window (the next
+    // contestant's name): the keys are theirs then.
+    const QWidget *typing = m_keysOf ? m_keysOf->focusWidget() : nullptr;
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && m_keysOf && isVisible() &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_keysOf &&
+        !(typing && typing->testAttribute(Qt::WA_InputMethodEnabled))) {
+        const std::unique_ptr<QEvent> key(event->clone());
+        QCoreApplication::sendEvent(this, key.get());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RankingAnnouncement::paintEvent(QPaintEvent *)
@@ -269,8 +335,11 @@ void RankingAnnouncement::paintEvent(QPaintEvent *)
                          Qt::AlignHCenter | Qt::AlignBottom, lead);
         if (n > 0) {
             QFont count = sans(h / 20);
-            const QString contestants =
-                fitted(count, countText(n, "súťažiaci", "súťažiaci", "súťažiacich"), inner, 40);
+            QString line = countText(n, "súťažiaci", "súťažiaci", "súťažiacich");
+            if (announcedRows() < n)
+                line += QStringLiteral(", vyhlasuje sa od %1. miesta")
+                            .arg(m_ranking->place(announcedRows() - 1));
+            const QString contestants = fitted(count, line, inner, 40);
             painter.setFont(count);
             painter.setPen(Dim);
             painter.drawText(QRect(margin, h / 2 + h / 30, inner, h / 10),

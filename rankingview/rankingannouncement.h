@@ -25,7 +25,7 @@ class RankingAnnouncement : public QWidget
     Q_OBJECT
 
 public:
-    explicit RankingAnnouncement(QWidget *parent = nullptr);
+    explicit RankingAnnouncement(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~RankingAnnouncement() override;
 
     // The ranking to announce; not owned. The announcement starts again
@@ -33,10 +33,18 @@ public:
     void setRanking(const RankingModel *ranking);
     const RankingModel *ranking() const { return m_ranking; }
 
-    // Rows of the ranking revealed, counted from the last one.
+    // Announced from this place up (0: from the last): a long ranking need
+    // not be stepped through from place 300. The places below it are not
+    // shown. Starts again with nothing revealed.
+    void setStartPlace(int place);
+    int startPlace() const { return m_startPlace; }
+
+    // Rows of the ranking revealed, counted from the last one announced.
     int revealedRows() const { return m_revealed; }
     int totalRows() const;
-    bool isComplete() const { return totalRows() > 0 && m_revealed == totalRows(); }
+    // The rows from the first place to the start place.
+    int announcedRows() const;
+    bool isComplete() const { return announcedRows() > 0 && m_revealed == announcedRows(); }
     // The ranking's rows on screen now, best first (none before the first
     // step).
     int firstShownRow() const;
@@ -45,6 +53,14 @@ public:
     // Shows the announcement as a window of its own, full screen on screen
     // (the primary screen when null). The window goes when it is closed.
     void showFullScreenOn(QScreen *screen);
+    // While the announcement is shown, the keys typed into window come
+    // here instead. A presenter's remote types into whichever window has
+    // the keyboard, and on a screen without a window manager (X11 with a
+    // screen of its own for the projector) the announcement never gets it:
+    // it stays with the station's window. Not while a text field of window
+    // has its focus: the operator is typing. Given before showFullScreenOn,
+    // the announcement leaves the keyboard with window.
+    void takeKeysOf(QWidget *window);
 
 public Q_SLOTS:
     void revealNext();
@@ -60,6 +76,7 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -74,6 +91,8 @@ private:
     int rowsPerScreen() const;
 
     QPointer<const RankingModel> m_ranking;
+    QPointer<QWidget> m_keysOf;
     QList<QMetaObject::Connection> m_connections;
     int m_revealed = 0;
+    int m_startPlace = 0;
 };

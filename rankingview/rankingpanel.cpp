@@ -1,6 +1,7 @@
 #include "rankingview/rankingpanel.h"
 
 #include "contestants/contestantsmodel.h"
+#include "ranking/classchoice.h"
 #include "ranking/plaintext.h"
 #include "ranking/rankingmodel.h"
 #include "util/named.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -102,16 +104,27 @@ RankingPanel::RankingPanel(ContestantsModel *contestants, QWidget *parent)
     // of it, its list all of it.
     m_screen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_screen->setMinimumContentsLength(16);
+    m_startPlace = named(new QSpinBox, "StartPlace");
+    m_startPlace->setRange(0, 9999);
+    m_startPlace->setPrefix(QStringLiteral("od "));
+    m_startPlace->setSuffix(QStringLiteral(". miesta"));
+    m_startPlace->setSpecialValueText(QStringLiteral("od posledného miesta"));
+    m_startPlace->setToolTip(QStringLiteral("Vyhlásenie začne týmto miestom; miesta za ním "
+                                            "sa neukážu"));
     m_print = named(new QPushButton(QStringLiteral("Tlačiť…")), "BtnPrint");
     m_pdf = named(new QPushButton(QStringLiteral("Uložiť PDF…")), "BtnSavePdf");
     m_export = named(new QPushButton(QStringLiteral("Uložiť poradie…")), "BtnSaveRanking");
-    // Two rows, so that the page needs no more width than the game page
-    // does, whatever the system's font.
+    // Short rows, so that the page needs no more width than the game page
+    // does, whatever the system's font: "Vyhlásiť na projektore od 10.
+    // miesta", "na obrazovke projektora", then the files.
     auto *announce = new QHBoxLayout;
     announce->addWidget(m_announce);
-    announce->addWidget(new QLabel(QStringLiteral("na obrazovke")));
-    announce->addWidget(m_screen);
+    announce->addWidget(m_startPlace);
     announce->addStretch(1);
+    auto *where = new QHBoxLayout;
+    where->addWidget(new QLabel(QStringLiteral("na obrazovke")));
+    where->addWidget(m_screen);
+    where->addStretch(1);
     auto *files = new QHBoxLayout;
     files->addWidget(m_print);
     files->addWidget(m_pdf);
@@ -122,14 +135,20 @@ RankingPanel::RankingPanel(ContestantsModel *contestants, QWidget *parent)
     layout->addLayout(filters);
     layout->addWidget(m_view, 1);
     layout->addLayout(announce);
+    layout->addLayout(where);
     layout->addLayout(files);
 
     connect(m_announce, &QPushButton::clicked, this, &RankingPanel::announceRequested);
     connect(m_print, &QPushButton::clicked, this, &RankingPanel::printRequested);
     connect(m_pdf, &QPushButton::clicked, this, &RankingPanel::pdfRequested);
     connect(m_export, &QPushButton::clicked, this, &RankingPanel::exportRequested);
-    for (QComboBox *box : {m_school, m_class})
-        connect(box, &QComboBox::currentIndexChanged, this, &RankingPanel::applyFilters);
+    // A class is one of the chosen school's; with every school, a class of
+    // one school.
+    connect(m_school, &QComboBox::currentIndexChanged, this, [this] {
+        fillClasses();
+        applyFilters();
+    });
+    connect(m_class, &QComboBox::currentIndexChanged, this, &RankingPanel::applyFilters);
     // The boxes offer what the table holds.
     for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(contestants, changed, this, &RankingPanel::fillFilters);
@@ -156,58 +175,99 @@ QString RankingPanel::windowScreen()
     return QStringLiteral("okna stanice");
 }
 
+QString RankingPanel::projectorScreenEntry()
+{
+    return QStringLiteral("projektora");
+}
+
 void RankingPanel::fillFilters()
 {
-    QSet<QString> schools, classes;
-    for (const ContestantRow &r : m_contestants->rows()) {
+    QSet<QString> schools;
+    for (const ContestantRow &r : m_contestants->rows())
         schools.insert(r.school);
-        classes.insert(r.className);
-    }
-    fill(m_school, allSchools(), schools.values(), QStringLiteral("(bez školy)"));
-    fill(m_class, allClasses(), classes.values(), QStringLiteral("(bez triedy)"));
+    fill(m_school, allSchools(), schools.values(), ClassChoices::blankSchool());
+    fillClasses();
     applyFilters();
+}
+
+std::optional<QString> RankingPanel::chosenSchool() const
+{
+    const QVariant value = m_school->currentData();
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+// The class box's entries carry their class and school. The class chosen
+// stays while it is there: the same class of the same school, or, once a
+// school is chosen, the class of that name in it.
+void RankingPanel::fillClasses()
+{
+    const QStringList current = m_class->currentData().toStringList();
+    const std::optional<QString> school = chosenSchool();
+    const QSignalBlocker quiet(m_class);
+    m_class->clear();
+    m_class->addItem(allClasses());
+    for (const ClassChoice &c : ClassChoices::of(m_contestants->rows(), school))
+        m_class->addItem(c.text, QStringList{c.className, c.school});
+    int at = current.size() == 2 ? m_class->findData(current) : -1;
+    if (at < 0 && current.size() == 2 && school)
+        at = m_class->findData(QStringList{current.first(), *school});
+    m_class->setCurrentIndex(at >= 0 ? at : 0);
 }
 
 void RankingPanel::applyFilters()
 {
-    auto filter = [](const QComboBox *box) -> std::optional<QString> {
-        const QVariant value = box->currentData();
-        if (!value.isValid())
-            return std::nullopt;
-        return value.toString();
-    };
-    m_ranking->setSchoolFilter(filter(m_school));
-    m_ranking->setClassFilter(filter(m_class));
+    const QStringList classChoice = m_class->currentData().toStringList();
+    if (classChoice.size() == 2) {
+        m_ranking->setSchoolFilter(classChoice.at(1));
+        m_ranking->setClassFilter(classChoice.at(0));
+    } else {
+        m_ranking->setSchoolFilter(chosenSchool());
+        m_ranking->setClassFilter(std::nullopt);
+    }
 }
 
+// Screens are told apart by their place in Qt's list, not by name: some
+// systems give every screen the same one (X11 with a screen per monitor).
 void RankingPanel::fillScreens()
 {
-    const QString current = m_screen->currentData().toString();
+    const int at = m_screen->currentIndex();
+    const QPointer<QScreen> current = at >= 1 ? m_screens.value(at - 1) : nullptr;
     const QSignalBlocker quiet(m_screen);
     m_screen->clear();
-    m_screen->addItem(windowScreen());
+    m_screens.clear();
+    m_screen->addItem(m_projectorScreen ? projectorScreenEntry() : windowScreen());
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (int i = 0; i < screens.size(); ++i) {
-        const QScreen *s = screens.at(i);
+        QScreen *s = screens.at(i);
         m_screen->addItem(QStringLiteral("%1: %2 (%3 × %4)")
                               .arg(i + 1)
                               .arg(s->name())
                               .arg(s->geometry().width())
-                              .arg(s->geometry().height()),
-                          s->name());
+                              .arg(s->geometry().height()));
+        m_screens.append(s);
     }
-    const int at = current.isEmpty() ? -1 : m_screen->findData(current);
-    m_screen->setCurrentIndex(at >= 0 ? at : 0);
+    const int kept = current ? int(m_screens.indexOf(current)) : -1;
+    m_screen->setCurrentIndex(kept >= 0 ? kept + 1 : 0);
+}
+
+void RankingPanel::setProjectorScreen(QScreen *screen)
+{
+    m_projectorScreen = screen;
+    m_screen->setItemText(0, screen ? projectorScreenEntry() : windowScreen());
+}
+
+int RankingPanel::startPlace() const
+{
+    return m_startPlace->value();
 }
 
 QScreen *RankingPanel::chosenScreen() const
 {
-    const QString name = m_screen->currentData().toString();
-    if (name.isEmpty())
-        return nullptr;
-    for (QScreen *s : QGuiApplication::screens()) {
-        if (s->name() == name)
-            return s;
-    }
-    return nullptr;
+    const int at = m_screen->currentIndex();
+    if (at <= 0)
+        return m_projectorScreen;
+    QScreen *chosen = m_screens.value(at - 1);
+    return chosen && QGuiApplication::screens().contains(chosen) ? chosen : nullptr;
 }

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 class ContestantsModel;
 class RankingModel;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 
 // The ranking page: the contestants ranked (a view of the table, never a
-// copy), a filter by school and one by class, and the buttons that announce,
-// print and save it. What the buttons do is left to whoever shows the page:
-// it only asks, with the ranking as its filters leave it.
+// copy), a filter by school and one by class that combine (a class is a
+// class of one school), and the buttons that announce, print and save it. What the buttons do is
+// left to whoever shows the page: it only asks, with the ranking as its filters leave it.
 class RankingPanel : public QWidget
 {
     Q_OBJECT
@@ -24,13 +30,19 @@ public:
     // The filter boxes' first entries, that filter nothing.
     static QString allSchools();
     static QString allClasses();
-    // The screen box's entry for the main window's own screen.
+    // The screen box's first entry: the main window's own screen, or the
+    // projector's while one is open.
     static QString windowScreen();
+    static QString projectorScreenEntry();
 
     QComboBox *schoolFilter() const { return m_school; }
     QComboBox *classFilter() const { return m_class; }
     QTableView *view() const { return m_view; }
     QComboBox *screenChoice() const { return m_screen; }
+    // "od 10. miesta": the place the announcement starts from; 0 (the
+    // box's first value) from the last place.
+    QSpinBox *startPlaceChoice() const { return m_startPlace; }
+    int startPlace() const;
     QPushButton *announceButton() const { return m_announce; }
     QPushButton *printButton() const { return m_print; }
     QPushButton *pdfButton() const { return m_pdf; }
@@ -38,6 +50,9 @@ public:
 
     // The screen picked for the announcement: null for the main window's.
     QScreen *chosenScreen() const;
+    // The projector's screen while its window is open, else null: the
+    // announcement's default, since the room looks there.
+    void setProjectorScreen(QScreen *screen);
 
 Q_SIGNALS:
     void announceRequested();
@@ -47,8 +62,10 @@ Q_SIGNALS:
 
 private:
     void fillFilters();
+    void fillClasses();
     void fillScreens();
     void applyFilters();
+    std::optional<QString> chosenSchool() const;
 
     ContestantsModel *m_contestants;
     RankingModel *m_ranking;
@@ -56,8 +73,12 @@ private:
     QComboBox *m_class;
     QTableView *m_view;
     QComboBox *m_screen;
+    QSpinBox *m_startPlace;
     QPushButton *m_announce;
     QPushButton *m_print;
     QPushButton *m_pdf;
     QPushButton *m_export;
+    // The screens of the box's entries after the first, in their order.
+    QList<QPointer<QScreen>> m_screens;
+    QPointer<QScreen> m_projectorScreen;
 };

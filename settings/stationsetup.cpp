@@ -22,6 +22,7 @@ constexpr int FormatVersion = 1;
 
 const QString VersionKey = QStringLiteral("version");
 const QString PortKey = QStringLiteral("port");
+const QString BoardConnectedKey = QStringLiteral("boardConnected");
 const QString ChecksGroup = QStringLiteral("checks");
 const QString QuestionCountKey = QStringLiteral("questionCount");
 const QString BlinkSpeedKey = QStringLiteral("blinkSpeed");
@@ -114,12 +115,12 @@ StationSetup StationSetup::defaults()
 
 bool operator==(const StationSetup &a, const StationSetup &b)
 {
-    return a.port == b.port && a.checks == b.checks && a.questionCount == b.questionCount &&
-           a.blinkSpeed == b.blinkSpeed && a.timeLimit == b.timeLimit &&
-           a.tickedSets == b.tickedSets && a.untickedSets == b.untickedSets &&
-           a.windowGeometry == b.windowGeometry && a.projectorOn == b.projectorOn &&
-           a.projectorScreen == b.projectorScreen && a.schools == b.schools &&
-           a.classes == b.classes;
+    return a.port == b.port && a.boardConnected == b.boardConnected && a.checks == b.checks &&
+           a.questionCount == b.questionCount && a.blinkSpeed == b.blinkSpeed &&
+           a.timeLimit == b.timeLimit && a.tickedSets == b.tickedSets &&
+           a.untickedSets == b.untickedSets && a.windowGeometry == b.windowGeometry &&
+           a.projectorOn == b.projectorOn && a.projectorScreen == b.projectorScreen &&
+           a.schools == b.schools && a.classes == b.classes;
 }
 
 std::unique_ptr<SetupStore> SetupStore::forUser()
@@ -245,6 +246,7 @@ StationSetup SetupStore::load() const
     const QSettings &s = *m_settings;
 
     setup.port = textOf(s.value(PortKey));
+    setup.boardConnected = boolOf(s.value(BoardConnectedKey)).value_or(false);
     for (auto it = setup.checks.begin(); it != setup.checks.end(); ++it) {
         if (const auto checked = boolOf(s.value(ChecksGroup + QLatin1Char('/') + it.key())))
             it.value() = *checked;
@@ -272,6 +274,7 @@ QString SetupStore::save(const StationSetup &setup)
     QSettings &s = *m_settings;
     s.setValue(VersionKey, FormatVersion);
     s.setValue(PortKey, setup.port);
+    s.setValue(BoardConnectedKey, setup.boardConnected);
     s.remove(ChecksGroup);
     for (auto it = setup.checks.cbegin(); it != setup.checks.cend(); ++it)
         s.setValue(ChecksGroup + QLatin1Char('/') + it.key(), it.value());

@@ -20,6 +20,9 @@ struct StationSetup
     static constexpr int MaxListEntries = 200;
 
     QString port; // the port box's text; empty: as the port search leaves it
+    // The board was connected on that port: the next start connects it
+    // again when the port is there.
+    bool boardConnected = false;
     // The tools page's check boxes by their names, checked or not.
     QMap<QString, bool> checks;
     int questionCount = 10;

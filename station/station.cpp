@@ -48,6 +48,8 @@ Station::Station(BoardLink &link, QObject *parent)
             writeJournal();
     });
     connect(m_contestants, &QAbstractItemModel::modelReset, this, &Station::writeJournal);
+    // A registration corrected in the table is on the disk at once too.
+    connect(m_contestants, &QAbstractItemModel::dataChanged, this, &Station::writeJournal);
     // A write that waited for another program to let go of the session file.
     connect(m_journal.get(), &SessionJournal::retried, this, &Station::journalWritten);
 }
@@ -139,6 +141,15 @@ QList<int> Station::groupPlayers(const GroupRegistration &rows) const
             players << k + 1;
     }
     return players;
+}
+
+bool Station::groupGameCanStart(const GroupRegistration &rows) const
+{
+    const QList<int> players = groupPlayers(rows);
+    if (m_game->isRunning() || players.isEmpty())
+        return false;
+    return m_emptyAllowed || std::all_of(players.cbegin(), players.cend(),
+                                         [&rows](int p) { return rows[p - 1].complete(); });
 }
 
 Station::StartResult Station::startGroupGame(const GroupRegistration &rows, QList<int> *incomplete)

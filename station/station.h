@@ -102,6 +102,8 @@ public:
     StartResult startGroupGame(const GroupRegistration &rows, QList<int> *incomplete = nullptr);
     // Who takes part in a group game of these rows, A to F.
     QList<int> groupPlayers(const GroupRegistration &rows) const;
+    // Whether startGroupGame would start a game of these rows now.
+    bool groupGameCanStart(const GroupRegistration &rows) const;
     // Esc: stops a running game at its next test.
     void stopGame();
     // Enter on the game page: closes a group game's question now.

@@ -1,10 +1,13 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
+#include "app/messagebox.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
 #include "game/gamesession.h"
 #include "platform/sound.h"
+#include "projector/gameview.h"
+#include "projector/projectorwindow.h"
 #include "tests/app/formtesting.h"
 
 #include "../board/linkport.h"
@@ -264,6 +267,8 @@ private slots:
     void deviceGoneDuringQuestion();
     void disconnectWhileDeviceGone();
     void clockStandsWhileDeviceGone();
+    void startAsksWithoutTheBoard_data();
+    void startAsksWithoutTheBoard();
     void lostIndicatorUnlikeAnyButton_data();
     void lostIndicatorUnlikeAnyButton();
 };
@@ -1068,8 +1073,9 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
 }
 
 // The board is pulled out while a question waits and plugged back in: the
-// game page says in large type that the game waits, and the time the board
-// was away is not in the game's time. The clock moves only when the test
+// game page says in large type that the game waits, so does the projector
+// instead of the question, and the time the board was away is not in the
+// game's time. The clock moves only when the test
 // moves it: 2 s before the board goes, a minute while it is away, 3 s after
 // it is back, and the flashes' steps.
 void TestTbFormBoard::clockStandsWhileDeviceGone()
@@ -1085,6 +1091,12 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     });
     connectBoard();
     BoardLink::instance().setRetryInterval(FastRetryMsecs);
+    // The audience's window, as the projector's screen has it.
+    ProjectorWindow audience(QStringLiteral("Bzuk 2"), form.get());
+    audience.follow(form->game());
+    audience.resize(1024, 768);
+    audience.show();
+    const GameView *wall = audience.gameView();
 
     enum Stage
     {
@@ -1094,6 +1106,8 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         Answered
     } stage = Asked;
     bool shownWhileGone = false;
+    bool onTheWallWhileGone = false;
+    bool questionBackOnTheWall = false;
     QElapsedTimer watchdog;
     watchdog.start();
     QTimer board;
@@ -1109,6 +1123,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
             if (!waitingForAnswer())
                 return;
             QVERIFY(!waitPanel->isVisible());
+            QVERIFY(!wall->BoardWaitPanel->isVisible());
             clock.msecs += 2000;
             pty->unplug();
             stage = Gone;
@@ -1120,6 +1135,13 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
                              waitPanel->text() == TbForm::BoardWaitText() &&
                              waitPanel->geometry() == form->GameTabSheet->rect() &&
                              waitPanel->font().pixelSize() >= 40;
+            // Over the whole game page of the wall: the question cannot be
+            // read there meanwhile.
+            onTheWallWhileGone = audience.showsGame() && wall->showsBoardWait() &&
+                                 wall->BoardWaitPanel->isVisible() &&
+                                 wall->BoardWaitPanel->text() == TbForm::BoardWaitText() &&
+                                 wall->BoardWaitPanel->geometry() == wall->rect() &&
+                                 wall->BoardWaitPanel->font().pixelSize() >= 60;
             clock.msecs += 60000;
             pty->replug();
             stage = Replugged;
@@ -1127,6 +1149,9 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         case Replugged:
             if (waitPanel->isVisible() || form->game()->waitingForBoard())
                 return;
+            questionBackOnTheWall = !wall->BoardWaitPanel->isVisible() &&
+                                    wall->TextPanel->isVisible() &&
+                                    wall->TextPanel->text() == QStringLiteral("Otázka 1");
             clock.msecs += 3000;
             pty->send("A2");
             stage = Answered;
@@ -1142,11 +1167,108 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
 
     QCOMPARE(stage, Answered);
     QVERIFY(shownWhileGone);
+    QVERIFY(onTheWallWhileGone);
+    QVERIFY(questionBackOnTheWall);
     QCOMPARE(form->contestants()->rowCount(), 1);
     QCOMPARE(form->contestants()->row(0).points, 1);
     // 2 s + 3 s + 60 steps of 10 ms.
     QCOMPARE(form->contestants()->row(0).tenths, qint64(56));
     QVERIFY(!form->BoardWaitPanel->isVisible());
+}
+
+// Štart of a game answered on the board while the board is not connected
+// asks first: connect (the game then starts with its start signal on the
+// board), play on the keyboard, or not start. A board that cannot be
+// connected starts nothing and says why. Nothing is asked when the game is
+// played on the keyboard anyway, or has no question to answer.
+void TestTbFormBoard::startAsksWithoutTheBoard_data()
+{
+    QTest::addColumn<QString>("situation"); // "ticked", "keyboard" or "no set"
+    QTest::addColumn<QString>("port");      // "board": the board's; else the box's text
+    QTest::addColumn<int>("reply");         // -1: not asked
+    QTest::addColumn<bool>("played");
+    QTest::newRow("connect") << "ticked"
+                             << "board" << 0 << true;
+    QTest::newRow("connect fails") << "ticked"
+                                   << "/nonexistent/ttyNONE" << 0 << false;
+    QTest::newRow("on the keyboard") << "ticked"
+                                     << "board" << 1 << true;
+    QTest::newRow("not started") << "ticked"
+                                 << "board" << 2 << false;
+    QTest::newRow("played on the keyboard anyway") << "keyboard"
+                                                   << "board" << -1 << true;
+    QTest::newRow("no ticked set") << "no set"
+                                   << "board" << -1 << true;
+}
+
+void TestTbFormBoard::startAsksWithoutTheBoard()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, port);
+    QFETCH(int, reply);
+    QFETCH(bool, played);
+    prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
+    if (situation == QLatin1String("keyboard"))
+        form->KeyboardCheck->setChecked(true);
+    if (situation == QLatin1String("no set"))
+        form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+    const QString portName = port == QLatin1String("board") ? pty->stationPath() : port;
+    form->ComSelector->setEditText(portName);
+    QVERIFY(!cnt);
+
+    QStringList asked, errors;
+    QList<QStringList> offered;
+    MessageBox::setChoiceHandler([&](const QString &, const QString &text, const QStringList &b) {
+        asked << text;
+        offered << b;
+        return reply;
+    });
+    MessageBox::setHandler([&](const QString &, const QString &text) { errors << text; });
+    const auto handlersBack = qScopeGuard([] {
+        MessageBox::setChoiceHandler(nullptr);
+        MessageBox::setHandler(nullptr);
+    });
+    // The contestant answers as soon as the question waits: on the board
+    // when it is connected, else on the keyboard.
+    QTimer contestant;
+    contestant.setInterval(5);
+    connect(&contestant, &QTimer::timeout, this, [&] {
+        if (!waitingForAnswer() || form->SigTimer->isActive())
+            return;
+        if (cnt)
+            pty->send("A2");
+        else
+            QTest::keyClick(form.get(), 'w');
+        contestant.stop();
+    });
+    contestant.start();
+    form->BtnStart->click();
+    QVERIFY(WaitForGameToEnd(*form, 60000));
+    contestant.stop();
+
+    QCOMPARE(asked.size(), reply < 0 ? 0 : 1);
+    if (reply >= 0) {
+        QVERIFY2(asked.first().startsWith(QStringLiteral("Doska nie je pripojená")),
+                 qPrintable(asked.first()));
+        QVERIFY(asked.first().contains(portName));
+        QCOMPARE(offered.first(),
+                 (QStringList{QStringLiteral("Pripojiť dosku (%1)").arg(portName),
+                              QStringLiteral("Hrať na klávesnici"), QStringLiteral("Nezačať")}));
+    }
+    QCOMPARE(form->contestants()->rowCount(), played ? 1 : 0);
+    if (!played) {
+        QCOMPARE(form->BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QVERIFY(!form->KeyboardCheck->isChecked());
+    }
+    if (situation == QLatin1String("ticked") && played)
+        QCOMPARE(form->contestants()->row(0).points, 1);
+    QCOMPARE(errors.size(), port == QLatin1String("board") ? 0 : 1);
+    if (!errors.isEmpty())
+        QVERIFY2(errors.first().contains(portName), qPrintable(errors.first()));
+    QCOMPARE(bool(cnt), reply == 0 && played);
+    QCOMPARE(form->KeyboardCheck->isChecked(), reply == 1 || situation == "keyboard");
+    if (reply == 0 && played)
+        TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "33"}), pty->received.constData());
 }
 
 // The loss shows as a dark field with a white cross, whatever button the

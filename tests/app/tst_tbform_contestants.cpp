@@ -5,6 +5,8 @@
 #include "app/messagebox.h"
 #include "board/boardsignals.h"
 #include "questions/pquestion.h"
+#include "ranking/rankingmodel.h"
+#include "rankingview/rankingpanel.h"
 #include "station/station.h"
 #include "tests/trywait.h"
 #include "util/clock.h"
@@ -22,9 +24,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -224,14 +228,16 @@ private Q_SLOTS:
         QCOMPARE(form().contestants()->rowCount(), 2);
         QCOMPARE(row(0), (QStringList{"1", "0", "123", "Eva Malá", "2B", "Gymnázium", "eva"}));
         QCOMPARE(row(1), (QStringList{"2", "0", "9", "Peter", "3A", "ZŠ", ""}));
-        // The table shows them, and the operator cannot edit the cells.
+        // The table shows them; the operator can correct what was
+        // registered, not what the game gave (correctionsInTheTable).
         const QAbstractItemModel *shown = form().PersonTable->model();
         QCOMPARE(shown->rowCount(), 2);
         QCOMPARE(shown->index(1, 3).data().toString(), QString("Peter"));
         QCOMPARE(shown->index(0, 2).data().toString(), QString("123"));
         for (int c = 0; c < 7; ++c)
-            QVERIFY(!(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable));
-        QCOMPARE(form().PersonTable->editTriggers(), QAbstractItemView::NoEditTriggers);
+            QCOMPARE(bool(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable), c >= 3);
+        QCOMPARE(form().PersonTable->editTriggers(),
+                 QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
 
     // The dialog asks before it replaces a file; a "no" leaves the dialog
@@ -501,6 +507,81 @@ private Q_SLOTS:
         QCOMPARE(saved.count("\r\n"), numbers.size() + 2);
         if (confirmed && selected.contains(1))
             QVERIFY(!saved.contains(";Test;"));
+    }
+
+    // A row's registration is corrected in the table: a double-click or F2
+    // opens the cell, Enter takes the text, Esc leaves it; the number,
+    // points and time open nothing. The session file follows at once, the
+    // log names the change, and the ranking follows, its filters too.
+    void correctionsInTheTable_data()
+    {
+        QTest::addColumn<bool>("doubleClick"); // else F2
+        QTest::newRow("double-click") << true;
+        QTest::newRow("F2") << false;
+    }
+    void correctionsInTheTable()
+    {
+        QFETCH(bool, doubleClick);
+        playEmptyGame({"Eva Malá", "Z Hlboká 12", "eva", "5.A"}, 1000);
+        playEmptyGame({"Ján", "ZŠ Hlboká 12", "jan", "5.A"}, 2000);
+        form().BackPageControl->setCurrentIndex(TbForm::ContestantsPage);
+        QTableView *table = form().PersonTable;
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        // The cell's editor, or null when the cell does not open.
+        auto open = [&](int row, int column) -> QLineEdit * {
+            const QModelIndex cell = table->model()->index(row, column);
+            if (doubleClick) {
+                // As a hand does it: the first click, then the second one.
+                const QPoint at = table->visualRect(cell).center();
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            } else {
+                table->setCurrentIndex(cell);
+                table->setFocus();
+                QTest::keyClick(table, Qt::Key_F2);
+            }
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            return editor && table->isAncestorOf(editor) ? editor : nullptr;
+        };
+
+        QLineEdit *editor = open(0, 5);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("Z Hlboká 12"));
+        editor->selectAll();
+        // Typed as a keyboard types letters with diacritics.
+        for (const QChar c : QString("ZŠ Hlboká 12"))
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_A, QString(c), Qt::NoModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view takes the text once the key is handled.
+        QTRY_COMPARE(row(0),
+                     (QStringList{"1", "0", "10", "Eva Malá", "5.A", "ZŠ Hlboká 12", "eva"}));
+        const QByteArray list = form().contestants()->listBytes();
+        QVERIFY(list.contains("\r\n1;0;10;\"Eva Malá\";5.A;\"ZŠ Hlboká 12\";eva\r\n"));
+        QCOMPARE(readAll(m_dir.filePath(Session)), list);
+        QCOMPARE(log().last(), QString("Oprava v riadku č. 1: Škola „Z Hlboká 12“ na "
+                                       "„ZŠ Hlboká 12“."));
+        // One school now, both pupils in its ranking.
+        RankingPanel *ranking = form().RankingTabSheet;
+        QCOMPARE(ComboEntries(ranking->schoolFilter()),
+                 (QStringList{"Všetky školy", "ZŠ Hlboká 12"}));
+        ranking->schoolFilter()->setCurrentIndex(1);
+        QCOMPARE(ranking->ranking()->rowCount(), 2);
+
+        // Esc leaves the text as it was.
+        QPointer<QLineEdit> escaped = open(1, 3);
+        QVERIFY(escaped);
+        QTest::keyClicks(escaped, "x");
+        QTest::keyClick(escaped, Qt::Key_Escape);
+        QTRY_VERIFY(!escaped || !escaped->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(row(1).at(3), QString("Ján"));
+        QCOMPARE(readAll(m_dir.filePath(Session)), list);
+        // What the game gave stays as it gave it.
+        for (int column : {0, 1, 2})
+            QVERIFY2(!open(1, column), qPrintable(QString::number(column)));
+        QCOMPARE(row(1), (QStringList{"2", "0", "20", "Ján", "5.A", "ZŠ Hlboká 12", "jan"}));
+        QVERIFY(form().close());
+        QCOMPARE(readAll(m_dir.filePath(FirstName)), list);
     }
 
     // The real confirmation shows a name typed with markup as it was typed,

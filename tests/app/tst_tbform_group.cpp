@@ -1,4 +1,5 @@
 #include "app/groupregistration.h"
+#include "app/messagebox.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -42,6 +43,8 @@ private:
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
     std::unique_ptr<QuickStepTimer> m_quick;
+    QStringList m_asked; // the start's questions about the board
+    int m_answer = 1;    // their answer: play on the keyboard
 
     TbForm &form() { return *m_form; }
 
@@ -95,6 +98,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();
         form().game()->setStepTimer(m_quick.get());
+        m_asked.clear();
+        m_answer = 1;
+        MessageBox::setChoiceHandler(
+            [this](const QString &, const QString &text, const QStringList &) {
+                m_asked << text;
+                return m_answer;
+            });
     }
     void cleanup()
     {
@@ -103,6 +113,32 @@ private Q_SLOTS:
         m_form.reset();
         m_quick.reset();
         fBlock = false;
+        MessageBox::setChoiceHandler(nullptr);
+    }
+
+    // A group game answered on a board that is not connected asks first,
+    // naming the two players' keys; "Nezačať" starts nothing. A start the
+    // registration refuses asks nothing.
+    void asksForTheBoard()
+    {
+        loadSet("1");
+        showRegistration();
+        form().BtnStart->click();
+        QVERIFY(m_asked.isEmpty());
+        nameOf(1)->setText("Anna");
+        form().EmptyDataCheck->setChecked(true);
+        m_answer = 2;
+        form().BtnStart->click();
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY2(
+            m_asked.first().contains(QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")),
+            qPrintable(m_asked.first()));
+        QVERIFY(!form().game()->isRunning());
+        m_answer = 1;
+        form().BtnStart->click();
+        QVERIFY(form().game()->isGroup());
+        QVERIFY(form().KeyboardCheck->isChecked());
+        form().station()->stopGame();
     }
 
     // Ticked, the registration shows six player rows in place of the

@@ -1,11 +1,14 @@
+#include "app/messagebox.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
+#include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 
 #include "../board/ptypair.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void listWideEnough();
     void boxShowsTheWholeName_data();
     void boxShowsTheWholeName();
+    void rememberedBoardAtStart_data();
+    void rememberedBoardAtStart();
 };
 
 void TestTbFormPorts::connectOpensThePortChosen_data()
@@ -197,6 +202,88 @@ void TestTbFormPorts::boxShowsTheWholeName()
                             .arg(cursor.center().x())
                             .arg(textWidth)
                             .arg(edit->width())));
+}
+
+// The board the last run left connected is connected again at the next
+// start when its port is there, and the log says so; a port that is gone
+// is named and the box keeps the search's choice; a port only chosen in the
+// box comes back chosen, not connected. "Pôvodné nastavenia" disconnects
+// the board and forgets its port: the next start is a first start.
+void TestTbFormPorts::rememberedBoardAtStart_data()
+{
+    QTest::addColumn<bool>("connected"); // the last run left the board connected
+    QTest::addColumn<bool>("there");     // its port is there at the next start
+    QTest::addColumn<bool>("defaults");  // "Pôvodné nastavenia" before the close
+    QTest::newRow("connected, there") << true << true << false;
+    QTest::newRow("connected, gone") << true << false << false;
+    QTest::newRow("only chosen") << false << true << false;
+    QTest::newRow("connected, then the first start's settings") << true << true << true;
+}
+
+void TestTbFormPorts::rememberedBoardAtStart()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, there);
+    QFETCH(bool, defaults);
+    const QString settings =
+        QDir(m_folder.path()).filePath(QStringLiteral("setup-%1.ini").arg(QTest::currentDataTag()));
+    const QString a = device(QStringLiteral("a"));
+    const QString b = device(QStringLiteral("b"));
+    {
+        TbForm first(1.0);
+        first.InitTimer->stop();
+        first.setSetupStore(SetupStore::inFile(settings));
+        first.PortCandidates = {b, a};
+        first.InitTimerTimer(first.InitTimer);
+        first.ComSelector->setCurrentIndex(1);
+        QCOMPARE(first.ComSelector->currentText(), a);
+        if (connected)
+            first.BtnConnect->click();
+        QCOMPARE(bool(cnt), connected);
+        if (defaults) {
+            MessageBox::setChoiceHandler(
+                [](const QString &, const QString &, const QStringList &) { return 0; });
+            first.DefaultsBtn->click();
+            MessageBox::setChoiceHandler(nullptr);
+            QVERIFY(!cnt);
+            QCOMPARE(first.BtnConnect->text(), QStringLiteral("Pripojiť"));
+            QCOMPARE(first.ComSelector->currentText(), b);
+        }
+        QVERIFY(first.close());
+        QVERIFY(!cnt);
+    }
+    if (!there)
+        m_a.reset();
+
+    auto next = std::make_unique<TbForm>(1.0);
+    next->InitTimer->stop();
+    next->setSetupStore(SetupStore::inFile(settings));
+    next->PortCandidates = there ? QStringList{b, a} : QStringList{b};
+    next->InitTimerTimer(next->InitTimer);
+    const QStringList log = next->StatusText->toPlainText().split(QLatin1Char('\n'));
+    if (connected && there && !defaults) {
+        QVERIFY(cnt);
+        QCOMPARE(sDev, a);
+        QCOMPARE(next->BtnConnect->text(), QStringLiteral("Odpojiť"));
+        QVERIFY2(log.filter(QStringLiteral("Pripojeny na port: ") + a).size() == 1,
+                 qPrintable(log.join('\n')));
+        QCOMPARE(
+            log.last(),
+            QStringLiteral("Zariadenie na porte %1 je pripojené ako pri minulom spustení.").arg(a));
+        // Connected to that board, not another.
+        next->BtnSig1->click();
+        QTRY_VERIFY(m_a->received.startsWith("11"));
+        QVERIFY(m_b->received.isEmpty());
+        return;
+    }
+    QVERIFY(!cnt);
+    QCOMPARE(next->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QCOMPARE(next->ComSelector->currentText(), there && !defaults ? a : b);
+    if (!there)
+        QVERIFY2(log.contains(QStringLiteral("Port %1, ktorý bol minule vybraný, sa nenašiel; v "
+                                             "zozname portov je %2.")
+                                  .arg(a, b)),
+                 qPrintable(log.join('\n')));
 }
 
 #include "tst_tbform_ports.moc"

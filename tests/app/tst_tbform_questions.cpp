@@ -9,6 +9,7 @@
 #include "questions/questionsetmodel.h"
 #include "tests/app/formtesting.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -207,6 +208,8 @@ private Q_SLOTS:
     void editorAsksBeforeReplacing();
     void newSetFromTemplate();
     void editorRefusesWhatWouldNotLoad();
+    void removeFromTheList_data();
+    void removeFromTheList();
 };
 
 void TestTbFormQuestions::loadSet_data()
@@ -881,16 +884,20 @@ void TestTbFormQuestions::importSpreadsheetExport()
         QVERIFY(preview->findChild<QLabel *>("ImportDescription")
                     ->text()
                     .contains(QStringLiteral("oddeľovač „,“, kódovanie Windows-1250")));
-        QTableWidget *questions = preview->questionTable();
+        const QAbstractItemModel *questions = preview->questionTable()->model();
+        const auto text = [](const QAbstractItemModel *m, int r, int c) {
+            return m->index(r, c).data().toString();
+        };
         QCOMPARE(questions->rowCount(), 2);
-        QCOMPARE(questions->item(0, 0)->text(), QStringLiteral("2"));
-        QCOMPARE(questions->item(0, 3)->text(), QStringLiteral("Dunaj"));
-        QVERIFY(questions->item(0, 3)->data(Qt::UserRole).toBool()); // the correct one marked
-        QVERIFY(!questions->item(0, 2)->data(Qt::UserRole).toBool());
-        QCOMPARE(questions->item(1, 1)->text(), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
-        QTableWidget *refused = preview->refusedTable();
+        QCOMPARE(text(questions, 0, 0), QStringLiteral("2"));
+        QCOMPARE(text(questions, 0, 3), QStringLiteral("Dunaj"));
+        QVERIFY(questions->index(0, 3).data(Qt::UserRole).toBool()); // the correct one marked
+        QVERIFY(!questions->index(0, 2).data(Qt::UserRole).toBool());
+        QCOMPARE(text(questions, 1, 1), QStringLiteral("Ako sa volá \"Mali\" kopec?"));
+        const QAbstractItemModel *refused = preview->refusedTable()->model();
         QCOMPARE(refused->rowCount(), 1);
-        QCOMPARE(refused->item(0, 0)->text(), QStringLiteral("4"));
+        QCOMPARE(text(refused, 0, 0), QStringLiteral("4"));
+        QCOMPARE(text(refused, 0, 2), QStringLiteral("Zlá,a,b,c,d,7")); // the row's own text
         QCOMPARE(preview->nameEdit()->text(), QStringLiteral("Zemepis"));
         QCOMPARE(preview->fileEdit()->text(), QStringLiteral("zemepis"));
         QVERIFY(!preview->shuffleBox()->isChecked());
@@ -1101,6 +1108,101 @@ void TestTbFormQuestions::editorRefusesWhatWouldNotLoad()
     QCOMPARE(QDir::current().entryList({QStringLiteral("question_*.csv")}, QDir::Files),
              QStringList());
     QCOMPARE(m_form->QuestionCheckList->count(), 0);
+}
+
+// "Odstrániť zo zoznamu" from the list's menu or with Delete: the set
+// comes off the list and the table, the sets after it move up with their
+// ticks and positions, the file stays and the log says so. During a game
+// nothing goes.
+void TestTbFormQuestions::removeFromTheList_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the middle one, from the menu") << 1 << false << QStringList{"A", "C"};
+    QTest::newRow("the first one, with Delete") << 0 << true << QStringList{"B", "C"};
+    QTest::newRow("the last one, from the menu") << 2 << false << QStringList{"A", "B"};
+}
+
+void TestTbFormQuestions::removeFromTheList()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, byKey);
+    QFETCH(QStringList, left);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString outside = QDir::toNativeSeparators(elsewhere.filePath("otazky.csv"));
+    write(outside, "C\nc1;a;b;c;d;1\nc2;a;b;c;d;2\n");
+    QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "A\na1;a;b;c;d;1\n"), 0));
+    QVERIFY(m_form->LoadQuestionSet(write("question_b.csv", "B\nb1;a;b;c;d;1\n"), 1));
+    QVERIFY(m_form->LoadQuestionSet(outside, 2));
+    m_form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+    m_form->QuestionArray[2].Pointer = 2;
+    const QList<pQuestion> before = {m_form->QuestionArray[0], m_form->QuestionArray[1],
+                                     m_form->QuestionArray[2]};
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+
+    QListWidget *list = m_form->QuestionCheckList;
+    list->setCurrentRow(entry);
+    QAction *remove = list->findChild<QAction *>("RemoveQuestionSetAction");
+    QVERIFY(remove && list->actions().contains(remove));
+    QCOMPARE(remove->text(), QStringLiteral("Odstrániť zo zoznamu"));
+    QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+    if (byKey) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+    } else {
+        remove->trigger();
+    }
+
+    QStringList names;
+    for (int k = 0; k < list->count(); ++k)
+        names << list->item(k)->text();
+    QCOMPARE(names, left);
+    VerifyQuestionSlots(*m_form);
+    for (int k = 0; k < list->count(); ++k) {
+        const pQuestion &was = before.at(k < entry ? k : k + 1);
+        QCOMPARE(m_form->QuestionArray[k].FileName, was.FileName);
+        QCOMPARE(m_form->QuestionArray[k].Checked, was.Checked);
+        QCOMPARE(m_form->QuestionArray[k].Pointer, was.Pointer);
+    }
+    const pQuestion &gone = before.at(entry);
+    QVERIFY(QFile::exists(gone.FileName));
+    QCOMPARE(log().last(), entry == 2
+                               ? QStringLiteral("Okruh \"C\" je odstránený zo zoznamu; súbor %1 "
+                                                "zostáva na disku.")
+                                     .arg(outside)
+                               : QStringLiteral("Okruh \"%1\" je odstránený zo zoznamu; súbor %2 "
+                                                "zostáva v pracovnom priečinku a pri ďalšom "
+                                                "spustení sa načíta znova.")
+                                     .arg(QString::fromUtf8(gone.Name), gone.FileName));
+    // The table shows the set now current, not the one gone.
+    const int current = list->currentRow();
+    QVERIFY(current >= 0);
+    QCOMPARE(m_form->QuestionTable->rowCount(), m_form->QuestionArray[current].Count - 1);
+    QCOMPARE(m_form->QuestionTable->item(0, 1)->text(),
+             QString::fromUtf8(m_form->QuestionArray[current].Strings.at(1).split(';').first()));
+
+    // Not while a game plays; the last one leaves the table empty.
+    m_form->KeyboardCheck->setChecked(true);
+    m_form->numQuestion->setValue(1);
+    m_form->EmptyDataCheck->setChecked(true);
+    m_form->BtnStartClick();
+    QVERIFY(m_form->game()->isRunning());
+    m_form->RemoveQuestionSetClick();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(log().contains("Počas hry sa okruh otázok nedá odstrániť zo zoznamu."));
+    m_form->game()->stop();
+    QVERIFY(WaitForGameToEnd(*m_form));
+    while (list->count() > 0) {
+        list->setCurrentRow(0);
+        remove->trigger();
+    }
+    VerifyQuestionSlots(*m_form);
+    QCOMPARE(m_form->QuestionTable->rowCount(), 0);
+    QVERIFY(!remove->isEnabled());
 }
 
 QTEST_MAIN(TestTbFormQuestions)

@@ -180,31 +180,45 @@ private Q_SLOTS:
         QCOMPARE(shownRows().first(), QString("1. | Ema | ZŠ Hradná | 3A | 5 | 1,0 s"));
     }
 
-    // The boxes offer the schools and classes of the table; the ranking
-    // shows what they leave, ranked among themselves.
+    // The boxes offer the schools and classes of the table and combine: a
+    // class is a class of one school, so with every school the 3A of two
+    // schools are two entries, and a chosen school offers its own classes.
+    // The ranking shows what they leave, ranked among themselves.
     void filters()
     {
         fillDay();
         QComboBox *school = page().schoolFilter();
         QComboBox *classes = page().classFilter();
         QCOMPARE(ComboEntries(school), (QStringList{"Všetky školy", "Gymnázium", "ZŠ Hradná"}));
-        QCOMPARE(ComboEntries(classes), (QStringList{"Všetky triedy", "2B", "3A"}));
-        classes->setCurrentIndex(2);
-        QCOMPARE(shownRows(), (QStringList{"1. | Eva Malá | ZŠ Hradná | 3A | 3 | 42,0 s",
-                                           "2. | Bob | Gymnázium | 3A | 3 | 42,1 s"}));
+        QCOMPARE(ComboEntries(classes),
+                 (QStringList{"Všetky triedy", "2B", "3A – Gymnázium", "3A – ZŠ Hradná"}));
+        classes->setCurrentIndex(3);
+        QCOMPARE(shownRows(), QStringList{"1. | Eva Malá | ZŠ Hradná | 3A | 3 | 42,0 s"});
+        QCOMPARE(page().ranking()->filterCaption(), QString("Škola: ZŠ Hradná, trieda: 3A"));
+        QCOMPARE(school->currentIndex(), 0);
+        // A school chosen: its classes, the chosen one kept by its name.
         school->setCurrentIndex(1);
+        QCOMPARE(ComboEntries(classes), (QStringList{"Všetky triedy", "2B", "3A"}));
+        QCOMPARE(classes->currentText(), QString("3A"));
         QCOMPARE(shownRows(), QStringList{"1. | Bob | Gymnázium | 3A | 3 | 42,1 s"});
         // A new class comes into the box; the chosen filter stays.
         form().contestants()->appendRow(person("Ema", 5, 10, "Gymnázium", "1A"));
         QCOMPARE(ComboEntries(classes), (QStringList{"Všetky triedy", "1A", "2B", "3A"}));
         QCOMPARE(classes->currentText(), QString("3A"));
         QCOMPARE(shownRows().size(), 1);
-        // A class whose rows are all gone leaves the box: every class again.
+        // A class whose rows are all gone leaves the box: every class of
+        // the school again.
         form().contestants()->removeRows(1, 1); // Eva
         form().contestants()->removeRows(2, 1); // Bob
         QCOMPARE(ComboEntries(classes), (QStringList{"Všetky triedy", "1A", "2B"}));
         QCOMPARE(classes->currentIndex(), 0);
         QCOMPARE(shownRows().size(), 3);
+        // Every school: each class name once more is a class of one school.
+        school->setCurrentIndex(0);
+        QCOMPARE(ComboEntries(classes), (QStringList{"Všetky triedy", "1A", "2B"}));
+        classes->setCurrentIndex(2);
+        QCOMPARE(shownRows(), (QStringList{"1. | Ida Veselá | Gymnázium | 2B | 4 | 166,2 s",
+                                           "2. | Ján Novák | Gymnázium | 2B | 3 | 42,1 s"}));
     }
 
     // "Uložiť poradie…": a file a spreadsheet opens as it is, with what
@@ -388,6 +402,20 @@ private Q_SLOTS:
         QTest::keyClick(shown, Qt::Key_Escape);
         TRY_VERIFY(!shown);
         QVERIFY(!form().announcement());
+
+        // From a chosen place: places 1, 2, 3, 3, from the 2nd.
+        QSpinBox *start = page().startPlaceChoice();
+        QCOMPARE(start->value(), 0);
+        QCOMPARE(start->text(), QString("od posledného miesta"));
+        start->setValue(2);
+        QCOMPARE(start->text(), QString("od 2. miesta"));
+        QTest::mouseClick(page().announceButton(), Qt::LeftButton);
+        shown = form().announcement();
+        QVERIFY(shown);
+        QCOMPARE(shown->startPlace(), 2);
+        QCOMPARE(shown->announcedRows(), 2);
+        shown->close();
+        TRY_VERIFY(!shown);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -293,6 +295,63 @@ private Q_SLOTS:
         QCOMPARE(form().contestants()->rowCount(), starts ? 1 : 0);
         // The duplicate warning neither blocks nor is reset by a start.
         QVERIFY(form().UserExists->isVisible());
+    }
+
+    // A school or class typed wrong comes out of its list: Delete on the
+    // entry highlighted in the open list, or the field's small action while
+    // the field holds an entry; the text goes with its entry, so that
+    // leaving the field does not put it back.
+    void entryRemoval_data()
+    {
+        QTest::addColumn<bool>("school"); // else the class
+        QTest::newRow("school") << true;
+        QTest::newRow("class") << false;
+    }
+    void entryRemoval()
+    {
+        QFETCH(bool, school);
+        QComboBox *box = school ? form().InputAddress : form().InputClass;
+        auto leave = [&] {
+            if (school)
+                form().InputAddressEnter(box);
+            else
+                form().InputClassExit(box);
+        };
+        for (const char *typed : {"Gymnázium", "Z Hlboká 12", "ZŠ Hlboká 12"}) {
+            box->setEditText(QString::fromUtf8(typed));
+            leave();
+        }
+        QCOMPARE(ComboEntries(box), (QStringList{"ZŠ Hlboká 12", "Z Hlboká 12", "Gymnázium"}));
+
+        // In the open list.
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(box->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(ComboEntries(box), (QStringList{"ZŠ Hlboká 12", "Gymnázium"}));
+        QCOMPARE(box->currentText(), QString("ZŠ Hlboká 12"));
+        box->hidePopup();
+
+        // The field's action, there while the field holds an entry.
+        QAction *remove = nullptr;
+        for (QAction *a : box->lineEdit()->actions()) {
+            if (a->objectName() == "RemoveEntryAction")
+                remove = a;
+        }
+        QVERIFY(remove);
+        box->setEditText("Gymnáziu");
+        QVERIFY(!remove->isVisible());
+        box->setEditText("Gymnázium");
+        QVERIFY(remove->isVisible());
+        QCOMPARE(remove->toolTip(), school ? QString("Odstrániť „Gymnázium“ zo zoznamu škôl")
+                                           : QString("Odstrániť „Gymnázium“ zo zoznamu tried"));
+        remove->trigger();
+        QCOMPARE(ComboEntries(box), QStringList{"ZŠ Hlboká 12"});
+        QCOMPARE(box->currentText(), QString());
+        QVERIFY(!remove->isVisible());
+        leave();
+        QVERIFY(!ComboEntries(box).contains("Gymnázium"));
     }
 
     void refusedStartChangesNothing()

@@ -4,6 +4,7 @@
 #include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,6 +168,19 @@ private Q_SLOTS:
             QCOMPARE(f.InputAddress->currentText(), QString());
             QCOMPARE(f.InputClass->currentText(), QString());
         });
+        // A typo taken out of its list stays out the next morning.
+        QTest::newRow("a school removed from its list") << FormStep([](TbForm &f) {
+            for (const char *school : {"ZŠ Hlboká 12", "Z Hlboká 12"}) {
+                f.InputAddress->setEditText(QString::fromUtf8(school));
+                f.InputAddressEnter(f.InputAddress);
+            }
+            f.InputAddress->showPopup();
+            f.InputAddress->view()->setCurrentIndex(f.InputAddress->model()->index(0, 0));
+            QTest::keyClick(f.InputAddress->view(), Qt::Key_Delete);
+            f.InputAddress->hidePopup();
+        }) << FormStep([](TbForm &f) {
+            QCOMPARE(ComboEntries(f.InputAddress), QStringList{"ZŠ Hlboká 12"});
+        });
     }
 
     void eachSettingComesBack()
@@ -270,7 +284,12 @@ private Q_SLOTS:
         const QStringList lines = log(*next);
         QCOMPARE(lines.first(), QStringLiteral("Nájdene 0 spojenia."));
         QCOMPARE(lines.filter("Načítanie otázok").size(), 2);
-        QCOMPARE(lines.last(), QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
+        QCOMPARE(lines.at(lines.size() - 2),
+                 QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
+        // The tick given back is said as the operator's own would be.
+        const QString unticked =
+            QString::fromUtf8(next->QuestionArray[ticks(*next).indexOf(false)].Name);
+        QCOMPARE(lines.last(), "Kniznica " + unticked + " sa nepoužíva.");
     }
 
     // A window closed before its start-up has run leaves the kept set-up
@@ -335,6 +354,71 @@ private Q_SLOTS:
         QCOMPARE(form->size(), QSize(1179, 606));
         QVERIFY(log(*form).contains("Nastavenia sú pôvodné."));
         QVERIFY(SetupStore::inFile(m_settings)->load() == now);
+    }
+
+    // "Pôvodné nastavenia" ticks what a first start ticks: the working
+    // folder's sets that play whole. A set with mistakes and one from
+    // another folder, ticked by the operator, are unticked, each with its
+    // line; the one from elsewhere stays in the list today and is not
+    // opened again at the next start. A removed set is not either.
+    void defaultsTickAsAFirstStart()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString raw = QDir::toNativeSeparators(elsewhere.filePath("export.csv"));
+        const QString gone = QDir::toNativeSeparators(elsewhere.filePath("question_z.csv"));
+        {
+            QFile f(raw);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Otázka,A,B,C,D,Správna\r\nKoľko?,1,2,3,4,2\r\n");
+        }
+        writeSet(gone, "Sada Z");
+        {
+            QFile f("question_c.csv");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Sada C\r\nOtázka bez odpovede;a;b;c;d\r\n");
+        }
+        {
+            auto form = newRun();
+            startUpFinds(*form);
+            form->RestoreSetup();
+            QVERIFY(form->LoadQuestionSet(raw, form->QuestionCheckList->count()));
+            QVERIFY(form->LoadQuestionSet(gone, form->QuestionCheckList->count()));
+            QCOMPARE(ticks(*form), (QList<bool>{true, true, false, false, true}));
+            // The operator ticks the two sets with mistakes anyway.
+            for (int k : {2, 3}) {
+                form->QuestionCheckList->setCurrentRow(k);
+                form->QuestionCheckList->item(k)->setCheckState(Qt::Checked);
+                form->QuestionCheckListClickCheck(form->QuestionCheckList);
+            }
+            form->QuestionCheckList->setCurrentRow(4);
+            form->RemoveQuestionSetClick(form->QuestionCheckList);
+            form->ComSelector->setCurrentIndex(1);
+
+            m_replies = {0};
+            form->DefaultsBtn->click();
+            QCOMPARE(ticks(*form), (QList<bool>{true, true, false, false}));
+            VerifyQuestionSlots(*form);
+            const QStringList lines = log(*form);
+            const QString rawName = QString::fromUtf8(form->QuestionArray[3].Name);
+            QVERIFY2(lines.contains("Kniznica Sada C sa nepoužíva.") &&
+                         lines.contains("Kniznica " + rawName + " sa nepoužíva."),
+                     qPrintable(lines.join('\n')));
+            QCOMPARE(form->ComSelector->currentText(), QStringLiteral("ttyS0"));
+            const StationSetup kept = SetupStore::inFile(m_settings)->load();
+            QCOMPARE(kept.tickedSets, (QStringList{"question_a.csv", "question_b.csv"}));
+            QCOMPARE(kept.untickedSets, QStringList{"question_c.csv"});
+            QVERIFY(!kept.boardConnected);
+            QVERIFY(form->close());
+        }
+        auto next = newRun();
+        startUpFinds(*next);
+        next->RestoreSetup();
+        QCOMPARE(next->QuestionCheckList->count(), 3);
+        QCOMPARE(ticks(*next), (QList<bool>{true, true, false}));
+        const QStringList lines = log(*next);
+        QVERIFY2(lines.filter(raw).isEmpty() && lines.filter(gone).isEmpty(),
+                 qPrintable(lines.join('\n')));
     }
 
     // A set-up that cannot be written is said once, not at every change.

@@ -3,6 +3,7 @@
 #include "rankingview/rankingpanel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -80,6 +82,8 @@ private Q_SLOTS:
     void registrationPanelCentred();
     void fullScreenFromMaximised();
     void closeWithoutGameWritesHeaderOnly();
+    void statusLogFollowsItsNewestLine_data();
+    void statusLogFollowsItsNewestLine();
 };
 
 void TestTbFormWindow::inventory_data()
@@ -563,6 +567,68 @@ void TestTbFormWindow::closeWithoutGameWritesHeaderOnly()
     QCOMPARE(file.readAll(), QByteArray("No.;Body;\xC4\x8C"
                                         "as;\"Meno a priezvisko\";Trieda;\xC5\xA0"
                                         "kola;eMail\r\n"));
+}
+
+// The status log shows its newest line whenever one is added: on the tools
+// page, on another page (the log is seen later), and past lines wider than
+// the box; not while the operator has scrolled up to read, and again once
+// they are back at the end.
+void TestTbFormWindow::statusLogFollowsItsNewestLine_data()
+{
+    // How the operator scrolls up to read.
+    QTest::addColumn<int>("scroll"); // 0: the wheel, else a scroll bar action
+    QTest::newRow("wheel") << 0;
+    QTest::newRow("page up") << int(QAbstractSlider::SliderPageStepSub);
+    QTest::newRow("to the top") << int(QAbstractSlider::SliderToMinimum);
+}
+
+void TestTbFormWindow::statusLogFollowsItsNewestLine()
+{
+    QFETCH(int, scroll);
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QScrollBar *bar = form->StatusText->verticalScrollBar();
+    auto addLines = [&](int count, const QString &text) {
+        for (int n = 0; n < count; ++n)
+            form->Log(QStringLiteral("%1 %2").arg(text).arg(n));
+        QCoreApplication::processEvents();
+    };
+    auto atEnd = [&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); };
+
+    // Wider than the box: the horizontal scroll bar covers the last line.
+    addLines(30, QStringLiteral("Súbor question_priroda.csv, riadok 5 (otázka č. 4): chýba "
+                                "číslo správnej odpovede, a ešte dlhší text za ním"));
+    QVERIFY(atEnd());
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    addLines(30, QStringLiteral("Pripojeny na port"));
+    form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    QTRY_VERIFY(atEnd());
+
+    // Scrolled up to read: the lines come, the view stays.
+    if (scroll == 0) {
+        QWidget *view = form->StatusText->viewport();
+        const QPoint at = view->rect().center();
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    } else {
+        bar->triggerAction(QAbstractSlider::SliderAction(scroll));
+    }
+    const int reading = bar->value();
+    QVERIFY(reading < bar->maximum());
+    addLines(5, QStringLiteral("Import"));
+    QCOMPARE(bar->value(), reading);
+    QVERIFY(bar->maximum() > reading);
+
+    // Back at the end: it follows again.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    addLines(5, QStringLiteral("Kniznica"));
+    QVERIFY(atEnd());
+    // A game clears the log: the next lines are followed too.
+    form->StatusText->clear();
+    addLines(40, QStringLiteral("Otázka z okruhu"));
+    QVERIFY(atEnd());
 }
 
 QTEST_MAIN(TestTbFormWindow)

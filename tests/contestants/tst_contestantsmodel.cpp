@@ -67,36 +67,72 @@ private slots:
     }
 
     // Every cell shows as text; the value role gives numbers as numbers.
+    // What was registered can be corrected, as typed; what the game gave
+    // cannot.
     void cells_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("No.") << 0 << "1" << QVariant(qint64(1));
-        QTest::newRow("Body") << 1 << "10" << QVariant(qint64(10));
-        QTest::newRow("Čas, tenths") << 2 << "573" << QVariant(qint64(573));
-        QTest::newRow("name") << 3 << "Eva Malá" << QVariant(QString("Eva Malá"));
-        QTest::newRow("class") << 4 << "2B" << QVariant(QString("2B"));
-        QTest::newRow("school") << 5 << "Gymnázium" << QVariant(QString("Gymnázium"));
-        QTest::newRow("contact") << 6 << "" << QVariant(QString(""));
+        QTest::addColumn<bool>("correctable");
+        QTest::newRow("No.") << 0 << "1" << QVariant(qint64(1)) << false;
+        QTest::newRow("Body") << 1 << "10" << QVariant(qint64(10)) << false;
+        QTest::newRow("Čas, tenths") << 2 << "573" << QVariant(qint64(573)) << false;
+        QTest::newRow("name") << 3 << "Eva Malá" << QVariant(QString("Eva Malá")) << true;
+        QTest::newRow("class") << 4 << "2B" << QVariant(QString("2B")) << true;
+        QTest::newRow("school") << 5 << "Gymnázium" << QVariant(QString("Gymnázium")) << true;
+        QTest::newRow("contact") << 6 << "" << QVariant(QString("")) << true;
     }
     void cells()
     {
         QFETCH(int, column);
         QFETCH(QString, shown);
         QFETCH(QVariant, value);
+        QFETCH(bool, correctable);
         ContestantsModel model;
+        QAbstractItemModelTester tester(&model);
         model.appendRow(person("Eva Malá", 10, 573, "2B", "Gymnázium"));
+        model.appendRow(person("Ján"));
+        const ContestantRow untouched = model.row(1);
         const QModelIndex cell = model.index(0, column);
         QCOMPARE(cell.data().toString(), shown);
         QCOMPARE(cell.data(Qt::DisplayRole).userType(), QMetaType::QString);
         QCOMPARE(cell.data(ContestantsModel::ValueRole), value);
         QCOMPARE(cell.data(ContestantsModel::ValueRole).userType(), value.userType());
-        QVERIFY(!cell.data(Qt::EditRole).isValid());
-        // Shown and chosen, never edited.
-        QCOMPARE(model.flags(cell), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        QVERIFY(!model.setData(cell, "x"));
-        QVERIFY(!model.index(1, column).data().isValid());
+        QVERIFY(!model.index(2, column).data().isValid());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy corrected(&model, &ContestantsModel::corrected);
+        if (!correctable) {
+            QVERIFY(!cell.data(Qt::EditRole).isValid());
+            QCOMPARE(model.flags(cell), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            QVERIFY(!model.setData(cell, "7"));
+            QCOMPARE(cell.data().toString(), shown);
+            QCOMPARE(changed.size(), 0);
+            return;
+        }
+        QCOMPARE(cell.data(Qt::EditRole), QVariant(shown));
+        QCOMPARE(model.flags(cell), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        // As typed: blanks and letter case count.
+        const QString typed = QStringLiteral(" ZŠ Hlboká 12;\"x\" ");
+        QVERIFY(model.setData(cell, typed));
+        QCOMPARE(cell.data().toString(), typed);
+        QCOMPARE(model.records().at(1).at(column), typed);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), cell);
+        QCOMPARE(changed.first().at(1).toModelIndex(), cell);
+        QCOMPARE(corrected.size(), 1);
+        QCOMPARE(corrected.first(), (QList<QVariant>{qint64(1), column, shown, typed}));
+        // The same text again changes nothing; only text is taken; the other
+        // row stays.
+        QVERIFY(model.setData(cell, typed));
+        QVERIFY(!model.setData(cell, 42));
+        QVERIFY(!model.setData(cell, "y", Qt::DisplayRole));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(cell.data().toString(), typed);
+        QCOMPARE(model.row(1), untouched);
+        QCOMPARE(model.row(0).points, 10);
+        QCOMPARE(model.row(0).number, 1);
     }
 
     void titles()

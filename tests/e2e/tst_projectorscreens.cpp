@@ -9,6 +9,8 @@
 #include "board/bserial.h"
 #include "projector/gameview.h"
 #include "projector/projectorwindow.h"
+#include "rankingview/rankingannouncement.h"
+#include "rankingview/rankingpanel.h"
 #include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 #include "tests/e2e/privatexserver.h"
@@ -136,6 +138,8 @@ private Q_SLOTS:
 
     void landsOnTheSecondScreen();
     void followsAGamePlayedOnTheKeys();
+    void announcementTakesTheProjectorsPlace_data();
+    void announcementTakesTheProjectorsPlace();
 };
 
 // Qt sees both X screens; the station stays on the first and offers the
@@ -251,6 +255,62 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     QVERIFY(!projector->showsGame());
     QCOMPARE(placeOf(m_display, projector->winId()).screen, 1);
     QCOMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
+}
+
+// "Vyhlásiť na projektore" with the projector open: the ranking fills the
+// second screen in the projector's place, whether the screen box is left at
+// its first entry or the second screen is picked in it, and takes the keys
+// of the room (a presenter's, here the X server's); Esc gives the screen
+// back to the projector and the keys to the station's window.
+void TestProjectorScreens::announcementTakesTheProjectorsPlace_data()
+{
+    QTest::addColumn<int>("choice"); // the screen box's entry
+    QTest::newRow("the first entry") << 0;
+    QTest::newRow("the second screen") << 2;
+}
+
+void TestProjectorScreens::announcementTakesTheProjectorsPlace()
+{
+    QFETCH(int, choice);
+    int points = 0;
+    for (const char *name : {"Eva", "Ján", "Ida"}) {
+        ContestantRow row;
+        row.name = QString::fromUtf8(name);
+        row.points = ++points;
+        form().contestants()->appendRow(row);
+    }
+    form().OpenProjector(projectorScreen());
+    ProjectorWindow *projector = form().projector();
+    QVERIFY(projector);
+    QTRY_COMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
+    const QList<unsigned long> laptop = viewableOn(m_display, 0);
+
+    RankingPanel *page = form().RankingTabSheet;
+    form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+    page->screenChoice()->setCurrentIndex(choice);
+    QCOMPARE(page->chosenScreen(), projectorScreen());
+    m_user->click(page->announceButton()->mapToGlobal(page->announceButton()->rect().center()));
+    QTRY_VERIFY(form().announcement() && form().announcement()->isVisible());
+    RankingAnnouncement *shown = form().announcement();
+    const unsigned long wall = shown->winId();
+    QTRY_COMPARE(viewableOn(m_display, 1), QList<unsigned long>{wall});
+    QTRY_COMPARE(placeOf(m_display, wall).geometry, QRect(0, 0, 1024, 768));
+    QCOMPARE(viewableOn(m_display, 0), laptop);
+    // The keys of the room go to the announcement, wherever the X server
+    // sends them (no window manager gives it the focus on that screen).
+    m_user->key("space");
+    QTRY_COMPARE(shown->revealedRows(), 1);
+    // The projector stays on for the set-up, and its menu offers to
+    // switch it off.
+    QVERIFY(form().projector() == projector);
+    QVERIFY(form().CurrentSetup().projectorOn);
+
+    m_user->key("Escape");
+    QTRY_VERIFY(!form().announcement());
+    QTRY_COMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
+    QCOMPARE(placeOf(m_display, projector->winId()).geometry, QRect(0, 0, 1024, 768));
+    QTRY_VERIFY(QApplication::activeWindow() == m_form.get() &&
+                m_user->activeWindow() == form().winId());
 }
 
 int main(int argc, char *argv[])

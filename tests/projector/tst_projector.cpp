@@ -1,9 +1,12 @@
 #include "app/groupregistration.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
+#include "projector/answerkey.h"
 #include "projector/gameview.h"
 #include "projector/playertiles.h"
 #include "projector/projectorwindow.h"
+#include "rankingview/rankingannouncement.h"
+#include "rankingview/rankingpanel.h"
 #include "settings/stationsetup.h"
 #include "tests/app/formtesting.h"
 #include "tests/projector/offscreenscreens.h"
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -27,6 +31,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -56,6 +61,21 @@ QString pattern(const GameView *view, const QColor &dark)
                                          : QLatin1Char('?');
     }
     return p;
+}
+
+// The contrast of two colours as the Web's accessibility guidelines count
+// it: 1 (none) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 } // namespace
@@ -146,6 +166,8 @@ private slots:
         form().InputAddress->setEditText("Gymnázium Ľ. Štúra");
         form().InputEmail->setText("eva.mala@skola.sk");
         form().InputClass->setEditText("2.B");
+        // No board: the driver's answers stand for the keyboard's.
+        form().KeyboardCheck->setChecked(true);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();
@@ -308,7 +330,6 @@ private slots:
     void stoppedGame()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().KeyboardCheck->setChecked(true);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         bool sawGame = false;
@@ -485,6 +506,177 @@ private slots:
         TbForm fresh(1.0);
         fresh.InitTimer->stop();
         QVERIFY(fresh.ProjectorBtn->isHidden());
+    }
+
+    // On the projector each answer carries its letter on a shape of its
+    // own, so that pupils who do not tell the colours apart can answer; the
+    // texts keep clear of them and read at 7:1 at least, on a dark desktop
+    // theme too. The game page keeps its look.
+    void answerPanelsCarryLettersAndShapes()
+    {
+        const QPalette before = QApplication::palette();
+        const auto paletteBack = qScopeGuard([&] { QApplication::setPalette(before); });
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        QVERIFY(projector);
+        projector->showGame();
+        const GameView *wall = projector->gameView();
+        const QStringList answers = {"Praha", "Viedeň", "Bratislava", "Budapešť"};
+        form().game()->questionShown("Hlavné mesto Slovenska?", answers, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(projector));
+        QTRY_VERIFY(wall->AnswerPanelA->width() > 300);
+
+        const QColor unlit = wall->TextPanel->palette().color(QPalette::Window);
+        QVERIFY(contrast(wall->TextPanel->palette().color(QPalette::WindowText), unlit) >= 7);
+        QList<QImage> shapes;
+        for (int k = 1; k <= 4; ++k) {
+            const QLabel *panel = wall->answerPanel(k);
+            auto *key = panel->findChild<AnswerKey *>();
+            QVERIFY(key && key->isVisible());
+            QCOMPARE(key->letter(), QChar(u'A' + k - 1));
+            // In the panel's top left corner, apart from the text.
+            QVERIFY(key->geometry().right() < panel->width() / 4 &&
+                    key->geometry().top() < panel->height() / 10 &&
+                    key->geometry().bottom() < panel->height());
+            QVERIFY(key->height() >= panel->height() / 5);
+            const QRect text = QFontMetrics(panel->font())
+                                   .boundingRect(GameView::textRoom(panel),
+                                                 Qt::AlignCenter | Qt::TextWordWrap, panel->text());
+            QVERIFY2(!text.intersects(key->geometry()), qPrintable(answers.at(k - 1)));
+            // The answer's text on its own colour, lit and dark.
+            const QColor ink = panel->palette().color(QPalette::WindowText);
+            QVERIFY2(contrast(ink, GameView::ownColour(k)) >= 7, qPrintable(ink.name()));
+            QVERIFY(contrast(ink, unlit) >= 7);
+
+            // The letter on its shape as drawn: the most common colour is
+            // the shape's, the lightest the letter's.
+            QImage drawn(key->size(), QImage::Format_ARGB32);
+            drawn.fill(Qt::transparent);
+            key->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+            QHash<QRgb, int> counts;
+            QColor lightest = Qt::black;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (c.alpha() != 255)
+                        continue;
+                    ++counts[c.rgb()];
+                    if (c.lightness() > lightest.lightness())
+                        lightest = c;
+                }
+            }
+            QRgb shapeColour = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                if (it.value() > counts.value(shapeColour))
+                    shapeColour = it.key();
+            }
+            QVERIFY2(contrast(QColor(shapeColour), lightest) >= 7,
+                     qPrintable(QColor(shapeColour).name() + " " + lightest.name()));
+            shapes << drawn.convertToFormat(QImage::Format_Alpha8);
+        }
+        // Every two shapes differ in a good part of their area: no two
+        // panels are told apart by the letter alone.
+        for (int a = 0; a < 4; ++a) {
+            for (int b = a + 1; b < 4; ++b) {
+                QCOMPARE(shapes.at(a).size(), shapes.at(b).size());
+                int differ = 0;
+                for (int y = 0; y < shapes.at(a).height(); ++y) {
+                    for (int x = 0; x < shapes.at(a).width(); ++x)
+                        differ += (qAlpha(shapes.at(a).pixel(x, y)) > 127) !=
+                                  (qAlpha(shapes.at(b).pixel(x, y)) > 127);
+                }
+                QVERIFY2(differ * 8 > shapes.at(a).width() * shapes.at(a).height(),
+                         qPrintable(QStringLiteral("%1 and %2").arg(a + 1).arg(b + 1)));
+            }
+        }
+        // The operator's game page: colours only, as designed.
+        QVERIFY(!form().GamePageView->showsAnswerKeys());
+        for (int k = 1; k <= 4; ++k)
+            QVERIFY(form().GamePageView->answerPanel(k)->findChild<AnswerKey *>()->isHidden());
+    }
+
+    // With the projector on, the ranking is announced on its screen by
+    // default, in its place; the keys typed into the station's window go to
+    // the announcement; Esc gives the screen back to the projector. The
+    // laptop's screen picked instead leaves the projector as it is, and a
+    // projector switched off meanwhile stays off.
+    void announcementOnTheProjectorsScreen()
+    {
+        for (int points = 1; points <= 3; ++points) {
+            ContestantRow row;
+            row.name = QStringLiteral("Žiak %1").arg(points);
+            row.points = points;
+            form().contestants()->appendRow(row);
+        }
+        RankingPanel *page = form().RankingTabSheet;
+        QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("okna stanice"));
+        QCOMPARE(page->chosenScreen(), nullptr);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        QVERIFY(QTest::qWaitForWindowExposed(projector));
+        QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("projektora"));
+        QCOMPARE(page->chosenScreen(), projectorScreen());
+
+        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        page->announceButton()->setFocus();
+        QTest::mouseClick(page->announceButton(), Qt::LeftButton);
+        QPointer<RankingAnnouncement> shown = form().announcement();
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(shown->windowHandle()->screen(), projectorScreen());
+        QCOMPARE(shown->geometry(), ProjectorScreen);
+        QVERIFY(projector->isHidden());
+        QCOMPARE(form().projector(), projector);
+        QVERIFY(form().CurrentSetup().projectorOn);
+        // The space bar on the station's focused button reveals a place and
+        // starts no second announcement.
+        QTest::keyClick(page->announceButton(), Qt::Key_Space);
+        QCOMPARE(shown->revealedRows(), 1);
+        QCOMPARE(form().announcement(), shown.data());
+        // Typed into a field, the keys are the field's.
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().InputName->setFocus();
+        form().InputName->clear();
+        QTest::keyClicks(form().InputName, "Ema Nova");
+        QCOMPARE(form().InputName->text(), QStringLiteral("Ema Nova"));
+        QCOMPARE(shown->revealedRows(), 1);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        page->announceButton()->setFocus();
+        QTest::keyClick(page->announceButton(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown);
+        QTRY_VERIFY(projector->isVisible());
+        QCOMPARE(projector->geometry(), ProjectorScreen);
+
+        // The laptop's own screen, picked: the projector stays.
+        page->screenChoice()->setCurrentIndex(1);
+        QCOMPARE(page->chosenScreen(), form().screen());
+        QTest::mouseClick(page->announceButton(), Qt::LeftButton);
+        shown = form().announcement();
+        QTRY_VERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->windowHandle()->screen(), form().screen());
+        QVERIFY(projector->isVisible());
+        shown->close();
+        QTRY_VERIFY(!shown);
+
+        // Switched off while the ranking stands in its place: off for good.
+        page->screenChoice()->setCurrentIndex(0);
+        QTest::mouseClick(page->announceButton(), Qt::LeftButton);
+        shown = form().announcement();
+        QTRY_VERIFY(shown && shown->isVisible());
+        QVERIFY(projector->isHidden());
+        QVERIFY(pickInMenu("ProjectorOff"));
+        QVERIFY(!form().projector());
+        QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("okna stanice"));
+        shown->close();
+        QTRY_VERIFY(!shown);
+        QCoreApplication::processEvents();
+        QVERIFY(projector->isHidden());
+        QVERIFY(!form().projector());
     }
 
     // On the audience's large font, a long answer shrinks to fit its panel;

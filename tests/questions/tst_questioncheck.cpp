@@ -221,6 +221,9 @@ void TestQuestionCheck::validSets_data()
         << QByteArray("Príroda;Odpoveď 1;Odpoveď 2;Odpoveď 3;Odpoveď 4;Správna\r\nq;a;b;c;d;1\r\n")
         << 1;
     QTest::newRow("title named Otázky") << QByteArray("Otázky z dejepisu\nq;a;b;c;d;4\n") << 1;
+    // Commas in the name of a set whose questions are separated by ';'.
+    QTest::newRow("title with five commas")
+        << QByteArray("Zlomky, časť 1, 2, 3, 4, 5\nq;a;b;c;d;4\n") << 1;
     QTest::newRow("mark, CR only, no final break")
         << QByteArray("\xEF\xBB\xBFN\rq;a;b;c;d;3\rr;a;b;c;d;4") << 2;
     QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0N\0\n\0q\0;\0a\0;\0b\0;\0c\0;\0d\0;\0"

@@ -1,4 +1,5 @@
 #include "contestants/contestantsmodel.h"
+#include "ranking/classchoice.h"
 #include "ranking/rankingmodel.h"
 
 #include <QAbstractItemModelTester>
@@ -286,6 +287,52 @@ private Q_SLOTS:
             QVERIFY(!RankingModel::ranksBefore(b.row, a.row));
             QCOMPARE(b.place, RankingModel::tied(a.row, b.row) ? a.place : r + 1);
         }
+    }
+
+    // The classes a class filter offers: each class of one school once, in
+    // Slovak order with numbers as numbers; the school named where the list
+    // has the class's name twice.
+    void classChoices_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("school"); // "*": every school
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("schools"); // of each choice
+        const QStringList day = {"Eva 1 1 Hlboká 5.A", "Ján 1 1 Mierová 5.A", "Ida 1 1 Hlboká 10.A",
+                                 "Bob 1 1 Hlboká 9.B", "Ema 1 1 Hlboká 5.A",  "Tom 1 1 Hlboká"};
+        QTest::newRow("every school")
+            << day << "*"
+            << QStringList{"(bez triedy)", "5.A – Hlboká", "5.A – Mierová", "9.B", "10.A"}
+            << QStringList{"Hlboká", "Hlboká", "Mierová", "Hlboká", "Hlboká"};
+        QTest::newRow("one school")
+            << day << "Hlboká" << QStringList{"(bez triedy)", "5.A", "9.B", "10.A"}
+            << QStringList{"Hlboká", "Hlboká", "Hlboká", "Hlboká"};
+        QTest::newRow("the other school")
+            << day << "Mierová" << QStringList{"5.A"} << QStringList{"Mierová"};
+        QTest::newRow("a school without rows")
+            << day << "Gymnázium" << QStringList{} << QStringList{};
+        QTest::newRow("no school typed")
+            << QStringList{"Eva 1 1", "Ján 1 1 Hlboká"} << "*"
+            << QStringList{"(bez triedy) – (bez školy)", "(bez triedy) – Hlboká"}
+            << QStringList{"", "Hlboká"};
+    }
+    void classChoices()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, school);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, schools);
+        QList<ContestantRow> table;
+        for (const QString &line : rows)
+            table << row(line);
+        QStringList gotTexts, gotSchools;
+        for (const ClassChoice &c : ClassChoices::of(
+                 table, school == "*" ? std::nullopt : std::optional<QString>(school))) {
+            gotTexts << c.text;
+            gotSchools << c.school;
+        }
+        QCOMPARE(gotTexts, texts);
+        QCOMPARE(gotSchools, schools);
     }
 };
 

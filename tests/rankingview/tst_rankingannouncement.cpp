@@ -184,6 +184,51 @@ private Q_SLOTS:
         QCOMPARE(top.size(), shown().shownRowCount());
     }
 
+    // From a chosen place up: the places below it never show, a shared
+    // place is announced whole, and End and Home keep to the places
+    // announced; past the last place, from the last.
+    void fromAChosenPlace_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<QStringList>>("steps"); // the names shown at each step
+        QTest::addColumn<QString>("lead");             // on the screen before the first step
+        // Places 1, 1, 3, 4, 4, 6.
+        QTest::newRow("3.") << 3 << QList<QStringList>{{"Cyril"}, {"Ada", "Bea", "Cyril"}}
+                            << "6 súťažiacich, vyhlasuje sa od 3. miesta";
+        QTest::newRow("a shared 4.")
+            << 4 << QList<QStringList>{{"Dana", "Emil"}, {"Cyril", "Dana", "Emil"}}
+            << "6 súťažiacich, vyhlasuje sa od 4. miesta";
+        QTest::newRow("5. is the shared 4.")
+            << 5 << QList<QStringList>{{"Dana", "Emil"}, {"Cyril", "Dana", "Emil"}}
+            << "6 súťažiacich, vyhlasuje sa od 4. miesta";
+        QTest::newRow("1.") << 1 << QList<QStringList>{{"Ada", "Bea"}}
+                            << "6 súťažiacich, vyhlasuje sa od 1. miesta";
+        QTest::newRow("past the last")
+            << 40 << QList<QStringList>{{"Fero"}, {"Dana", "Emil", "Fero"}} << "6 súťažiacich";
+    }
+    void fromAChosenPlace()
+    {
+        QFETCH(int, start);
+        QFETCH(QList<QStringList>, steps);
+        QFETCH(QString, lead);
+        fillTable({person("Ada", 5, 100), person("Bea", 5, 100), person("Cyril", 4, 50),
+                   person("Dana", 3, 10), person("Emil", 3, 10), person("Fero", 1, 10)});
+        shown().setStartPlace(start);
+        QVERIFY2(painted().contains(lead), qPrintable(painted().join(" | ")));
+        for (const QStringList &names : steps) {
+            shown().revealNext();
+            QCOMPARE(namesShown(), names);
+        }
+        QTest::keyClick(m_shown.get(), Qt::Key_End);
+        QVERIFY(!namesShown().contains("Fero") || start > 6);
+        QVERIFY(shown().isComplete());
+        QCOMPARE(namesShown().first(), QString("Ada"));
+        QTest::keyClick(m_shown.get(), Qt::Key_Home);
+        QCOMPARE(shown().revealedRows(), 0);
+        shown().revealNext();
+        QCOMPARE(namesShown(), steps.first());
+    }
+
     // Rows come and go during the announcement: what was revealed stays,
     // a new shared place is shown whole, and nothing breaks.
     void tableChanges()

@@ -63,6 +63,7 @@ private:
     {
         StationSetup s = StationSetup::defaults();
         s.port = "ttyUSB1";
+        s.boardConnected = true;
         s.checks["chSigBEnable"] = false;
         s.checks["KeyboardCheck"] = true;
         s.checks["FullScreenCheck"] = true;
@@ -123,6 +124,7 @@ private slots:
         QVERIFY(next->hasSetup());
         const StationSetup loaded = next->load();
         QCOMPARE(loaded.port, setup.port);
+        QCOMPARE(loaded.boardConnected, setup.boardConnected);
         QCOMPARE(loaded.checks, setup.checks);
         QCOMPARE(loaded.questionCount, setup.questionCount);
         QCOMPARE(loaded.blinkSpeed, setup.blinkSpeed);

@@ -12,10 +12,16 @@
 // With "sets", the check of a set and the imports, on files of 4 MiB:
 //
 //   questionbench sets [MiB=4]
+//
+// With "imports", an import's time and memory per shape of file, at the
+// largest size the import reads:
+//
+//   questionbench imports [MiB=16]
 
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "tools/questionbench/imports.h"
 #include "tools/questionbench/sets.h"
 #include "tools/questionbench/shapes.h"
 
@@ -86,6 +92,10 @@ int main(int argc, char **argv)
         return runOneShape(args);
     if (args.value(1) == QLatin1String("sets"))
         return runSets(args);
+    if (args.value(1) == QLatin1String("imports"))
+        return runImports(args);
+    if (args.value(1) == QLatin1String("import"))
+        return runOneImport(args);
     const int sets = argument(args, 1, 100);
     const int lines = argument(args, 2, 10000);
     const int width = argument(args, 3, 60);

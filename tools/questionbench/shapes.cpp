@@ -2,6 +2,7 @@
 
 #include "app/tbform.h"
 #include "questions/pquestion.h"
+#include "tools/questionbench/memory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,39 +19,6 @@
 #include <functional>
 
 namespace {
-
-// Resident memory now and at its peak, in KiB, from /proc (Linux only).
-struct Memory
-{
-    qint64 rss = -1;
-    qint64 peak = -1;
-};
-
-Memory memory()
-{
-    Memory m;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2)
-            continue;
-        if (parts.at(0) == "VmRSS:")
-            m.rss = parts.at(1).toLongLong();
-        else if (parts.at(0) == "VmHWM:")
-            m.peak = parts.at(1).toLongLong();
-    }
-    return m;
-}
-
-// Starts the peak anew from the present resident memory.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 struct Shape
 {
