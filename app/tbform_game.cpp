@@ -52,12 +52,6 @@ void TbForm::connectGameHandlers()
     connect(m_game, &GameSession::resultShown, GamePageView, &GameView::showResult);
     connect(m_game, &GameSession::groupResultShown, GamePageView, &GameView::showGroupResult);
     GamePageView->tiles()->follow(m_game);
-    // Once the game is over, whether it ended or was stopped, the audience
-    // sees the waiting picture again.
-    connect(m_game, &GameSession::ended, this, [this] {
-        if (m_projector)
-            m_projector->showWaiting();
-    });
     // The settings of the tools page that a game reads.
     connect(numQuestion, &QSpinBox::valueChanged, m_station, &Station::setQuestionCount);
     m_station->setQuestionCount(numQuestion->value());

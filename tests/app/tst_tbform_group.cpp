@@ -180,6 +180,14 @@ private Q_SLOTS:
         QVERIFY(form().station()->isCheckedIn(3));
         QVERIFY(form().GroupPanel->row(3)->palette().color(QPalette::Window) !=
                 form().GroupPanel->row(1)->palette().color(QPalette::Window));
+        // The fields light up with the row, which shows only between them,
+        // and the badge gets a tick.
+        QCOMPARE(nameOf(3)->palette().color(QPalette::Base),
+                 form().GroupPanel->row(3)->palette().color(QPalette::Window));
+        QVERIFY(nameOf(1)->palette().color(QPalette::Base) !=
+                nameOf(3)->palette().color(QPalette::Base));
+        QCOMPARE(form().findChild<QLabel *>("GroupBadge3")->text(), QStringLiteral("Hráč C ✓"));
+        QCOMPARE(form().findChild<QLabel *>("GroupBadge1")->text(), QStringLiteral("Hráč A"));
         form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
         boardPress("D1");
         QVERIFY(!form().station()->isCheckedIn(4));
@@ -188,6 +196,9 @@ private Q_SLOTS:
         form().GroupGameCheck->setChecked(false);
         QVERIFY(!form().station()->isCheckedIn(3));
         QVERIFY(!form().GroupPanel->isCheckedIn(3));
+        QCOMPARE(nameOf(3)->palette().color(QPalette::Base),
+                 nameOf(1)->palette().color(QPalette::Base));
+        QCOMPARE(form().findChild<QLabel *>("GroupBadge3")->text(), QStringLiteral("Hráč C"));
     }
 
     // Nobody takes part: no game, and the log says why.
@@ -212,6 +223,8 @@ private Q_SLOTS:
         QVERIFY(form().DataEmpty->isVisible());
         QVERIFY(form().GroupPanel->row(2)->palette().color(QPalette::Window) !=
                 form().GroupPanel->row(1)->palette().color(QPalette::Window));
+        QCOMPARE(form().findChild<QLineEdit *>("GroupContact2")->palette().color(QPalette::Base),
+                 form().GroupPanel->row(2)->palette().color(QPalette::Window));
         form().EmptyDataCheck->setChecked(true);
         form().BtnStart->click();
         QVERIFY(form().game()->isRunning());
@@ -253,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(tilesWhenAnswered.mid(0, 3),
-                 (QStringList{"A: Anna\nodpovedal", "B: Boris\nodpovedal", "C: Hráč C"}));
+                 (QStringList{"A: Anna\nodpovedané", "B: Boris\nodpovedané", "C: Hráč C"}));
         QCOMPARE(tilesRevealed.mid(0, 3), (QStringList{"A: Anna\nsprávne", "B: Boris\nnesprávne",
                                                        "C: Hráč C\nbez odpovede"}));
         QCOMPARE(form().TextPanel->text(), QStringLiteral("Výsledky kola"));
