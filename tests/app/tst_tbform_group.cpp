@@ -269,7 +269,12 @@ private Q_SLOTS:
                  (QStringList{"A: Anna\nodpovedané", "B: Boris\nodpovedané", "C: Hráč C"}));
         QCOMPARE(tilesRevealed.mid(0, 3), (QStringList{"A: Anna\nsprávne", "B: Boris\nnesprávne",
                                                        "C: Hráč C\nbez odpovede"}));
-        QCOMPARE(form().TextPanel->text(), QStringLiteral("Výsledky kola"));
+        // The round's ranking in the question's place, and on the tiles.
+        const QStringList ranking = form().TextPanel->text().split('\n');
+        QCOMPARE(ranking.size(), 4);
+        QCOMPARE(ranking.at(0), QStringLiteral("Výsledky kola"));
+        QVERIFY(ranking.at(1).startsWith(QStringLiteral("1. Anna — 2 body, ")));
+        QVERIFY(ranking.at(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
         QVERIFY(tile(1).startsWith(QStringLiteral("1. Anna — 2 body, ")));
         QVERIFY(tile(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
         QVERIFY(tile(3).startsWith(QStringLiteral("2. Hráč C — 0 bodov, ")) ||

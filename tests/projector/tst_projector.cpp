@@ -368,7 +368,8 @@ private slots:
         play();
         QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
         QVERIFY(projector->showsGame());
-        QCOMPARE(audience->TextPanel->text(), QStringLiteral("Výsledky kola"));
+        QVERIFY(audience->TextPanel->text().startsWith(
+            QStringLiteral("Výsledky kola\n1. Anna — 1 bod, ")));
         QVERIFY(audience->tiles()->tileText(1).startsWith(QStringLiteral("1. Anna — 1 bod, ")));
         QVERIFY(audience->tiles()->tileText(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
 
