@@ -91,16 +91,15 @@ void BoardLink::closePort()
         Q_EMIT deviceLostChanged(false);
 }
 
-// Runs inside the line's own read handling: takes what the line has read
-// into the backlog with the moment it came, and leaves the parsing, and
-// whatever the receivers of pressed() do, to a call of its own.
+// Takes what the line has read into the backlog, each read with the moment
+// it was made, and leaves the parsing, and whatever the receivers of
+// pressed() do, to a call of its own.
 void BoardLink::takeIn()
 {
-    // Taken first: this is the moment the bytes were read.
-    const qint64 msecs = Clock::instance().monotonicMsecs();
-    const qint64 waiting = m_line.isOpen() ? m_line.bytesAvailable() : 0;
-    const qint64 room = BacklogBytes - (m_backlog.size() - m_parsed);
-    if (waiting > 0 && room > 0) {
+    while (m_line.isOpen() && m_line.bytesAvailable() > 0) {
+        const qint64 room = BacklogBytes - (m_backlog.size() - m_parsed);
+        if (room <= 0)
+            break; // the rest waits in the line, and beyond it in the driver
         // The parsed front goes; the rest moves to the start.
         if (m_parsed > 0) {
             m_backlog.remove(0, m_parsed);
@@ -109,16 +108,16 @@ void BoardLink::takeIn()
             m_parsed = 0;
         }
         const qsizetype at = m_backlog.size();
-        const qint64 want = qMin(waiting, room);
-        m_backlog.resize(at + want);
-        const qint64 n = m_line.read(m_backlog.data() + at, want);
+        m_backlog.resize(at + room);
+        qint64 msecs = 0;
+        const qint64 n = m_line.read(m_backlog.data() + at, room, &msecs);
         m_backlog.resize(at + qMax<qint64>(n, 0));
-        if (n > 0) {
-            if (!m_arrivals.isEmpty() && m_arrivals.last().msecs == msecs)
-                m_arrivals.last().end = m_backlog.size();
-            else
-                m_arrivals.append({m_backlog.size(), msecs});
-        }
+        if (n <= 0)
+            break;
+        if (!m_arrivals.isEmpty() && m_arrivals.last().msecs == msecs)
+            m_arrivals.last().end = m_backlog.size();
+        else
+            m_arrivals.append({m_backlog.size(), msecs});
     }
     if (m_parsed < m_backlog.size())
         queueParse();

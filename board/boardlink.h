@@ -31,11 +31,12 @@ enum sParity : qint32
 // other byte is skipped. The current player letter carries over from one
 // read to the next.
 //
-// The link reads the port by itself whenever bytes arrive, stamps each read
-// with the station's monotonic clock (Clock) at once, and then, in byte
-// order, emits pressed() for every button digit that follows a player
-// letter and latches it for the older face (bserial.h): one value per
-// player, with fBlock, fOnlyOne and fAutoReset as that face has them.
+// The link reads the port by itself whenever bytes arrive (its serial line
+// stamps each read with the station's monotonic clock, Clock, the moment it
+// is made), and then, in byte order, emits pressed() for every button digit
+// that follows a player letter and latches it for the older face
+// (bserial.h): one value per player, with fBlock, fOnlyOne and fAutoReset
+// as that face has them.
 //
 // The station has one link, instance(), behind the procedural face of
 // bserial.h; tests make links of their own. Everything runs on the thread

@@ -13,14 +13,19 @@
 // it receives read as it comes, and what is written handed to the driver
 // within a time limit.
 //
-// On Unix it is Qt's QSerialPort, whose notifier reports every arrival. On
-// Windows it is the system's own handle without overlapped input and
-// output, whose driver queue is looked at every few milliseconds. Qt's
-// port waits there for arrivals with an overlapped WaitCommEvent from the
-// moment it opens, and under Wine (8.0) every such wait ends in a thread
-// that leaves the loader's list of threads broken: the next library that
-// the station loads with thread-local data (the question editor's image
-// plugins) crashes in the loader or spins there for good.
+// Each read is stamped with Clock::monotonicMsecs() when it was made. On
+// Unix a reader thread of the line's own waits for the device and reads
+// it the moment bytes arrive, so that the stamp does not wait for the
+// thread the line lives in, which may be busy drawing; Qt's QSerialPort
+// holds the device (its lock file, its exclusive use, the settings) and
+// writes. On Windows it is the system's own handle without overlapped
+// input and output, whose driver queue is looked at every few
+// milliseconds. Qt's port waits there for arrivals with an overlapped
+// WaitCommEvent from the moment it opens, and under Wine (8.0) every such
+// wait ends in a thread that leaves the loader's list of threads broken:
+// the next library that the station loads with thread-local data (the
+// question editor's image plugins) crashes in the loader or spins there for
+// good.
 class SerialLine : public QObject
 {
     Q_OBJECT
@@ -44,7 +49,9 @@ public:
 
     // Bytes read from the device that wait for read().
     qint64 bytesAvailable() const;
-    qint64 read(char *data, qint64 maxSize);
+    // Takes at most maxSize bytes of one read, the oldest first; msecs is
+    // when that read was made.
+    qint64 read(char *data, qint64 maxSize, qint64 *msecs);
     // Bytes in the driver's input queue that the line has not taken yet;
     // -1 when the open device no longer answers (an adapter pulled out). A
     // read that found nothing says nothing about the device; this does.
@@ -66,7 +73,7 @@ public:
     static bool opens(const QString &name, qint32 baud);
 
 Q_SIGNALS:
-    // Bytes came in and wait for read().
+    // Bytes came in and wait for read(). Emitted on the line's own thread.
     void readyRead();
     // A read or a write failed: the device may be gone, or the system
     // reported nothing but an empty read. queuedInput() tells which.

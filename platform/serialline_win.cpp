@@ -1,8 +1,10 @@
 #include "platform/serialline.h"
 
 #include "platform/serialout.h"
+#include "util/clock.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QTimer>
 
 #include <windows.h>
@@ -66,9 +68,16 @@ struct SerialLine::Private
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
     QString name;
-    // What was read from the driver: bytes from first on wait for read().
+    // What was read from the driver: bytes from first on wait for read();
+    // those up to each arrival's end came in at its msecs.
+    struct Arrival
+    {
+        qsizetype end;
+        qint64 msecs;
+    };
     QByteArray buffer;
     qsizetype first = 0;
+    QList<Arrival> arrivals;
     QTimer *poll = nullptr;
     // The port as it was found, given back at the close.
     DCB before{};
@@ -95,8 +104,11 @@ SerialLine::SerialLine(QObject *parent) : QObject(parent), d(std::make_unique<Pr
         const qint64 room = ReadQueueBytes - d->waiting();
         if (queued == 0 || room <= 0)
             return;
+        const qint64 msecs = Clock::instance().monotonicMsecs();
         if (d->first > 0) {
             d->buffer.remove(0, d->first);
+            for (Private::Arrival &a : d->arrivals)
+                a.end -= d->first;
             d->first = 0;
         }
         const qsizetype at = d->buffer.size();
@@ -106,6 +118,8 @@ SerialLine::SerialLine(QObject *parent) : QObject(parent), d(std::make_unique<Pr
         // The time-outs make the read return at once with what is there.
         const bool read = ReadFile(d->handle, d->buffer.data() + at, want, &got, nullptr);
         d->buffer.resize(at + qsizetype(got));
+        if (got > 0)
+            d->arrivals.append({d->buffer.size(), msecs});
         if (!read)
             Q_EMIT failed();
         else if (got > 0)
@@ -142,6 +156,7 @@ bool SerialLine::open(const QString &name, qint32 baud)
     d->timeouts = timeouts;
     d->buffer.resize(0);
     d->first = 0;
+    d->arrivals.clear();
     d->poll->start();
     return true;
 }
@@ -151,6 +166,7 @@ void SerialLine::close()
     d->poll->stop();
     d->buffer.resize(0);
     d->first = 0;
+    d->arrivals.clear();
     if (d->handle == INVALID_HANDLE_VALUE)
         return;
     SetCommState(d->handle, &d->before);
@@ -179,16 +195,21 @@ qint64 SerialLine::bytesAvailable() const
     return d->waiting();
 }
 
-qint64 SerialLine::read(char *data, qint64 maxSize)
+qint64 SerialLine::read(char *data, qint64 maxSize, qint64 *msecs)
 {
-    const qint64 n = qMin(maxSize, d->waiting());
-    if (n <= 0)
+    while (!d->arrivals.isEmpty() && d->arrivals.first().end <= d->first)
+        d->arrivals.removeFirst();
+    if (d->arrivals.isEmpty() || maxSize <= 0)
         return 0;
+    const Private::Arrival &arrival = d->arrivals.first();
+    const qint64 n = qMin<qint64>(maxSize, arrival.end - d->first);
     memcpy(data, d->buffer.constData() + d->first, size_t(n));
+    *msecs = arrival.msecs;
     d->first += n;
     if (d->first == d->buffer.size()) {
         d->buffer.resize(0);
         d->first = 0;
+        d->arrivals.clear();
     }
     return n;
 }

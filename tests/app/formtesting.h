@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 
 // Helpers shared by the window's tests.
@@ -73,11 +74,23 @@ inline QStringList PanelTexts(const GameView *view)
     return t;
 }
 
-// A clock that stands still until a test moves it.
+// A clock that stands still until a test moves it. The board link's reader
+// thread reads it too.
 class ManualClock : public Clock
 {
 public:
-    qint64 msecs = 1000;
+    ManualClock() = default;
+    ManualClock(const ManualClock &other) : Clock(), msecs(other.msecs.load()), local(other.local)
+    {
+    }
+    ManualClock &operator=(const ManualClock &other)
+    {
+        msecs = other.msecs.load();
+        local = other.local;
+        return *this;
+    }
+
+    std::atomic<qint64> msecs{1000};
     QDateTime local = QDateTime(QDate(2024, 5, 17), QTime(10, 30));
     qint64 monotonicMsecs() const override { return msecs; }
     QDateTime localDateTime() const override { return local; }

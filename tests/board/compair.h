@@ -87,7 +87,8 @@ public:
             return;
         QByteArray bytes;
         char buf[512];
-        for (qint64 n; (n = m_line->read(buf, sizeof buf)) > 0;)
+        qint64 msecs = 0;
+        for (qint64 n; (n = m_line->read(buf, sizeof buf, &msecs)) > 0;)
             bytes.append(buf, n);
         if (bytes.isEmpty())
             return;
@@ -109,7 +110,8 @@ private:
     void drop()
     {
         char buf[512];
-        while (m_line->read(buf, sizeof buf) > 0) {
+        qint64 msecs = 0;
+        while (m_line->read(buf, sizeof buf, &msecs) > 0) {
         }
     }
 

@@ -59,11 +59,10 @@ private:
     }
 
     // The driver's settings are the board's: 9600 baud, 8N1, no flow
-    // control; the descriptor is open for reading and writing.
+    // control, the receiver on.
     static void verifyBoardLine(const SerialLine *line)
     {
         QVERIFY(line->isOpen());
-        QCOMPARE(::fcntl(int(line->handle()), F_GETFL) & O_ACCMODE, O_RDWR);
 
         termios t{};
         QVERIFY(::tcgetattr(int(line->handle()), &t) == 0);
@@ -71,6 +70,7 @@ private:
         QCOMPARE(::cfgetispeed(&t), speed_t(B9600));
         QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
         QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+        QCOMPARE(t.c_cflag & CREAD, tcflag_t(CREAD));
         QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
     }
 
@@ -334,32 +334,35 @@ void TestBserialLink::connectLeavesLatchedValues()
 
 // The presses of one read come in the order of their bytes, each with the
 // stamp of that read, which the link takes from the station's clock once
-// per read; a later read has a later stamp.
+// per read; a later read has a later stamp. The board is the kernel's own
+// pseudo terminal: one write of the board is one read of the station.
 void TestBserialLink::severalPlayersInOneRead()
 {
     // Counts the calls: each one is a moment of its own.
     struct CountingClock : Clock
     {
-        mutable qint64 calls = 1000;
+        mutable std::atomic<qint64> calls{1000};
         qint64 monotonicMsecs() const override { return ++calls; }
         QDateTime localDateTime() const override { return {}; }
     } clock;
     Clock::setInstance(&clock);
     const auto clockBack = qScopeGuard([] { Clock::setInstance(nullptr); });
 
-    QVERIFY(sConnect(pty->stationPath()));
-    const SerialLine *line = linkPort();
+    const int board = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(board >= 0);
+    const auto boardBack = qScopeGuard([board] { ::close(board); });
+    QVERIFY(::grantpt(board) == 0 && ::unlockpt(board) == 0);
+    termios raw{};
+    ::tcgetattr(board, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(board, TCSANOW, &raw);
+    QVERIFY(sConnect(QString::fromLocal8Bit(::ptsname(board))));
+
     QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
     QSignalSpy released(&BoardLink::instance(), &BoardLink::released);
-    // The bytes wait in the driver until the event loop runs again, and are
-    // then taken in one read.
     for (const QByteArray &read : {QByteArray("A1C4xF8B2\r\nE0"), QByteArray("D1")}) {
-        QVERIFY(pty->send(read));
-        QDeadlineTimer deadline(5000);
-        while (driverQueue(line) < read.size() && !deadline.hasExpired())
-            QThread::usleep(200);
-        QCOMPARE(driverQueue(line), int(read.size()));
         const qsizetype before = pressed.size();
+        QCOMPARE(::write(board, read.constData(), size_t(read.size())), ssize_t(read.size()));
         TRY_VERIFY(pressed.size() > before);
     }
     QCOMPARE(pressed.size(), 5);
