@@ -1,4 +1,5 @@
 // stampbench [presses=1000] [--socat] [--busy N] [--cpus LIST] [--gui-busy MS]
+//            [--board-cpu N]
 //
 // How true the board link's stamps are. A board thread writes one press at
 // a time to the board's end of a pseudo-terminal pair, at random moments 2
@@ -24,7 +25,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -89,17 +92,27 @@ void print(const char *what, const std::vector<double> &values)
     std::printf("  %-30s min %7.3f  median %7.3f  max %7.3f ms\n", what, f.min, f.median, f.max);
 }
 
-bool setCpus(const QString &list)
+// The processors of a list such as "0,1"; empty when the list is not one.
+QList<int> cpuList(const QString &list)
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
+    QList<int> cpus;
     for (const QString &cpu : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = cpu.toInt(&ok);
         if (!ok || n < 0 || n >= CPU_SETSIZE)
-            return false;
-        CPU_SET(n, &set);
+            return {};
+        cpus << n;
     }
+    return cpus;
+}
+
+// Keeps the calling thread (and what it starts) on those processors.
+bool keepTo(const QList<int> &cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int n : cpus)
+        CPU_SET(n, &set);
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
@@ -129,11 +142,19 @@ int main(int argc, char *argv[])
     const int busy = option(QStringLiteral("--busy"), QStringLiteral("0")).toInt();
     const QString cpus = option(QStringLiteral("--cpus"), QString());
     const int guiBusyMs = option(QStringLiteral("--gui-busy"), QStringLiteral("0")).toInt();
+    const QString boardCpuText = option(QStringLiteral("--board-cpu"), QString());
     const int presses = qBound(1, args.value(0, QStringLiteral("1000")).toInt(), 100000);
 
-    if (!cpus.isEmpty() && !setCpus(cpus)) {
+    const QList<int> stationCpus = cpuList(cpus);
+    if (!cpus.isEmpty() && (stationCpus.isEmpty() || !keepTo(stationCpus))) {
         std::fprintf(stderr, "stampbench: cannot keep to the processors %s\n", qPrintable(cpus));
         return 1;
+    }
+    int boardCpu = boardCpuText.isEmpty() ? -1 : boardCpuText.toInt();
+    for (int n = 0; boardCpu < 0 && !stationCpus.isEmpty() && n < QThread::idealThreadCount();
+         ++n) {
+        if (!stationCpus.contains(n))
+            boardCpu = n;
     }
     // The busy processes: children that spin until they are killed.
     std::vector<pid_t> spinners;
@@ -167,6 +188,8 @@ int main(int argc, char *argv[])
         }
         const QString board = dir.filePath(QStringLiteral("board"));
         stationPath = dir.filePath(QStringLiteral("station"));
+        if (boardCpu >= 0)
+            socat.setChildProcessModifier([boardCpu] { keepTo({boardCpu}); });
         socat.start(QStringLiteral("socat"),
                     {QStringLiteral("pty,raw,echo=0,link=") + board,
                      QStringLiteral("pty,raw,echo=0,link=") + stationPath});
@@ -219,14 +242,18 @@ int main(int argc, char *argv[])
             app.quit();
     });
 
-    std::printf("stampbench: %d presses through %s, %d busy processes, processors %s, main "
-                "thread busy %d ms after each press, load %s\n",
+    std::printf("stampbench: %d presses through %s, %d busy processes, processors %s, the "
+                "board's %s, main thread busy %d ms after each press, load %s\n",
                 presses, viaSocat ? "socat" : "a kernel pseudo terminal", busy,
-                cpus.isEmpty() ? "all" : qPrintable(cpus), guiBusyMs, qPrintable(loadAverage()));
+                cpus.isEmpty() ? "all" : qPrintable(cpus),
+                boardCpu < 0 ? "any" : qPrintable(QString::number(boardCpu)), guiBusyMs,
+                qPrintable(loadAverage()));
     std::fflush(stdout);
 
     std::atomic<bool> failed{false};
     std::thread board([&] {
+        if (boardCpu >= 0)
+            keepTo({boardCpu});
         std::mt19937 random(12345);
         std::uniform_int_distribution<int> pause(2000, 12000);
         static const char digits[] = {'1', '2', '4', '8'};
@@ -270,6 +297,13 @@ int main(int argc, char *argv[])
     print("stamp of the press", stampLag);
     print("pressed() emitted", signalLag);
     const Figures f = figures(stampLag);
+    const auto late =
+        std::count_if(stampLag.begin(), stampLag.end(), [](double v) { return v > 2.0; });
+    std::vector<double> sorted = stampLag;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  99th percentile of the stamp %.3f ms; stamps more than 2 ms after the write: "
+                "%lld\n",
+                sorted[sorted.size() * 99 / 100], static_cast<long long>(late));
     std::printf("stamps within 2 ms of the write: %s\n", f.max <= 2.0 ? "yes" : "no");
     return 0;
 }
