@@ -1,5 +1,7 @@
 #include "platform/serialline.h"
 
+#include "platform/threadlatency.h"
+
 #include "platform/serialout.h"
 #include "util/clock.h"
 
@@ -72,40 +74,6 @@ QString devicePath(const QString &name)
     return path ? name : QStringLiteral("/dev/") + name;
 }
 
-// The reader wakes for a press and is back asleep within microseconds.
-// Linux's scheduler (since 6.12) lets a thread that asks for short time
-// slices run sooner when it wakes on a busy processor: with eight busy
-// processes on two cores, the median stamp stays at 0.05 ms instead of 4
-// ms. The thread's policy and nice value stay as they are, and no privilege
-// is needed; a kernel that knows no such request refuses or ignores it.
-void askForShortSlices()
-{
-#if defined(__linux__) && defined(SYS_sched_setattr)
-    if (::sched_getscheduler(0) != SCHED_OTHER)
-        return;
-    struct
-    {
-        quint32 size;
-        quint32 policy;
-        quint64 flags;
-        qint32 nice;
-        quint32 priority;
-        quint64 runtime; // the slice asked for, in nanoseconds
-        quint64 deadline;
-        quint64 period;
-    } attributes{};
-    attributes.size = sizeof attributes;
-    attributes.policy = 0; // SCHED_OTHER, as before
-    errno = 0;
-    const int nice = ::getpriority(PRIO_PROCESS, 0); // of this thread
-    if (errno != 0)
-        return;
-    attributes.nice = nice;
-    attributes.runtime = 100 * 1000;
-    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
-#endif
-}
-
 struct Arrival
 {
     qint64 msecs;
@@ -143,7 +111,8 @@ struct SerialLine::Private
 // Runs on the reader thread.
 void SerialLine::Private::read()
 {
-    askForShortSlices();
+    // The reader wakes for a press and is back asleep within microseconds.
+    ThreadLatency::askForShortSlices();
     char buffer[ReadQueueBytes];
     for (;;) {
         {
