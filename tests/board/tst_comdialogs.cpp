@@ -46,7 +46,7 @@ private:
     OwnWorkingFolder m_folder;
     std::unique_ptr<ComPair> m_board;
     std::unique_ptr<TbForm> m_form;
-    QuickPacer m_quick;
+    QuickStepTimer m_quick;
 
     static void write(const QString &name, const QByteArray &bytes)
     {
@@ -97,7 +97,7 @@ private:
         });
         bool previewed = false;
         whenShown<ImportPreviewDialog>("ImportPreview", [&](ImportPreviewDialog *preview) {
-            previewed = preview->questionTable()->rowCount() == 1;
+            previewed = preview->questionTable()->model()->rowCount() == 1;
             preview->reject();
         });
         m_form->ImportQuestionBtn->click(); // returns when both are closed
@@ -105,40 +105,27 @@ private:
         QVERIFY(previewed);
     }
 
-    bool waitingForAnswer() const
-    {
-        return m_form->BackPageControl->currentIndex() == TbForm::GamePage && m_form->MyExit &&
-               sPlayer1 == 0 && m_form->TextPanel->text().startsWith(QStringLiteral("Otázka"));
-    }
-
     // A game of two questions, each answered by a press on the board.
     void playGame()
     {
         m_form->numQuestion->setValue(2);
         m_form->BlinkSpeed->setValue(10);
-        m_form->game()->setPacer(&m_quick);
+        m_form->game()->setStepTimer(&m_quick);
         m_form->InputName->setText(QStringLiteral("Eva"));
         m_form->InputAddress->setEditText(QStringLiteral("Škola"));
         m_form->InputEmail->setText(QStringLiteral("eva@x"));
         m_form->InputClass->setEditText(QStringLiteral("2B"));
         m_form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
 
-        QString pressedFor;
-        QElapsedTimer clock;
-        clock.start();
-        QTimer board;
-        board.setInterval(5);
-        connect(&board, &QTimer::timeout, this, [&] {
-            if (clock.elapsed() > 60000)
-                m_form->MyExit = false; // something is stuck: end the game
-            if (!waitingForAnswer() || m_form->TextPanel->text() == pressedFor)
-                return;
-            pressedFor = m_form->TextPanel->text();
-            m_board->send("A2");
-        });
-        board.start();
-        m_form->BtnStart->click(); // returns when the game is over
-        board.stop();
+        // The board presses once each question waits for it.
+        const QMetaObject::Connection board = connect(
+            m_form->game(), &GameSession::phaseChanged, this, [this](GameSession::Phase phase) {
+                if (phase == GameSession::Phase::Answering)
+                    m_board->send("A2");
+            });
+        m_form->BtnStart->click();
+        QVERIFY(WaitForGameToEnd(*m_form, 60000));
+        disconnect(board);
         QCOMPARE(m_form->contestants()->rowCount(), 1);
         QCOMPARE(m_form->contestants()->row(0).points, 2);
     }
