@@ -26,6 +26,12 @@ QColor checkedInColour(int player)
 
 const QColor IncompleteColour(0xFF, 0xE0, 0xE0);
 
+// The badge of a player who checked in: "Hráč A ✓".
+QString checkedInBadge(int player)
+{
+    return GameSession::playerName(player) + QStringLiteral(" \u2713");
+}
+
 QComboBox *sharedBox(QComboBox *from, QWidget *parent, const char *name)
 {
     auto *box = named(new QComboBox(parent), name);
@@ -70,6 +76,10 @@ GroupRegistration::GroupRegistration(QComboBox *schools, QComboBox *classes, con
         r.badge->setAlignment(Qt::AlignCenter);
         r.badge->setAutoFillBackground(true);
         r.badge->setMargin(4);
+        // Room for the check-in's mark from the start: the rows do not move
+        // when it comes.
+        r.badge->setMinimumWidth(r.badge->fontMetrics().horizontalAdvance(checkedInBadge(player)) +
+                                 2 * r.badge->margin() + 2);
         QPalette badge = r.badge->palette();
         badge.setColor(QPalette::Window, PlayerTiles::playerColour(player));
         badge.setColor(QPalette::WindowText, Qt::white);
@@ -143,11 +153,21 @@ Station::GroupRegistration GroupRegistration::registration() const
 void GroupRegistration::paintRow(int player)
 {
     Row &r = m_rows[player - 1];
+    const bool lit = r.incomplete || r.checkedIn;
+    const QColor light = r.incomplete ? IncompleteColour : checkedInColour(player);
     QPalette pal = r.frame->palette();
-    pal.setColor(QPalette::Window, r.incomplete  ? IncompleteColour
-                                   : r.checkedIn ? checkedInColour(player)
-                                                 : palette().color(QPalette::Window));
+    pal.setColor(QPalette::Window, lit ? light : palette().color(QPalette::Window));
     r.frame->setPalette(pal);
+    // The fields cover the row but for a few pixels between them: they
+    // light up too, or nobody would see which handset was pressed.
+    for (QWidget *field :
+         {static_cast<QWidget *>(r.name), static_cast<QWidget *>(r.school),
+          static_cast<QWidget *>(r.contact), static_cast<QWidget *>(r.className)}) {
+        QPalette fieldPal = field->palette();
+        fieldPal.setColor(QPalette::Base, lit ? light : palette().color(QPalette::Base));
+        field->setPalette(fieldPal);
+    }
+    r.badge->setText(r.checkedIn ? checkedInBadge(player) : GameSession::playerName(player));
     r.badge->setToolTip(r.checkedIn ? QStringLiteral("Hráč stlačil tlačidlo: zúčastní sa.")
                                     : QString());
 }

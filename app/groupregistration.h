@@ -18,7 +18,7 @@ class QLineEdit;
 // of a contestant's registration. The schools and classes are the single
 // registration's lists, shared, and grow the same way; a contact already in
 // the contestants table is pointed out on its row. A row lights up when its
-// player checks in with a press.
+// player checks in with a press, and its badge gets a tick.
 class GroupRegistration : public QWidget
 {
     Q_OBJECT

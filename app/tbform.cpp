@@ -10,7 +10,6 @@
 #include "board/boardlink.h"
 #include "game/gamesession.h"
 #include "platform/sound.h"
-#include "projector/projectorwindow.h"
 #include "settings/stationsetup.h"
 #include "station/station.h"
 #include "util/named.h"
@@ -132,16 +131,10 @@ void TbForm::connectHandlers()
             [this] { BtnStartClick(m_registration->BtnStart); });
     connect(m_station, &Station::soundRequested, this, &TbForm::PlaySound);
 
-    // What the game does, the window shows: its page, and the audience's
-    // waiting picture again once it is over, whether it ended or was
-    // stopped.
+    // What the game does, the window shows: the game's page while it plays.
     connect(m_game, &GameSession::viewRequested, this, [this](GameSession::View view) {
         BackPageControl->setCurrentIndex(view == GameSession::View::Game ? GameTab
                                                                          : RegistrationTab);
-    });
-    connect(m_game, &GameSession::ended, this, [this] {
-        if (m_projector)
-            m_projector->showWaiting();
     });
 
     // A group game's check-in is open while its registration is shown and

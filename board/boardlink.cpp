@@ -1,43 +1,20 @@
 #include "board/boardlink.h"
 
 #include "board/portnames.h"
-#include "platform/serialout.h"
 #include "util/clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaMethod>
+#include <QPointer>
 
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
 // An open of a missing device fails at once, so a try a second costs
 // nothing, and an adapter plugged back in is in use again within a second.
 constexpr int RetryMsecs = 1000;
-
-// The handle is a file descriptor on Unix and a HANDLE on Windows.
-template <typename H> quint64 handleValue(H h)
-{
-    if constexpr (std::is_pointer_v<H>)
-        return quint64(reinterpret_cast<quintptr>(h));
-    else
-        return quint64(h);
-}
-
-bool applyLineSettings(QSerialPort &port, const BoardLink::State &s)
-{
-    bool ok = port.setBaudRate(s.speed);
-    ok = port.setDataBits(QSerialPort::DataBits(s.bits)) && ok;
-    ok = port.setParity(s.parity == sParOdd    ? QSerialPort::OddParity
-                        : s.parity == sParEven ? QSerialPort::EvenParity
-                                               : QSerialPort::NoParity) &&
-         ok;
-    ok = port.setStopBits(s.stop == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
-    ok = port.setFlowControl(QSerialPort::NoFlowControl) && ok;
-    return ok;
-}
 
 // The board's line: 9600 baud, 8 data bits, no parity, 1 stop bit.
 void setBoardLine(BoardLink::State &s)
@@ -48,41 +25,20 @@ void setBoardLine(BoardLink::State &s)
     s.parity = sParNone;
 }
 
-// Opens name with the line settings of s; leaves no error behind.
-bool openDevice(QSerialPort &port, const QString &name, const BoardLink::State &s)
-{
-    port.setPortName(name);
-    applyLineSettings(port, s);
-    bool opened = port.open(QIODevice::ReadWrite);
-    if (opened && !applyLineSettings(port, s)) {
-        port.close();
-        opened = false;
-    }
-    if (opened) {
-        // Modem lines are not supported on every device (a pseudo terminal
-        // has none); that is no reason to refuse the port.
-        port.setDataTerminalReady(false);
-        port.setRequestToSend(false);
-    }
-    port.clearError();
-    return opened;
-}
-
 } // namespace
 
 BoardLink::BoardLink(QObject *parent) : QObject(parent)
 {
-    m_port.setReadBufferSize(ReadQueueBytes);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &BoardLink::onPortError);
-    connect(&m_port, &QSerialPort::readyRead, this, &BoardLink::arrived);
+    connect(&m_line, &SerialLine::readyRead, this, &BoardLink::takeIn);
+    connect(&m_line, &SerialLine::failed, this, &BoardLink::onLineFailed);
     m_retry.setInterval(RetryMsecs);
     connect(&m_retry, &QTimer::timeout, this, &BoardLink::retryOpen);
+    m_backlog.reserve(BacklogBytes);
 }
 
 BoardLink::~BoardLink()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    m_line.close();
 }
 
 BoardLink &BoardLink::instance()
@@ -111,46 +67,172 @@ void BoardLink::setConnected(bool connected)
         Q_EMIT deviceLostChanged(deviceLost());
 }
 
+// The port has just opened, by a connect or by the device's return.
+void BoardLink::openedPort()
+{
+    m_state.handle = m_line.handle();
+    ++m_generation;
+}
+
 void BoardLink::closePort()
 {
     const bool wasLost = deviceLost();
+    // Whatever the board sent before is parsed first: a press that came in
+    // is never lost with the port.
+    if (m_line.isOpen())
+        takeIn();
+    parseBacklog();
     ++m_generation;
     m_gone = false;
     m_retry.stop();
-    if (m_port.isOpen())
-        m_port.close();
-    m_port.clearError();
+    m_line.close();
     m_state.handle = 0;
     if (wasLost)
         Q_EMIT deviceLostChanged(false);
 }
 
-void BoardLink::onPortError(QSerialPort::SerialPortError error)
+// Takes what the line has read into the backlog, each read with the moment
+// it was made, and leaves the parsing, and whatever the receivers of
+// pressed() do, to a call of its own.
+void BoardLink::takeIn()
 {
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
-        error != QSerialPort::WriteError)
+    while (m_line.isOpen() && m_line.bytesAvailable() > 0) {
+        const qint64 room = BacklogBytes - (m_backlog.size() - m_parsed);
+        if (room <= 0)
+            break; // the rest waits in the line, and beyond it in the driver
+        // The parsed front goes; the rest moves to the start.
+        if (m_parsed > 0) {
+            m_backlog.remove(0, m_parsed);
+            for (Arrival &a : m_arrivals)
+                a.end -= m_parsed;
+            m_parsed = 0;
+        }
+        const qsizetype at = m_backlog.size();
+        m_backlog.resize(at + room);
+        qint64 msecs = 0;
+        const qint64 n = m_line.read(m_backlog.data() + at, room, &msecs);
+        m_backlog.resize(at + qMax<qint64>(n, 0));
+        if (n <= 0)
+            break;
+        if (!m_arrivals.isEmpty() && m_arrivals.last().msecs == msecs)
+            m_arrivals.last().end = m_backlog.size();
+        else
+            m_arrivals.append({m_backlog.size(), msecs});
+    }
+    if (m_parsed < m_backlog.size())
+        queueParse();
+}
+
+void BoardLink::queueParse()
+{
+    if (m_parseQueued)
         return;
-    if (!m_state.connected || m_gone)
+    m_parseQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_parseQueued = false;
+            parseBacklog();
+        },
+        Qt::QueuedConnection);
+}
+
+// Parses the backlog piece by piece, each piece of one read with its stamp.
+// A receiver of pressed() may do anything meanwhile, a nested event loop
+// among it: what comes in then joins the backlog and is parsed by this
+// same loop, in order.
+void BoardLink::parseBacklog()
+{
+    if (m_parsing)
         return;
-    // A read or write that fails on an open port means the device is gone
-    // (an adapter pulled out). On Linux the system hangs the line up: reads
-    // give nothing, writes fail with EIO, and Qt can report a read error at
-    // every turn of the event loop. The port is closed once control is back
-    // in the event loop, and the same name is tried again from then on.
-    m_gone = true;
+    m_parsing = true;
+    const QPointer<BoardLink> self(this);
+    bool parsedAny = false;
+    for (;;) {
+        if (m_parsed >= m_backlog.size()) {
+            m_backlog.resize(0);
+            m_arrivals.clear();
+            m_parsed = 0;
+            // What the line held back while the backlog was full.
+            if (m_line.isOpen() && m_line.bytesAvailable() > 0) {
+                takeIn();
+                if (m_parsed < m_backlog.size())
+                    continue;
+            }
+            break;
+        }
+        while (!m_arrivals.isEmpty() && m_arrivals.first().end <= m_parsed)
+            m_arrivals.removeFirst();
+        if (m_arrivals.isEmpty()) // not to be: every read has its arrival
+            m_arrivals.append({m_backlog.size(), Clock::instance().monotonicMsecs()});
+        const Arrival arrival = m_arrivals.first();
+        const qint32 n = qint32(qMin<qsizetype>(sizeof m_state.buffer, arrival.end - m_parsed));
+        // The piece is parsed from a copy of its own: a receiver's send
+        // fills the transfer buffer, and what comes in meanwhile moves the
+        // backlog.
+        char piece[sizeof m_state.buffer];
+        std::memcpy(piece, m_backlog.constData() + m_parsed, size_t(n));
+        std::memcpy(m_state.buffer, piece, size_t(n));
+        m_state.bufferBytes = n;
+        m_parsed += n;
+        parse(piece, n, arrival.msecs);
+        if (!self)
+            return;
+        parsedAny = true;
+    }
+    m_parsing = false;
+    if (parsedAny)
+        Q_EMIT arrived();
+}
+
+void BoardLink::onLineFailed()
+{
+    if (!m_state.connected || m_gone || !m_line.isOpen() || m_checkQueued)
+        return;
+    // A read that found nothing reports "Resource temporarily unavailable",
+    // and a read of nothing may report the error of some earlier call:
+    // neither means that the device is gone. The device is asked once
+    // control is back in the event loop, outside the line's own handling.
+    m_checkQueued = true;
     const quint32 generation = m_generation;
     QMetaObject::invokeMethod(
-        this, [this, generation] { takeLostPort(generation); }, Qt::QueuedConnection);
+        this, [this, generation] { checkDevice(generation); }, Qt::QueuedConnection);
+}
+
+// The device decides whether it is gone: its open descriptor no longer
+// answers, or its name is no longer there.
+bool BoardLink::deviceAnswers() const
+{
+    return m_line.queuedInput() >= 0 && PortDeviceExists(m_state.device);
+}
+
+void BoardLink::checkDevice(quint32 generation)
+{
+    m_checkQueued = false;
+    if (generation != m_generation || !m_state.connected || m_gone || !m_line.isOpen())
+        return;
+    if (deviceAnswers()) {
+        // The device is there, and what it sends is still to come.
+        m_line.resume();
+        takeIn();
+        return;
+    }
+    takeLostPort(generation);
 }
 
 void BoardLink::takeLostPort(quint32 generation)
 {
-    if (generation != m_generation || !m_gone)
+    if (generation != m_generation || m_gone)
         return;
-    if (m_port.isOpen())
-        m_port.close();
-    m_port.clearError();
+    m_gone = true;
+    // What came in before the device went is still the board's.
+    takeIn();
+    parseBacklog();
+    if (generation != m_generation || !m_gone)
+        return; // a receiver disconnected or connected meanwhile
+    m_line.close();
     m_state.handle = 0;
+    ++m_generation;
     log(QStringLiteral("Zariadenie na porte ") + m_state.device +
         QStringLiteral(" je odpojené, čaká sa na jeho návrat."));
     m_retry.start();
@@ -167,11 +249,10 @@ void BoardLink::retryOpen()
     }
     // An open takes the port's lock file and puts it on the disk, which can
     // stall the window on a slow disk: only a device that is there is tried.
-    if (m_port.isOpen() || !PortDeviceExists(m_state.device) ||
-        !openDevice(m_port, m_state.device, m_state))
+    if (m_line.isOpen() || !PortDeviceExists(m_state.device) ||
+        !m_line.open(m_state.device, m_state.speed))
         return;
-    m_state.handle = handleValue(m_port.handle());
-    ++m_generation;
+    openedPort();
     m_gone = false;
     m_retry.stop();
     log(QStringLiteral("Zariadenie na porte ") + m_state.device +
@@ -216,13 +297,12 @@ bool BoardLink::connectTo(const QString &name)
         static const bool closesAtExit = (qAddPostRoutine(&closeAtExit), true);
         Q_UNUSED(closesAtExit);
     }
-    if (!openDevice(m_port, name, m_state)) {
+    if (!m_line.open(name, m_state.speed)) {
         log(QStringLiteral("Nepodarilo sa otvorit port: ") + name + QLatin1Char('.'));
         return false;
     }
 
-    m_state.handle = handleValue(m_port.handle());
-    ++m_generation;
+    openedPort();
     log(QStringLiteral("Pripojeny na port: ") + name + QStringLiteral(" [") +
         QStringLiteral("%1").arg(m_state.handle, 8, 16, QLatin1Char('0')).toUpper() +
         QStringLiteral("h]."));
@@ -236,6 +316,7 @@ void BoardLink::disconnectPort()
         return;
     closePort();
     setConnected(false);
+    m_digitCame = false;
     log(QStringLiteral("Odpojene."));
 }
 
@@ -246,9 +327,10 @@ void BoardLink::send(const QByteArray &text)
         return;
     }
     // The device went away: the bytes go nowhere, and the log has said so.
-    if (m_gone || !m_port.isOpen())
+    if (m_gone || !m_line.isOpen())
         return;
 
+    const quint32 generation = m_generation;
     const QDeadlineTimer deadline(m_writeTimeoutMs);
     // The buffer holds 255 bytes and a terminator; a longer text goes out
     // in pieces of that size.
@@ -261,62 +343,42 @@ void BoardLink::send(const QByteArray &text)
         std::memcpy(buffer, text.constData() + pos, size_t(m_state.bufferBytes));
         buffer[m_state.bufferBytes] = 0;
         pos += m_state.bufferBytes;
-        if (m_state.bufferBytes > 0 && m_port.write(buffer, m_state.bufferBytes) < 0) {
-            failure = m_port.errorString();
-            break;
-        }
-        handedOver = SerialOut::handOver(m_port, deadline);
-    } while (handedOver && pos < text.size() && !m_gone && m_port.isOpen());
+        handedOver = m_line.write(buffer, m_state.bufferBytes, deadline, &failure);
+    } while (handedOver && pos < text.size() && m_line.isOpen());
 
-    // A device that went away meanwhile has its own line in the log.
-    if (m_gone || !m_port.isOpen())
-        return;
     // The drain keeps to the same time limit: a device that stops taking
     // bytes (a stalled USB board) would hold the system's drain for good.
-    if (failure.isEmpty() && (!handedOver || !SerialOut::drain(m_port, deadline)))
+    if (failure.isEmpty() && m_line.isOpen() && (!handedOver || !m_line.drain(deadline)))
         failure = QStringLiteral("zariadenie ich neprevzalo do %1 s")
                       .arg(QString::number(m_writeTimeoutMs / 1000.0));
-    if (!failure.isEmpty()) {
-        // What is still queued would arrive too late to mean anything.
-        m_port.clear(QSerialPort::Output);
-        log(QStringLiteral("Údaje sa nepodarilo odoslať na port ") + m_state.device +
-            QStringLiteral(": ") + failure + QLatin1Char('.'));
+    if (generation != m_generation || !m_line.isOpen() || failure.isEmpty())
+        return;
+    // A device that went away has its own line in the log.
+    if (!deviceAnswers()) {
+        takeLostPort(generation);
+        return;
     }
-    m_port.clearError();
+    // What is still queued would arrive too late to mean anything.
+    m_line.dropOutput();
+    log(QStringLiteral("Údaje sa nepodarilo odoslať na port ") + m_state.device +
+        QStringLiteral(": ") + failure + QLatin1Char('.'));
 }
 
 bool BoardLink::query()
 {
-    if (!m_state.connected || m_gone || !m_port.isOpen())
-        return false;
-
-    // Have the port take from the driver what fits into its queue. It reads
-    // by itself when the driver reports an arrival, but on Windows a read
-    // of less than Qt's own chunk never starts one, so the report alone
-    // keeps bytes coming: after a full queue, or where the report never
-    // comes (Wine's ports on a pseudo terminal), the board's bytes would
-    // wait in the driver for good. A read under way makes this a no-op.
-    if (m_port.bytesAvailable() < ReadQueueBytes)
-        m_port.setReadBufferSize(ReadQueueBytes);
-    // Pull in what the driver holds, without waiting; a time-out here only
-    // means that nothing new has come.
-    m_port.waitForReadyRead(0);
-    if (m_gone || !m_port.isOpen())
-        return false;
-    m_port.clearError();
-
-    const qint64 n = m_port.read(m_state.buffer, sizeof m_state.buffer);
-    m_port.clearError();
-    if (n <= 0) {
-        m_state.bufferBytes = 0;
-        return false;
-    }
-    m_state.bufferBytes = qint32(n);
-    return parse(m_state.buffer, n);
+    const bool came = m_digitCame;
+    m_digitCame = false;
+    return came && m_state.connected;
 }
 
 bool BoardLink::parse(const char *data, qint64 n)
 {
+    return parse(data, n, Clock::instance().monotonicMsecs());
+}
+
+bool BoardLink::parse(const char *data, qint64 n, qint64 msecs)
+{
+    const QPointer<BoardLink> self(this);
     bool result = false;
     for (qint64 i = 0; i < n; ++i) {
         const char b = data[i];
@@ -324,7 +386,7 @@ bool BoardLink::parse(const char *data, qint64 n)
             m_state.player = b;
             continue;
         }
-        quint8 v;
+        int v;
         switch (b) {
         case '1':
             v = 1;
@@ -339,23 +401,32 @@ bool BoardLink::parse(const char *data, qint64 n)
             v = 4;
             break;
         case '0':
-            if (!m_state.autoReset)
-                continue;
             v = 0;
             break;
         default:
             continue;
         }
-        result = true;
-        if (m_state.player < 'A' || m_state.player > 'F')
+        const bool known = m_state.player >= 'A' && m_state.player <= 'F';
+        const int who = known ? m_state.player - 'A' + 1 : 0;
+        // The face latches first: a receiver that resets it on the press
+        // clears this one too.
+        if (v > 0 || m_state.autoReset) {
+            result = true;
+            m_digitCame = true;
+            if (known && !m_state.block) {
+                quint8 &latched = m_state.players[who - 1];
+                if (latched == 0 || !m_state.onlyOne)
+                    latched = quint8(v);
+            }
+        }
+        if (!known)
             continue;
-        if (v != 0)
-            Q_EMIT pressed(m_state.player - 'A' + 1, v, Clock::instance().monotonicMsecs());
-        if (m_state.block)
-            continue;
-        quint8 &latched = m_state.players[m_state.player - 'A'];
-        if (latched == 0 || !m_state.onlyOne)
-            latched = v;
+        if (v > 0)
+            Q_EMIT pressed(who, v, msecs);
+        else
+            Q_EMIT released(who, msecs);
+        if (!self)
+            return result;
     }
     return result;
 }
@@ -365,30 +436,17 @@ void BoardLink::reset()
     for (quint8 &p : m_state.players)
         p = 0;
     m_state.player = ' ';
-
-    // Presses that came before the reset are old: left queued, a board that
-    // flooded the port would answer the next question from its backlog.
-    if (!m_state.connected || m_gone || !m_port.isOpen())
-        return;
-    m_port.clear(QSerialPort::Input);
-    // A full queue has stopped the port reading from the driver; setting the
-    // size starts it again.
-    m_port.setReadBufferSize(ReadQueueBytes);
-    m_port.clearError();
+    m_digitCame = false;
 }
 
 bool BoardLink::hasInput() const
 {
-    return m_state.connected && !m_gone && m_port.isOpen() && m_port.bytesAvailable() > 0;
+    return m_state.connected && (m_digitCame || m_parsed < m_backlog.size());
 }
 
 bool BoardLink::canOpen(const QString &name)
 {
     State line;
     setBoardLine(line);
-    QSerialPort probe;
-    if (!openDevice(probe, name, line))
-        return false;
-    probe.close();
-    return true;
+    return SerialLine::opens(name, line.speed);
 }

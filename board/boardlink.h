@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/serialline.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
@@ -21,13 +23,20 @@ enum sParity : qint32
 };
 
 // The serial link to the buzzer board: one open port at a time, the board's
-// reports parsed into one latched button value per player.
+// reports parsed as they arrive.
 //
 // Commands go out as their bare ASCII characters ("11", "22", "33", "44",
 // "00"). Reports come in as a player letter "A".."F" followed by a button
-// digit: "1", "2", "4", "8" for buttons 1..4, and "0" (released) when
-// autoReset is set. Every other byte is skipped. The current player letter
-// carries over from one read to the next.
+// digit: "1", "2", "4", "8" for buttons 1..4, and "0" for released. Every
+// other byte is skipped. The current player letter carries over from one
+// read to the next.
+//
+// The link reads the port by itself whenever bytes arrive (its serial line
+// stamps each read with the station's monotonic clock, Clock, the moment it
+// is made), and then, in byte order, emits pressed() for every button digit
+// that follows a player letter and latches it for the older face
+// (bserial.h): one value per player, with fBlock, fOnlyOne and fAutoReset
+// as that face has them.
 //
 // The station has one link, instance(), behind the procedural face of
 // bserial.h; tests make links of their own. Everything runs on the thread
@@ -52,15 +61,18 @@ public:
         qint32 bits = 0;
         qint32 stop = 0;
         sParity parity = sParNone;
-        char buffer[256] = {};  // sRdBuf: transfer buffer of both directions
+        char buffer[256] = {};  // sRdBuf: the last piece parsed; what is sent
         qint32 bufferBytes = 0; // sRdBufP
         sLogSink log;           // sDbg
     };
 
-    // What the port takes in before a poll reads it: the board's own driver
-    // queue. A board that floods the port then waits in its own queues
-    // instead of growing the station's memory.
-    static constexpr qint64 ReadQueueBytes = 2048;
+    // What the line takes from the driver at one time. What came in waits
+    // for the parser in the link's own queue, which holds at most
+    // BacklogBytes; a board that floods the port faster than the station
+    // parses then waits in the driver and its own queues instead of growing
+    // the station's memory.
+    static constexpr qint64 ReadQueueBytes = SerialLine::ReadQueueBytes;
+    static constexpr qint64 BacklogBytes = 4096;
 
     explicit BoardLink(QObject *parent = nullptr);
     ~BoardLink() override;
@@ -70,8 +82,9 @@ public:
 
     State &state() { return m_state; }
     const State &state() const { return m_state; }
-    // The port, for looking at; only the link opens, reads and writes it.
-    const QSerialPort &port() const { return m_port; }
+    // The serial line, for looking at; only the link opens, reads and
+    // writes it.
+    const SerialLine &line() const { return m_line; }
 
     bool isConnected() const { return m_state.connected; }
     quint8 player(int n) const { return m_state.players[n - 1]; }
@@ -90,21 +103,25 @@ public:
     // Writes the bytes of text and waits until they are out, within the
     // write time-out; a send that does not get out says so in the log.
     void send(const QByteArray &text);
-    // Takes up to 256 bytes of what the board has sent, without waiting, and
-    // parses them. Returns whether a button digit came in.
+    // Whether a button digit came in since the last query (or reset); the
+    // digits themselves were latched when they arrived.
     bool query();
-    // Clears the latched values and forgets the current player letter;
-    // drops what the board sent that no poll has read yet.
+    // Clears the latched values and forgets the current player letter and
+    // the digits no query has reported.
     void reset();
-    // Parses n received bytes into the latched values, as the poll does.
+    // Parses n bytes as a read that arrived now: latches, and emits
+    // pressed() and released(). Returns whether a button digit came in.
     bool parse(const char *data, qint64 n);
 
-    // Whether bytes from the board are waiting for a poll.
+    // Whether something from the board waits for a query: a digit not yet
+    // reported, or bytes not yet parsed.
     bool hasInput() const;
     // The connected port's device went away (an adapter pulled out). The
-    // link stays connected: polls get nothing and sends go nowhere, and the
+    // link stays connected: nothing comes in and sends go nowhere, and the
     // same name is tried again every retryInterval() until it opens with
     // the board's line settings. A disconnect or a connect stops the tries.
+    // Only the device decides: a read that finds nothing, or fails while
+    // the device still answers, is no loss.
     bool deviceLost() const { return m_state.connected && m_gone; }
 
     // Whether a port of that name can be opened with the board's settings
@@ -117,37 +134,62 @@ public:
     void setWriteTimeout(int msecs) { m_writeTimeoutMs = msecs; }
 
 Q_SIGNALS:
+    // A button digit (1..4) that followed the letter of player 1..6 (A..F);
+    // msecs is when its read came in, on Clock::monotonicMsecs(). Emitted
+    // for every such digit in the order of the bytes, whatever the face's
+    // flags and latched values say. Presses of one read share its stamp.
+    void pressed(int player, int button, qint64 msecs);
+    // The release digit "0" after the letter of player 1..6.
+    void released(int player, qint64 msecs);
     // One line for the status log; lines without a sink and without a
     // receiver go to the Qt message log, so that none is lost silently.
     void logLine(const QString &line);
-    // Bytes from the board have come in. Emitted inside the port's own read
-    // handling: a receiver must not read, close the port or process events
-    // there, but post its work.
+    // Bytes from the board have come in and have been parsed. Emitted
+    // outside the port's own read handling.
     void arrived();
     void connectedChanged(bool connected);
     void deviceLostChanged(bool lost);
-    // A press of player (1 to 6, A to F) on button (1 to 4), its bytes read
-    // at msecs on the station's clock; every press, in the order of its
-    // bytes, whatever the latched values make of it.
-    void pressed(int player, int button, qint64 msecs);
 
 private:
+    // Bytes up to end (an offset into the backlog) came in at msecs.
+    struct Arrival
+    {
+        qsizetype end;
+        qint64 msecs;
+    };
+
     static void closeAtExit();
     void log(const QString &line);
     void setConnected(bool connected);
+    void openedPort();
     void closePort();
-    void onPortError(QSerialPort::SerialPortError error);
+    void takeIn();
+    void queueParse();
+    void parseBacklog();
+    bool parse(const char *data, qint64 n, qint64 msecs);
+    void onLineFailed();
+    bool deviceAnswers() const;
+    void checkDevice(quint32 generation);
     void takeLostPort(quint32 generation);
     void retryOpen();
 
     State m_state;
-    QSerialPort m_port{this};
+    SerialLine m_line{this};
     // While the device is gone, tries its name again until it opens.
     QTimer m_retry{this};
+    // What was read and is not parsed yet, with when each read came.
+    QByteArray m_backlog;
+    qsizetype m_parsed = 0;
+    QList<Arrival> m_arrivals;
+    bool m_parseQueued = false;
+    bool m_parsing = false;
+    bool m_checkQueued = false;
+    // A button digit came in that no query has reported.
+    bool m_digitCame = false;
     // The device went away while connected: the link stays connected, but
-    // the port itself is closed so that its notifiers stop firing and the
-    // system can give the device's name to the adapter when it is plugged
-    // in again.
+    // the line itself is closed so that it stops reporting and the system
+    // can give the device's name to the adapter when it is plugged in
+    // again.
     bool m_gone = false;
     // Counts opens and closes, so that a late close of a vanished device
     // does not hit a port opened since.

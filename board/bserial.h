@@ -44,7 +44,8 @@ extern qint32 &sSpeed; // 9600
 extern qint32 &sBit;   // 8
 extern qint32 &sStop;  // 1
 extern sParity &sPar;  // none
-// Transfer buffer of both directions and the number of bytes in it.
+// Transfer buffer of both directions and the number of bytes in it: the
+// last piece of up to 256 received bytes parsed, or the last piece sent.
 extern char (&sRdBuf)[256];
 extern qint32 &sRdBufP;
 
@@ -60,24 +61,24 @@ void sDisconnect();
 // Writes the bytes of Text and waits until they are out, for 30 s at most;
 // a send that does not get out says so in the log.
 void sSend(const QByteArray &Text);
-// Takes up to 256 bytes of what the board has sent, without waiting, and
-// parses them. Returns whether a button digit came in. The port holds at
-// most 2048 received bytes; beyond that the board's bytes wait in the
-// driver and the board's own queues.
+// Returns whether a button digit came in since the last call (or
+// bAvrBrdReset). The link reads and parses the board's bytes by itself as
+// they arrive, and latches them then; this only reports it.
 bool bAvrBrdQuery();
-// Clears the latched values and forgets the current player letter; drops
-// what the board sent that no poll has read yet.
+// Clears the latched values and forgets the current player letter and the
+// digits that no bAvrBrdQuery has reported.
 void bAvrBrdReset();
 // Calls onArrival, while context lives, whenever bytes from the board have
-// come in. It runs inside the port's own read handling, so it must not
-// read, close the port or process events there: it should post its work.
+// come in and have been parsed. It runs while the link hands out what it
+// parsed, so it should post work that takes long or processes events.
 QMetaObject::Connection sOnArrival(QObject *context, std::function<void()> onArrival);
-// Whether bytes from the board are waiting for a poll.
+// Whether something from the board waits for bAvrBrdQuery: a digit it has
+// not reported, or bytes not yet parsed.
 bool sHasInput();
 // The connected port's device went away (an adapter pulled out); see
 // BoardLink::deviceLost.
 bool sDeviceLost();
 
-// Parses n received bytes into the latched values, as the poll does.
-// Returns whether a button digit came in.
+// Parses n bytes as if they had just come in: latches them and reports
+// their presses. Returns whether a button digit came in.
 bool bAvrBrdParse(const char *data, qint64 n);

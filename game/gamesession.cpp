@@ -321,16 +321,13 @@ void GameSession::reveal(qint64 at)
                                         : Mark::Wrong);
     }
     setPhase(Phase::CorrectFlash);
-    m_pass = 0;
-    m_secondHalf = false;
     m_grid.restartAt(at);
     Q_EMIT soundRequested(Sound::Click);
     Q_EMIT answersRevealed(marks);
     Q_EMIT signalRequested(anyRight ? Signal::Correct : Signal::Wrong);
     if (generation != m_generation)
         return;
-    showPanels(correct, true, false);
-    pause(2);
+    startFlash(correct, true);
 }
 
 void GameSession::stop()
@@ -345,8 +342,6 @@ void GameSession::takeAnswer(int button, qint64 at)
     const quint32 generation = m_generation;
     m_chosen = button;
     setPhase(Phase::ChosenFlash);
-    m_pass = 0;
-    m_secondHalf = false;
     // The flash keeps to a grid of its own that starts at the press: how
     // long the event loop took to come round to it is made up.
     m_grid.restartAt(at);
@@ -355,8 +350,7 @@ void GameSession::takeAnswer(int button, qint64 at)
     Q_EMIT soundRequested(Sound::Click);
     if (generation != m_generation)
         return;
-    showPanels(m_chosen, false, false);
-    pause(2);
+    startFlash(m_chosen, false);
 }
 
 void GameSession::pause(int steps)
@@ -365,6 +359,39 @@ void GameSession::pause(int steps)
     if (!m_steps)
         setStepTimer(nullptr);
     m_steps->wakeAt(m_grid.next(now(), steps + 1, step));
+}
+
+// A flash is five passes, each the panels' two states a pause apart, the
+// panel given dark (or, negativ, alone lit) and then all lit (all dark).
+void GameSession::startFlash(int answer, bool negativ)
+{
+    m_pass = 0;
+    m_secondHalf = false;
+    showPanels(answer, negativ, false);
+    pause(2);
+}
+
+// The flash's next step; true once its last pass is over and the game goes
+// on. A stop is looked at after each pass and ends the game there.
+bool GameSession::flashStep(int answer, bool negativ)
+{
+    if (!m_secondHalf) {
+        m_secondHalf = true;
+        showPanels(answer, negativ, true);
+        pause(2);
+        return false;
+    }
+    m_secondHalf = false;
+    if (!m_state.MyExit) {
+        stopHere();
+        return false;
+    }
+    if (++m_pass < FlashPasses) {
+        showPanels(answer, negativ, false);
+        pause(2);
+        return false;
+    }
+    return true;
 }
 
 void GameSession::step()
@@ -383,22 +410,8 @@ void GameSession::step()
             reveal(now());
         return;
     case Phase::ChosenFlash:
-        if (!m_secondHalf) {
-            m_secondHalf = true;
-            showPanels(m_chosen, false, true);
-            pause(2);
+        if (!flashStep(m_chosen, false))
             return;
-        }
-        m_secondHalf = false;
-        if (!s.MyExit) {
-            stopHere();
-            return;
-        }
-        if (++m_pass < FlashPasses) {
-            showPanels(m_chosen, false, false);
-            pause(2);
-            return;
-        }
         if (correct == m_chosen) {
             ++m_points;
             Q_EMIT signalRequested(Signal::Correct);
@@ -408,28 +421,11 @@ void GameSession::step()
         if (generation != m_generation)
             return;
         setPhase(Phase::CorrectFlash);
-        m_pass = 0;
-        showPanels(correct, true, false);
-        pause(2);
+        startFlash(correct, true);
         return;
     case Phase::CorrectFlash:
-        if (!m_secondHalf) {
-            m_secondHalf = true;
-            showPanels(correct, true, true);
-            pause(2);
-            return;
-        }
-        m_secondHalf = false;
-        if (!s.MyExit) {
-            stopHere();
-            return;
-        }
-        if (++m_pass < FlashPasses) {
-            showPanels(correct, true, false);
-            pause(2);
-            return;
-        }
-        showNextQuestionOrEnd();
+        if (flashStep(correct, true))
+            showNextQuestionOrEnd();
         return;
     case Phase::EndSignal:
         if (m_group) {

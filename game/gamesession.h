@@ -254,6 +254,8 @@ private:
     // A pause of steps + 1 blink steps from where the last one ended.
     void pause(int steps);
     void step();
+    void startFlash(int answer, bool negativ);
+    bool flashStep(int answer, bool negativ);
     void showNextQuestionOrEnd();
     void takeAnswer(int button, qint64 at);
     bool begin(int questionCount);

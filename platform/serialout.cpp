@@ -4,11 +4,6 @@
 
 namespace SerialOut {
 
-bool drain(QSerialPort &port, const QDeadlineTimer &deadline)
-{
-    return waitUntilEmpty([&port] { return pending(port); }, deadline);
-}
-
 bool waitUntilEmpty(const std::function<qint64()> &pending, const QDeadlineTimer &deadline)
 {
     for (;;) {

@@ -359,6 +359,7 @@ void GameView::updateMark()
 
 void GameView::showQuestion(const QString &question, const QStringList &answers, int correct)
 {
+    endRanking();
     TextPanel->setText(question);
     for (int k = 1; k <= 4; ++k)
         answerPanel(k)->setText(answers.value(k - 1));
@@ -376,6 +377,7 @@ void GameView::showPanels(const PanelStates &panels)
 
 void GameView::showResult(int points, qint64 tenths)
 {
+    endRanking();
     TextPanel->setText(GameSession::pointsText(points));
     AnswerPanelA->setText(QString());
     AnswerPanelB->setText(QString());
@@ -386,14 +388,38 @@ void GameView::showResult(int points, qint64 tenths)
     fitAll();
 }
 
-void GameView::showGroupResult()
+// The round's ranking in the question's place, large enough to read from
+// the back of the room: it shrinks to fit there on the window too.
+// The question's place goes back to the page's own font.
+void GameView::endRanking()
 {
-    TextPanel->setText(QStringLiteral("Výsledky kola"));
+    if (!m_ranking)
+        return;
+    m_ranking = false;
+    if (!m_fits)
+        TextPanel->setFont(font());
+}
+
+void GameView::showGroupResult(const QList<GameSession::PlayerResult> &results)
+{
+    QStringList lines{QStringLiteral("Výsledky kola")};
+    const QList<GameSession::PlayerResult> order = PlayerTiles::ranked(results);
+    const QList<int> places = PlayerTiles::places(order);
+    const GameSession *game = m_tiles->game();
+    for (int k = 0; k < order.size(); ++k) {
+        const GameSession::PlayerResult &r = order.at(k);
+        lines << PlayerTiles::rankText(
+            places.at(k), game ? game->nameOf(r.player) : GameSession::playerName(r.player),
+            r.points, r.msecs);
+    }
+    TextPanel->setText(lines.join(QLatin1Char('\n')));
     for (int k = 1; k <= 4; ++k)
         answerPanel(k)->setText(QString());
     m_correct = 0;
+    m_ranking = true;
     updateMark();
     fitAll();
+    fitText(TextPanel);
 }
 
 void GameView::follow(GameSession *game)
@@ -443,7 +469,7 @@ bool GameView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize) {
         if (watched == Panel1)
             layoutPanels();
-        else if (m_fits)
+        else if (m_fits || (m_ranking && watched == TextPanel))
             fitText(static_cast<QLabel *>(watched));
     }
     return QWidget::eventFilter(watched, event);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "game/gamesession.h"
+
 #include <QColor>
 #include <QList>
 #include <QWidget>
 
-class GameSession;
 class PlayerTiles;
 class QFrame;
 class QLabel;
@@ -68,8 +69,9 @@ public:
     void showQuestion(const QString &question, const QStringList &answers, int correct);
     void showPanels(const PanelStates &panels);
     void showResult(int points, qint64 tenths);
-    // A group game's end: the round's ranking stands on the players' tiles.
-    void showGroupResult();
+    // A group game's end: the round's ranking in the question's place, and
+    // on the players' tiles.
+    void showGroupResult(const QList<GameSession::PlayerResult> &results);
 
     // The players of a group game, under the answers.
     PlayerTiles *tiles() const { return m_tiles; }
@@ -98,6 +100,8 @@ private:
     void placeAnswerKeys();
 
     PlayerTiles *m_tiles = nullptr;
+    bool m_ranking = false; // the round's ranking stands where the question did
+    void endRanking();
     double m_scale;
     bool m_fits = false;
     bool m_marks = false;

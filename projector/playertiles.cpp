@@ -131,8 +131,10 @@ void PlayerTiles::follow(GameSession *game)
         for (const Tile &t : std::as_const(m_tiles))
             setState(t.player, QString(), playerColour(t.player));
     });
+    // Said of the question, not of the player: "odpovedal" is a boy's word,
+    // and half the tiles are girls'.
     connect(game, &GameSession::playerAnswered, this,
-            [this](int player) { setState(player, QStringLiteral("odpovedal"), AnsweredColour); });
+            [this](int player) { setState(player, QStringLiteral("odpovedané"), AnsweredColour); });
     connect(game, &GameSession::answersRevealed, this,
             [this](const QList<GameSession::Mark> &marks) {
                 showTimeLeft(-1, false);

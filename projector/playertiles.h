@@ -36,6 +36,7 @@ public:
     void setScale(double scale);
     // Shows the game from its own signals.
     void follow(GameSession *game);
+    GameSession *game() const { return m_game; }
 
     // A tile's text, for tests; empty for a player without a tile.
     QString tileText(int player) const;

@@ -55,10 +55,19 @@ ProjectorWindow::ProjectorWindow(const QString &stationName, QWidget *owner)
 void ProjectorWindow::follow(GameSession *game)
 {
     m_game->follow(game);
+    // A group round's ranking is for the whole room to read: it stays until
+    // the next game begins. One contestant's result, and a game stopped, give
+    // way to the waiting picture.
+    connect(game, &GameSession::started, this, [this] { m_roundRanking = false; });
+    connect(game, &GameSession::groupFinished, this, [this] { m_roundRanking = true; });
     connect(game, &GameSession::viewRequested, this, [this](GameSession::View view) {
         if (view == GameSession::View::Game)
             showGame();
-        else
+        else if (!m_roundRanking)
+            showWaiting();
+    });
+    connect(game, &GameSession::ended, this, [this] {
+        if (!m_roundRanking)
             showWaiting();
     });
     // Opened during a game, the window shows it from its next question.

@@ -11,9 +11,10 @@ class QStackedLayout;
 // The audience's window on a screen of its own (a projector): full screen,
 // without a frame, it shows the game page during a game (the question, the
 // four answers with their letters and shapes, the flashes and the result)
-// and a waiting picture between games. It shows nothing of the operator's pages. It never takes the
-// keyboard's focus, so the keys of a game played on the keyboard still go
-// to the operator's window, and a click on it activates nothing.
+// and a waiting picture between games; after a group round, its ranking
+// until the next game. It shows nothing of the operator's pages. It never
+// takes the keyboard's focus, so the keys of a game played on the keyboard
+// still go to the operator's window, and a click on it activates nothing.
 //
 // A window of its own, but owned by the operator's window: it closes with
 // it and keeps no run going by itself.
@@ -28,8 +29,9 @@ public:
     GameView *gameView() const { return m_game; }
     // The game page follows this game's signals: it comes up when a game
     // begins and the waiting picture when the game sends its contestant
-    // back to the registration; while the game waits for its lost board,
-    // the page shows that instead of the question.
+    // back to the registration or is stopped; while the game waits for its
+    // lost board, the page shows that instead of the question. A group
+    // round's ranking stays until the next game begins.
     void follow(GameSession *game);
 
     // What stands between games; the window takes it over and deletes the
@@ -74,6 +76,7 @@ private:
     bool m_placing = false;
     bool m_givingWay = false;
     QPointer<QWidget> m_inPlace; // the window it gave way to
+    bool m_roundRanking = false; // a group round ended with its ranking shown
 };
 
 // The station's name, large, with the program's picture above it: the

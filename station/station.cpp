@@ -5,6 +5,7 @@
 #include "contestants/contestantsmodel.h"
 #include "contestants/sessionjournal.h"
 #include "game/gamesession.h"
+#include "platform/threadlatency.h"
 #include "util/clock.h"
 
 #include <QFileInfo>
@@ -15,6 +16,9 @@ Station::Station(BoardLink &link, QObject *parent)
     : QObject(parent), m_link(link), m_sets(std::make_unique<QuestionSets>()),
       m_journal(std::make_unique<SessionJournal>())
 {
+    // The game's steps and its signals to the board run on this thread: it
+    // sleeps nearly always and must run the moment a step is due.
+    ThreadLatency::askForShortSlices();
     m_game = new GameSession(*m_sets, this);
     m_game->setStepMsecs([this] { return m_blinkMsecs; });
     m_signals = new BoardSignals(link, this);

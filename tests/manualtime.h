@@ -6,15 +6,28 @@
 #include <QDateTime>
 #include <QMetaObject>
 
+#include <atomic>
 #include <functional>
 
 // Time that a test moves on by itself.
 
-// A clock that stands still until a test moves it.
+// A clock that stands still until a test moves it. The board link's reader
+// thread reads it too.
 class ManualClock : public Clock
 {
 public:
-    qint64 msecs = 1000;
+    ManualClock() = default;
+    ManualClock(const ManualClock &other) : Clock(), msecs(other.msecs.load()), local(other.local)
+    {
+    }
+    ManualClock &operator=(const ManualClock &other)
+    {
+        msecs = other.msecs.load();
+        local = other.local;
+        return *this;
+    }
+
+    std::atomic<qint64> msecs{1000};
     QDateTime local = QDateTime(QDate(2024, 5, 17), QTime(10, 30));
     qint64 monotonicMsecs() const override { return msecs; }
     QDateTime localDateTime() const override { return local; }
@@ -47,7 +60,7 @@ public:
     {
         if (m_at < 0)
             return false;
-        m_clock.msecs = qMax(m_clock.msecs, m_at);
+        m_clock.msecs = qMax(m_clock.msecs.load(), m_at);
         m_at = -1;
         if (onFire)
             onFire();
@@ -88,7 +101,7 @@ public:
                     return;
                 m_pending = false;
                 if (m_clock)
-                    m_clock->msecs = qMax(m_clock->msecs, m_at);
+                    m_clock->msecs = qMax(m_clock->msecs.load(), m_at);
                 if (onFire)
                     onFire();
                 Q_EMIT woke();

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 namespace {
 
 class SystemClock final : public Clock
@@ -15,14 +17,16 @@ private:
     QElapsedTimer m_timer;
 };
 
-const Clock *g_clock = nullptr;
+// Read by the board link's reader thread as well.
+std::atomic<const Clock *> g_clock{nullptr};
 
 } // namespace
 
 const Clock &Clock::instance()
 {
     static const SystemClock system;
-    return g_clock ? *g_clock : system;
+    const Clock *clock = g_clock.load();
+    return clock ? *clock : system;
 }
 
 void Clock::setInstance(const Clock *clock)

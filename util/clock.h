@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 // The station's one source of time, replaceable so that tests can set it.
+// Any thread may read it; a clock that is set must be one that any thread
+// may read.
 class Clock
 {
 public:

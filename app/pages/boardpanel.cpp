@@ -315,18 +315,24 @@ void BoardPanel::KbMonTimerTimer(QObject *)
             Indicator->setBrushColor(colour);
 
         if (EnumCheck->isChecked()) {
+            // The values are taken and cleared before the first key goes
+            // out: the link latches a press as it arrives, also while the
+            // keys' messages run, and that press is the next tick's.
             const QPointer<BoardPanel> self(this);
             quint8 *const players[6] = {&sPlayer1, &sPlayer2, &sPlayer3,
                                         &sPlayer4, &sPlayer5, &sPlayer6};
+            quint8 values[6];
             for (int n = 0; n < 6; ++n) {
-                const quint8 value = *players[n];
-                if (value >= 1 && value <= 4) {
-                    KeySynth::pressLetter(0x41 + 4 * n + (value - 1),
+                values[n] = *players[n];
+                *players[n] = 0;
+            }
+            for (int n = 0; n < 6; ++n) {
+                if (values[n] >= 1 && values[n] <= 4) {
+                    KeySynth::pressLetter(0x41 + 4 * n + (values[n] - 1),
                                           [] { QCoreApplication::processEvents(); });
                     if (!self)
                         return; // the window went away while messages ran
                 }
-                *players[n] = 0;
             }
         }
         IndikatorView = false;

@@ -41,11 +41,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <sys/resource.h>
+#include <thread>
 
 // The window's board handlers: connect button, poll and indicator, mode
 // boxes, signals and the start-up port search, against a board stand-in on
@@ -271,6 +274,7 @@ private slots:
     void pressDuringTickTakenAfterIt();
     void arrivalWhilePollIsOff();
     void floodKeepsMemoryFlat();
+    void pressReleasePairsThroughTheWindow();
     void backlogNeverAnswersAQuestion();
     void deviceGoneDuringQuestion();
     void disconnectWhileDeviceGone();
@@ -821,20 +825,21 @@ void TestTbFormBoard::pressTakenOnArrival()
         if (bytes == "A")
             TRY_COMPARE(sPlayer, 'A');
     }
-    TRY_VERIFY(sPlayer1 == latched && panel()->Indicator->brushColor() == indicator);
+    // The press is latched when it arrives, and the tick it brings along
+    // takes it from there.
+    TRY_VERIFY(sPlayer1 == latched && panel()->Indicator->brushColor() == indicator &&
+               !sHasInput());
     QCOMPARE(m_ticks, 0);
     QVERIFY(panel()->KbMonTimer->isActive());
-    QVERIFY(!sHasInput());
 }
 
 // A press that comes while a tick runs (its key emulation handles events)
-// is not taken inside that tick, but right after it.
+// is latched when it arrives, but the tick leaves it alone: the tick right
+// after it takes it.
 void TestTbFormBoard::pressDuringTickTakenAfterIt()
 {
     connectBoard();
     slowPoll();
-    const QSerialPort *port = linkPort();
-    QVERIFY(port);
     panel()->EnumCheck->setChecked(true);
     panel()->Indicator->setBrushColor(Qt::black);
     sPlayer1 = 1;
@@ -842,76 +847,110 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
     bool arrived = false;
     QTimer::singleShot(0, form.get(), [&] {
         pty->send("A4");
-        QDeadlineTimer deadline(5000);
-        while (port->bytesAvailable() == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        arrived = port->bytesAvailable() > 0;
+        arrived = QTest::qWaitFor([] { return sPlayer1 == 3; }, 5000);
     });
     panel()->KbMonTimerTimer();
     QVERIFY(arrived);
     QCOMPARE(panel()->Indicator->brushColor(), QColor(0xFF, 0, 0));
+    QCOMPARE(sPlayer1, quint8(3));
     TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(m_ticks, 0);
 }
 
-// Tests stop KbMonTimer to keep polls out; arrivals keep out as well, and
-// the bytes wait for the poll.
+// Tests stop KbMonTimer to keep polls out: a press is still latched when it
+// arrives, and the indicator waits for the poll.
 void TestTbFormBoard::arrivalWhilePollIsOff()
 {
     connectBoard();
-    const QSerialPort *port = linkPort();
-    QVERIFY(port);
+    panel()->Indicator->setBrushColor(Qt::black);
     panel()->KbMonTimer->stop();
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
     QVERIFY(pty->send("A2"));
-    TRY_COMPARE(port->bytesAvailable(), qint64(2));
+    QVERIFY(pressed.wait());
+    QCOMPARE(sPlayer1, quint8(2));
     QCoreApplication::processEvents();
-    QCOMPARE(sPlayer1, quint8(0));
+    QCOMPARE(panel()->Indicator->brushColor(), QColor(Qt::black));
     QVERIFY(!panel()->KbMonTimer->isActive());
 
     panel()->KbMonTimer->start();
-    TRY_COMPARE(sPlayer1, quint8(2));
+    TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0, 0x80, 0));
 }
 
 // A board floods the port with presses. The station takes them as they
-// come, its read queue never holds more than 2048 bytes, and its memory
-// stays flat.
+// come, its memory stays flat, the window goes on with its other events,
+// and the press after the flood is taken the first time.
 void TestTbFormBoard::floodKeepsMemoryFlat()
 {
     connectBoard();
-    const QSerialPort *port = linkPort();
-    QVERIFY(port);
-    qint64 most = 0;
-    QObject watch;
-    sOnArrival(&watch, [&] { most = qMax(most, port->bytesAvailable()); });
     const long before = residentKiB();
     int fired = 0; // ticks of another timer while the flood came in
     QTimer other;
     connect(&other, &QTimer::timeout, this, [&] { ++fired; });
     other.start(10);
+    qint64 presses = 0;
+    QObject counter;
+    connect(&BoardLink::instance(), &BoardLink::pressed, &counter, [&] { ++presses; });
 
     constexpr qint64 Flood = 1 << 19;
     const qint64 sent = pty->flood("A1", Flood);
-    // Under a heavy load the last few hundred bytes of a flood, and a press
-    // sent right after it, at times never reach the station's end of the
-    // socat pair (neither its driver nor its port holds them). The board
-    // presses again until the station has it: what counts here is that it
-    // still takes presses.
-    bool taken = false;
-    for (int attempt = 0; attempt < 20 && !taken; ++attempt) {
-        QVERIFY(pty->send("B2"));
-        taken = QTest::qWaitFor([] { return sPlayer2 == 2; }, 3000);
-    }
-    QVERIFY(taken);
+    QCOMPARE(sent, Flood);
+    TRY_COMPARE(presses, Flood / 2);
+    QVERIFY(pty->send("B2"));
+    TRY_COMPARE(sPlayer2, quint8(2));
+    QCOMPARE(presses, Flood / 2 + 1);
     const long grown = residentKiB() - before;
-    qInfo("the line took %lld bytes of %lld; the read queue held at most %lld bytes; "
-          "resident memory grew by %ld KiB",
-          sent, Flood, most, grown);
-    QVERIFY(most > 0);
-    QVERIFY2(most <= 2048, qPrintable(QString::number(most)));
+    qInfo("resident memory grew by %ld KiB", grown);
     QVERIFY2(grown < 2048, qPrintable(QString::number(grown)));
     QCOMPARE(sPlayer1, quint8(1));
-    QVERIFY(fired > 0); // the window went on with its other events
+    QVERIFY(fired > 0);
+    QVERIFY(!logLines().contains(lostLine()));
+}
+
+// Press and release pairs of players B to F, 0 to 4 ms apart, while the
+// window polls: no lost board in the status log and no press lost.
+void TestTbFormBoard::pressReleasePairsThroughTheWindow()
+{
+    connectBoard();
+    panel()->KbMonTimer->setInterval(100); // the station's own poll
+    constexpr int Pairs = 300;
+    std::mt19937 random(7);
+    static const char digits[] = {'1', '2', '4', '8'};
+    QList<QByteArray> writes;
+    QList<int> pauses;
+    for (int i = 0; i < Pairs; ++i) {
+        const char player = char('B' + random() % 5);
+        const char press[2] = {player, digits[random() % 4]};
+        const char release[2] = {player, '0'};
+        writes << QByteArray(press, 2) << QByteArray(release, 2);
+        pauses << int(random() % 4001) << int(random() % 4001);
+    }
+    int presses = 0;
+    QObject counter;
+    connect(&BoardLink::instance(), &BoardLink::pressed, &counter, [&] { ++presses; });
+    const int fd = pty->boardEnd();
+    std::atomic<bool> written{false};
+    std::thread board([&] {
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            for (qsizetype done = 0; done < writes[i].size();) {
+                const ssize_t n =
+                    ::write(fd, writes[i].constData() + done, size_t(writes[i].size() - done));
+                if (n > 0)
+                    done += n;
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pauses[i]));
+        }
+        written = true;
+    });
+    const bool all =
+        QTest::qWaitFor([&] { return written && presses >= Pairs; }, Pairs * 20 + 10000);
+    board.join();
+    QVERIFY2(all, qPrintable(QString::number(presses)));
+    QCOMPARE(presses, Pairs);
+    QVERIFY(!logLines().contains(lostLine()));
+    QVERIFY(!panel()->Indicator->deviceLost());
 }
 
 // Presses that reached the station before a question was shown are dropped
@@ -921,12 +960,14 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
 {
     prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
     connectBoard();
-    const QSerialPort *port = linkPort();
-    QVERIFY(port);
-    // The backlog: the port's queue full, the rest in the driver.
+    // The backlog: more presses than the line's queue holds, all latched.
     panel()->KbMonTimer->stop();
+    qint64 presses = 0;
+    QObject counter;
+    connect(&BoardLink::instance(), &BoardLink::pressed, &counter, [&] { ++presses; });
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
-    TRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
+    TRY_COMPARE(presses, 1500);
+    QCOMPARE(sPlayer1, quint8(1));
     panel()->KbMonTimer->start();
     panel()->KbMonTimer->installEventFilter(this);
     m_ticks = 0;

@@ -189,6 +189,14 @@ private Q_SLOTS:
         QVERIFY(form().station()->isCheckedIn(3));
         QVERIFY(form().registrationPage()->GroupPanel->row(3)->palette().color(QPalette::Window) !=
                 form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
+        // The fields light up with the row, which shows only between them,
+        // and the badge gets a tick.
+        QCOMPARE(nameOf(3)->palette().color(QPalette::Base),
+                 form().registrationPage()->GroupPanel->row(3)->palette().color(QPalette::Window));
+        QVERIFY(nameOf(1)->palette().color(QPalette::Base) !=
+                nameOf(3)->palette().color(QPalette::Base));
+        QCOMPARE(form().findChild<QLabel *>("GroupBadge3")->text(), QStringLiteral("Hráč C ✓"));
+        QCOMPARE(form().findChild<QLabel *>("GroupBadge1")->text(), QStringLiteral("Hráč A"));
         form().BackPageControl->setCurrentIndex(TbForm::ToolsTab);
         boardPress("D1");
         QVERIFY(!form().station()->isCheckedIn(4));
@@ -197,6 +205,9 @@ private Q_SLOTS:
         form().registrationPage()->GroupGameCheck->setChecked(false);
         QVERIFY(!form().station()->isCheckedIn(3));
         QVERIFY(!form().registrationPage()->GroupPanel->isCheckedIn(3));
+        QCOMPARE(nameOf(3)->palette().color(QPalette::Base),
+                 nameOf(1)->palette().color(QPalette::Base));
+        QCOMPARE(form().findChild<QLabel *>("GroupBadge3")->text(), QStringLiteral("Hráč C"));
     }
 
     // Nobody takes part: no game, and the log says why.
@@ -221,6 +232,8 @@ private Q_SLOTS:
         QVERIFY(form().registrationPage()->DataEmpty->isVisible());
         QVERIFY(form().registrationPage()->GroupPanel->row(2)->palette().color(QPalette::Window) !=
                 form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
+        QCOMPARE(form().findChild<QLineEdit *>("GroupContact2")->palette().color(QPalette::Base),
+                 form().registrationPage()->GroupPanel->row(2)->palette().color(QPalette::Window));
         form().toolsPage()->EmptyDataCheck->setChecked(true);
         form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isRunning());
@@ -262,10 +275,15 @@ private Q_SLOTS:
         QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(tilesWhenAnswered.mid(0, 3),
-                 (QStringList{"A: Anna\nodpovedal", "B: Boris\nodpovedal", "C: Hráč C"}));
+                 (QStringList{"A: Anna\nodpovedané", "B: Boris\nodpovedané", "C: Hráč C"}));
         QCOMPARE(tilesRevealed.mid(0, 3), (QStringList{"A: Anna\nsprávne", "B: Boris\nnesprávne",
                                                        "C: Hráč C\nbez odpovede"}));
-        QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Výsledky kola"));
+        // The round's ranking in the question's place, and on the tiles.
+        const QStringList ranking = form().gamePage()->TextPanel->text().split('\n');
+        QCOMPARE(ranking.size(), 4);
+        QCOMPARE(ranking.at(0), QStringLiteral("Výsledky kola"));
+        QVERIFY(ranking.at(1).startsWith(QStringLiteral("1. Anna — 2 body, ")));
+        QVERIFY(ranking.at(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
         QVERIFY(tile(1).startsWith(QStringLiteral("1. Anna — 2 body, ")));
         QVERIFY(tile(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
         QVERIFY(tile(3).startsWith(QStringLiteral("2. Hráč C — 0 bodov, ")) ||

@@ -235,6 +235,7 @@ void TestTbFormWindow::pages()
 void TestTbFormWindow::gridTitles()
 {
     auto form = makeForm();
+    QTableWidget *const questionTable = form->toolsPage()->questions()->QuestionTable;
     // What the grids' headers show.
     auto titles = [](QTableView *grid) {
         QStringList t;
@@ -242,7 +243,7 @@ void TestTbFormWindow::gridTitles()
             t << grid->model()->headerData(c, Qt::Horizontal).toString();
         return t;
     };
-    QCOMPARE(titles(form->toolsPage()->questions()->QuestionTable),
+    QCOMPARE(titles(questionTable),
              QStringList({"No.", QStringLiteral("Otázka"), QStringLiteral("Odpoveď 1"),
                           QStringLiteral("Odpoveď 2"), QStringLiteral("Odpoveď 3"),
                           QStringLiteral("Odpoveď 4"), ""}));
@@ -250,22 +251,15 @@ void TestTbFormWindow::gridTitles()
              QStringList({"No.", "Body", QStringLiteral("Čas"), "Meno a priezvisko", "Trieda",
                           QStringLiteral("Škola"), "eMail"}));
     // Only the title row at start.
-    QCOMPARE(form->toolsPage()->questions()->QuestionTable->rowCount(), 0);
+    QCOMPARE(questionTable->rowCount(), 0);
     QCOMPARE(form->contestants()->rowCount(), 0);
 
     const QList<QColor> colours = {QColor("#FF999B"), QColor("#73FF85"), QColor("#F7FF59"),
                                    QColor("#82AAFF")};
     for (int c = 2; c <= 5; ++c)
-        QCOMPARE(form->toolsPage()
-                     ->questions()
-                     ->QuestionTable->horizontalHeaderItem(c)
-                     ->background()
-                     .color(),
-                 colours.at(c - 2));
-    QVERIFY(
-        form->toolsPage()->questions()->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
-    QVERIFY(
-        !form->toolsPage()->questions()->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
+        QCOMPARE(questionTable->horizontalHeaderItem(c)->background().color(), colours.at(c - 2));
+    QVERIFY(questionTable->horizontalHeaderItem(0)->icon().isNull());
+    QVERIFY(!questionTable->horizontalHeaderItem(6)->icon().isNull());
     const QAbstractItemModel *persons = form->contestantsPage()->PersonTable->model();
     for (int c = 0; c < 7; ++c) {
         // A picture on every title but "No.", "Body" and "Čas" centred.

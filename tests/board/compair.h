@@ -6,16 +6,16 @@
 // names the pairs in BZUK_COM_PAIRS, "COM1=COM21 COM3=COM23"). The station
 // opens stationPath(); the test holds the other end. Same face as PtyPair.
 
+#include "platform/serialline.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -42,24 +42,18 @@ public:
             return;
         }
         m_station = ends.at(0);
-        m_port = std::make_unique<QSerialPort>(ends.at(1));
-        m_port->setBaudRate(9600);
-        if (!m_port->open(QIODevice::ReadWrite)) {
-            m_problem = QStringLiteral("cannot open the board's end %1: %2")
-                            .arg(ends.at(1), m_port->errorString());
-            m_port.reset();
+        // The station's own line: Qt's port would break Wine's loader in
+        // the test's process as well (see platform/serialline.h).
+        m_line = std::make_unique<SerialLine>();
+        if (!m_line->open(ends.at(1), 9600)) {
+            m_problem = QStringLiteral("cannot open the board's end %1").arg(ends.at(1));
+            m_line.reset();
             return;
         }
         // What an earlier user of the pair left in it is not this test's.
-        m_port->clear();
-        m_port->readAll();
-        QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), [this] { pump(); });
-        // A read of everything starts the port's next read from the driver;
-        // the driver's own arrival report may never come under Wine.
-        m_poll = new QTimer(m_port.get());
-        m_poll->setInterval(2);
-        QObject::connect(m_poll, &QTimer::timeout, m_port.get(), [this] { pump(); });
-        m_poll->start();
+        QTest::qWait(20);
+        drop();
+        QObject::connect(m_line.get(), &SerialLine::readyRead, m_line.get(), [this] { pump(); });
     }
 
     ComPair(const ComPair &) = delete;
@@ -78,46 +72,51 @@ public:
     // The board sends bytes.
     bool send(const QByteArray &bytes)
     {
-        if (!m_port)
+        if (!m_line)
             return false;
-        if (m_port->write(bytes) != bytes.size())
-            return false;
-        for (QDeadlineTimer deadline(5000); m_port->bytesToWrite() > 0 && !deadline.hasExpired();)
-            m_port->waitForBytesWritten(int(deadline.remainingTime()));
-        return m_port->bytesToWrite() == 0;
+        QString error;
+        const QDeadlineTimer deadline(5000);
+        return m_line->write(bytes.constData(), bytes.size(), deadline, &error) &&
+               m_line->drain(deadline);
     }
 
     // Takes what has arrived at the board's end.
     void pump()
     {
-        if (!m_port)
+        if (!m_line || !m_reading)
             return;
-        const QByteArray bytes = m_port->readAll();
+        QByteArray bytes;
+        char buf[512];
+        qint64 msecs = 0;
+        for (qint64 n; (n = m_line->read(buf, sizeof buf, &msecs)) > 0;)
+            bytes.append(buf, n);
         if (bytes.isEmpty())
             return;
         received += bytes;
         arrivals.append({now(), bytes});
     }
 
-    // The board stops reading, as a stalled board does: the port takes one
-    // byte more, and the rest of what the station sends stays in the line.
-    void stopReading()
-    {
-        m_poll->stop();
-        m_port->blockSignals(true);
-        m_port->setReadBufferSize(1);
-    }
+    // The board stops reading, as a stalled board does: what the station
+    // sends stays in the line once the board's end has its queue full.
+    void stopReading() { m_reading = false; }
     // It reads again, everything that waits.
     void startReading()
     {
-        m_port->setReadBufferSize(0);
-        m_port->blockSignals(false);
-        m_poll->start();
+        m_reading = true;
+        pump();
     }
 
 private:
-    std::unique_ptr<QSerialPort> m_port;
-    QTimer *m_poll = nullptr;
+    void drop()
+    {
+        char buf[512];
+        qint64 msecs = 0;
+        while (m_line->read(buf, sizeof buf, &msecs) > 0) {
+        }
+    }
+
+    std::unique_ptr<SerialLine> m_line;
+    bool m_reading = true;
     QElapsedTimer m_clock;
     QString m_station;
     QString m_problem;

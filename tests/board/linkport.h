@@ -1,28 +1,27 @@
 #pragma once
 
 // The station's end of the serial link, as tests look at it: the link's own
-// port object and what waits in the driver behind it.
+// serial line and what waits in the driver behind it.
 
 #include "board/boardlink.h"
 
 #include <QCoreApplication>
-#include <QSerialPort>
 #include <QTest>
 #include <QTimer>
 
 #include <sys/ioctl.h>
 
-// The port of the station's link.
-inline const QSerialPort *linkPort()
+// The serial line of the station's link.
+inline const SerialLine *linkPort()
 {
-    return &BoardLink::instance().port();
+    return &BoardLink::instance().line();
 }
 
-// Bytes in the driver's input queue that the port has not taken yet.
-inline int driverQueue(const QSerialPort *port)
+// Bytes in the driver's input queue that the line has not taken yet.
+inline int driverQueue(const SerialLine *line)
 {
     int queued = -1;
-    ::ioctl(int(port->handle()), FIONREAD, &queued);
+    ::ioctl(int(line->handle()), FIONREAD, &queued);
     return queued;
 }
 

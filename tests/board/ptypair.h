@@ -63,6 +63,8 @@ public:
     QList<Arrival> arrivals;
 
     qint64 now() const { return m_clock.elapsed(); }
+    // The board's end, for a board that writes from a thread of its own.
+    int boardEnd() const { return m_fd; }
 
     // The board sends bytes.
     bool send(const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include "ptypair.h"
 #include "tests/trywait.h"
 
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -4,13 +4,23 @@
 #include "ptypair.h"
 #include "tests/trywait.h"
 
+#include "util/clock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
 
 // The link against a board stand-in on a pseudo-terminal pair.
 class TestBserialLink : public QObject
@@ -25,31 +35,42 @@ private:
     QStringList log;
     std::unique_ptr<PtyPair> pty;
 
+    static QByteArray twoBytes(char a, char b)
+    {
+        const char bytes[2] = {a, b};
+        return QByteArray(bytes, 2);
+    }
+    static long residentKiB()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+        return -1;
+    }
+
     static QString connectedLine(const QString &name, qint64 handle)
     {
         return QStringLiteral("Pripojeny na port: %1 [%2h].")
             .arg(name, QStringLiteral("%1").arg(handle, 8, 16, QLatin1Char('0')).toUpper());
     }
 
-    // The port's and the driver's settings are the board's: 9600 baud, 8N1,
-    // no flow control, and no error left behind by the modem lines that a
-    // pseudo terminal lacks.
-    static void verifyBoardLine(const QSerialPort *port)
+    // The driver's settings are the board's: 9600 baud, 8N1, no flow
+    // control, the receiver on.
+    static void verifyBoardLine(const SerialLine *line)
     {
-        QCOMPARE(port->openMode(), QIODevice::ReadWrite);
-        QCOMPARE(port->baudRate(), 9600);
-        QCOMPARE(port->dataBits(), QSerialPort::Data8);
-        QCOMPARE(port->parity(), QSerialPort::NoParity);
-        QCOMPARE(port->stopBits(), QSerialPort::OneStop);
-        QCOMPARE(port->flowControl(), QSerialPort::NoFlowControl);
-        QCOMPARE(port->error(), QSerialPort::NoError);
+        QVERIFY(line->isOpen());
 
         termios t{};
-        QVERIFY(::tcgetattr(int(port->handle()), &t) == 0);
+        QVERIFY(::tcgetattr(int(line->handle()), &t) == 0);
         QCOMPARE(::cfgetospeed(&t), speed_t(B9600));
         QCOMPARE(::cfgetispeed(&t), speed_t(B9600));
         QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
         QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+        QCOMPARE(t.c_cflag & CREAD, tcflag_t(CREAD));
         QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
     }
 
@@ -67,14 +88,17 @@ private slots:
     void sendWritesExactBytes_data();
     void sendWritesExactBytes();
     void sendWhenNotConnected();
-    void pollLatchesReport();
-    void pollTakesAtMost256Bytes();
-    void pollKeepsLetterAcrossReads();
+    void pressLatchedOnArrival();
+    void piecesOfAtMost256Bytes();
+    void letterKeptAcrossReads();
     void connectLeavesLatchedValues();
-    void readQueueIsBounded();
-    void sendWhileReadQueueIsFull();
-    void resetDropsWhatCameBefore_data();
-    void resetDropsWhatCameBefore();
+    void severalPlayersInOneRead();
+    void pressReleasePairsLoseNothing();
+    void floodThenPress();
+    void sendWhileReportsArrive();
+    void resetForgetsWhatCameBefore_data();
+    void resetForgetsWhatCameBefore();
+    void failureWhileDeviceAnswersIsNoLoss();
     void boardEndClosedWhileConnected();
     void deviceGoneAndBack();
     void noReturnAfterDisconnect_data();
@@ -104,7 +128,7 @@ void TestBserialLink::connectOpensWithBoardSettings()
     const QString name = pty->stationPath();
     QVERIFY(sConnect(name));
     QVERIFY(cnt);
-    const QSerialPort *port = linkPort();
+    const SerialLine *port = linkPort();
     QVERIFY(port);
     QVERIFY(port->isOpen());
     QCOMPARE(log, QStringList{connectedLine(name, port->handle())});
@@ -125,6 +149,7 @@ void TestBserialLink::secondOpenFailsWhileHeld()
     QSerialPort other;
     other.setPortName(name);
     QVERIFY(!other.open(QIODevice::ReadWrite));
+    QVERIFY(!BoardLink::canOpen(name));
 
     // Once the link lets go, the device can be opened again.
     sDisconnect();
@@ -235,57 +260,63 @@ void TestBserialLink::sendWhenNotConnected()
     TRY_COMPARE(pty->received, QByteArray("00"));
 }
 
-void TestBserialLink::pollLatchesReport()
+// A press is read, latched and reported when it arrives; the query says
+// once that a digit came.
+void TestBserialLink::pressLatchedOnArrival()
 {
     QVERIFY(!bAvrBrdQuery()); // not connected yet
     QVERIFY(sConnect(pty->stationPath()));
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
     QVERIFY(pty->send("A2"));
-    bool got = false;
-    TRY_VERIFY(got || (got = bAvrBrdQuery()));
+    QVERIFY(pressed.wait());
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(pressed.at(0).at(0).toInt(), 1);
+    QCOMPARE(pressed.at(0).at(1).toInt(), 2);
     QCOMPARE(sPlayer1, quint8(2));
     QCOMPARE(sPlayer, 'A');
+    QCOMPARE(QByteArray(sRdBuf, sRdBufP), QByteArray("A2"));
+    QVERIFY(bAvrBrdQuery());
     // Nothing more has come.
     QVERIFY(!bAvrBrdQuery());
-    QCOMPARE(sRdBufP, 0);
+    QVERIFY(!sHasInput());
     QCOMPARE(sPlayer1, quint8(2));
 }
 
-void TestBserialLink::pollTakesAtMost256Bytes()
+// What comes in is parsed in pieces of at most 256 bytes, each left in the
+// transfer buffer; a letter at the end of one piece and its digit at the
+// start of the next still make one press.
+void TestBserialLink::piecesOfAtMost256Bytes()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    const QSerialPort *port = linkPort();
-    // The letter is the last byte of the first read, its digit the first
-    // byte of the second.
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
+    QSignalSpy arrived(&BoardLink::instance(), &BoardLink::arrived);
     const QByteArray bytes = QByteArray(255, 'x') + "A1" + QByteArray(43, 'y');
     QCOMPARE(bytes.size(), 300);
     QVERIFY(pty->send(bytes));
-    TRY_COMPARE(port->bytesAvailable(), qint64(300));
-
-    QVERIFY(!bAvrBrdQuery());
-    QCOMPARE(sRdBufP, 256);
-    QCOMPARE(QByteArray(sRdBuf, 256), bytes.left(256));
-    QCOMPARE(sPlayer, 'A');
-    QCOMPARE(sPlayer1, quint8(0));
-
-    QVERIFY(bAvrBrdQuery());
-    QCOMPARE(sRdBufP, 44);
-    QCOMPARE(QByteArray(sRdBuf, 44), bytes.mid(256));
+    QVERIFY(pressed.wait());
+    TRY_VERIFY(sRdBufP > 0 && QByteArray(sRdBuf, sRdBufP).endsWith("yyy"));
+    QVERIFY(sRdBufP <= 256);
+    QCOMPARE(QByteArray(sRdBuf, sRdBufP), bytes.right(sRdBufP));
+    QCOMPARE(pressed.size(), 1);
     QCOMPARE(sPlayer1, quint8(1));
-
-    QVERIFY(!bAvrBrdQuery());
-    QCOMPARE(sRdBufP, 0);
+    QVERIFY(arrived.size() >= 1);
 }
 
-void TestBserialLink::pollKeepsLetterAcrossReads()
+void TestBserialLink::letterKeptAcrossReads()
 {
     QVERIFY(sConnect(pty->stationPath()));
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
+    QSignalSpy arrived(&BoardLink::instance(), &BoardLink::arrived);
     QVERIFY(pty->send("F"));
-    TRY_COMPARE((bAvrBrdQuery(), sPlayer), 'F');
-    QCOMPARE(sPlayer6, quint8(0));
+    QVERIFY(arrived.wait());
+    QCOMPARE(sPlayer, 'F');
+    QCOMPARE(pressed.size(), 0);
+    QVERIFY(!bAvrBrdQuery());
     QVERIFY(pty->send("8"));
-    bool got = false;
-    TRY_VERIFY(got || (got = bAvrBrdQuery()));
+    QVERIFY(pressed.wait());
+    QCOMPARE(pressed.at(0), (QList<QVariant>{6, 4, pressed.at(0).at(2)}));
     QCOMPARE(sPlayer6, quint8(4));
+    QVERIFY(bAvrBrdQuery());
 }
 
 void TestBserialLink::connectLeavesLatchedValues()
@@ -301,91 +332,239 @@ void TestBserialLink::connectLeavesLatchedValues()
     fBlock = false;
 }
 
-// A board floods the port while nothing polls. The station takes in 2048
-// bytes and holds the rest back in the driver and the board's own queues,
-// so its memory stays flat; polls then get every byte, in order.
-void TestBserialLink::readQueueIsBounded()
+// The presses of one read come in the order of their bytes, each with the
+// stamp of that read, which the link takes from the station's clock once
+// per read; a later read has a later stamp. The board is the kernel's own
+// pseudo terminal: one write of the board is one read of the station.
+void TestBserialLink::severalPlayersInOneRead()
 {
-    QVERIFY(sConnect(pty->stationPath()));
-    const QSerialPort *port = linkPort();
-    constexpr qint64 Offered = 8 << 20;
-    const qint64 sent = pty->flood("A1B2", Offered);
-    qInfo("the line took %lld bytes of the flood", sent);
-    QVERIFY2(sent < Offered / 8, qPrintable(QString::number(sent)));
-    TRY_COMPARE(port->bytesAvailable(), qint64(2048));
+    // Counts the calls: each one is a moment of its own.
+    struct CountingClock : Clock
+    {
+        mutable std::atomic<qint64> calls{1000};
+        qint64 monotonicMsecs() const override { return ++calls; }
+        QDateTime localDateTime() const override { return {}; }
+    } clock;
+    Clock::setInstance(&clock);
+    const auto clockBack = qScopeGuard([] { Clock::setInstance(nullptr); });
 
-    QByteArray got;
-    for (QDeadlineTimer deadline(30000); got.size() < sent && !deadline.hasExpired();) {
-        bAvrBrdQuery();
-        if (sRdBufP > 0)
-            got += QByteArray(sRdBuf, sRdBufP);
-        else
-            QTest::qWait(1);
+    const int board = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(board >= 0);
+    const auto boardBack = qScopeGuard([board] { ::close(board); });
+    QVERIFY(::grantpt(board) == 0 && ::unlockpt(board) == 0);
+    termios raw{};
+    ::tcgetattr(board, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(board, TCSANOW, &raw);
+    QVERIFY(sConnect(QString::fromLocal8Bit(::ptsname(board))));
+
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
+    QSignalSpy released(&BoardLink::instance(), &BoardLink::released);
+    for (const QByteArray &read : {QByteArray("A1C4xF8B2\r\nE0"), QByteArray("D1")}) {
+        const qsizetype before = pressed.size();
+        QCOMPARE(::write(board, read.constData(), size_t(read.size())), ssize_t(read.size()));
+        TRY_VERIFY(pressed.size() > before);
     }
-    QCOMPARE(got.size(), sent);
-    QVERIFY(got.startsWith("A1B2A1B2"));
-    QCOMPARE(got.count("A1B2"), sent / 4);
+    QCOMPARE(pressed.size(), 5);
+    using P = QList<QVariant>;
+    const qint64 first = pressed.at(0).at(2).toLongLong();
+    QCOMPARE(pressed.at(0), (P{1, 1, first}));
+    QCOMPARE(pressed.at(1), (P{3, 3, first}));
+    QCOMPARE(pressed.at(2), (P{6, 4, first}));
+    QCOMPARE(pressed.at(3), (P{2, 2, first}));
+    QCOMPARE(released.size(), 1);
+    QCOMPARE(released.at(0), (P{5, first}));
+    const qint64 second = pressed.at(4).at(2).toLongLong();
+    QCOMPARE(pressed.at(4), (P{4, 1, second}));
+    QVERIFY2(second > first, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+    // The face latched each of them.
     QCOMPARE(sPlayer1, quint8(1));
     QCOMPARE(sPlayer2, quint8(2));
+    QCOMPARE(sPlayer3, quint8(3));
+    QCOMPARE(sPlayer4, quint8(1));
+    QCOMPARE(sPlayer6, quint8(4));
 }
 
-// Commands go out while the board's reports fill the read queue: the send
-// only writes, and what waits to be read stays.
-void TestBserialLink::sendWhileReadQueueIsFull()
+// Press and release pairs of players B to F, 0 to 4 ms apart, from a board
+// that writes while the station reads: each read that finds nothing is no
+// lost device, every press and every release comes, in order, and the
+// stamps never go back.
+void TestBserialLink::pressReleasePairsLoseNothing()
 {
     QVERIFY(sConnect(pty->stationPath()));
-    const QSerialPort *port = linkPort();
+    log.clear();
+    constexpr int Pairs = 400;
+    std::mt19937 random(20240517);
+    QByteArray expected;
+    QList<QByteArray> writes;
+    QList<int> pauses; // microseconds after each write
+    static const char digits[] = {'1', '2', '4', '8'};
+    for (int i = 0; i < Pairs; ++i) {
+        const char player = char('B' + random() % 5);
+        const char digit = digits[random() % 4];
+        writes << twoBytes(player, digit) << twoBytes(player, '0');
+        pauses << int(random() % 4001) << int(random() % 4001);
+        expected += twoBytes(player, digit);
+    }
+
+    QByteArray got;
+    int releases = 0;
+    qint64 lastStamp = -1;
+    bool stampsInOrder = true;
+    QObject receiver;
+    connect(&BoardLink::instance(), &BoardLink::pressed, &receiver,
+            [&](int player, int button, qint64 msecs) {
+                static const char back[] = {0, '1', '2', '4', '8'};
+                got += twoBytes(char('A' + player - 1), back[button]);
+                stampsInOrder = stampsInOrder && msecs >= lastStamp;
+                lastStamp = msecs;
+            });
+    connect(&BoardLink::instance(), &BoardLink::released, &receiver, [&] { ++releases; });
+
+    const int fd = pty->boardEnd();
+    std::atomic<bool> written{false};
+    std::thread board([&] {
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            for (qsizetype done = 0; done < writes[i].size();) {
+                const ssize_t n =
+                    ::write(fd, writes[i].constData() + done, size_t(writes[i].size() - done));
+                if (n > 0)
+                    done += n;
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pauses[i]));
+        }
+        written = true;
+    });
+    const bool all = QTest::qWaitFor([&] { return written && got.size() >= expected.size(); },
+                                     Pairs * 20 + 10000);
+    board.join();
+    QVERIFY2(all,
+             qPrintable(
+                 QStringLiteral("%1 of %2 bytes of presses").arg(got.size()).arg(expected.size())));
+    QCOMPARE(got, expected);
+    TRY_COMPARE(releases, Pairs);
+    QVERIFY(stampsInOrder);
+    QCOMPARE(log, QStringList{});
+    QVERIFY(!sDeviceLost());
+}
+
+// A flood of 512 KiB: the station takes it as it comes, each press in its
+// order, with its memory flat; the press after the flood is taken the first
+// time.
+void TestBserialLink::floodThenPress()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    log.clear();
+    const long before = residentKiB();
+    qint64 presses = 0;
+    bool inOrder = true;
+    int next = 1; // the flood's player whose press comes next: A1 B2 A1 B2 ...
+    QObject receiver;
+    connect(&BoardLink::instance(), &BoardLink::pressed, &receiver,
+            [&](int player, int button, qint64) {
+                ++presses;
+                if (player == 3)
+                    return; // the press after the flood
+                inOrder = inOrder && player == next && button == player;
+                next = 3 - next;
+            });
+
+    constexpr qint64 Flood = 512 << 10;
+    const qint64 sent = pty->flood("A1B2", Flood);
+    QCOMPARE(sent, Flood);
+    TRY_COMPARE(presses, Flood / 2);
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
+    QVERIFY(pty->send("C4"));
+    TRY_COMPARE(sPlayer3, quint8(3));
+    QCOMPARE(presses, Flood / 2 + 1);
+    QCOMPARE(pressed.last().mid(0, 2), (QList<QVariant>{3, 3}));
+    const long grown = residentKiB() - before;
+    qInfo("resident memory grew by %ld KiB", grown);
+    QVERIFY2(grown < 2048, qPrintable(QString::number(grown)));
+    QVERIFY(inOrder);
+    QCOMPARE(log, QStringList{});
+}
+
+// Commands go out while the board's reports come in: the send only writes,
+// and every report is taken all the same.
+void TestBserialLink::sendWhileReportsArrive()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
-    TRY_VERIFY(port->bytesAvailable() == 2048 && driverQueue(port) == 3000 - 2048);
     sSend("22");
     sSend("00");
     QVERIFY(cnt);
-    QVERIFY(port->isOpen());
     QCOMPARE(log.size(), 1); // the connect line only
     TRY_COMPARE(pty->received, QByteArray("2200"));
-    QCOMPARE(port->bytesAvailable() + driverQueue(port), qint64(3000));
+    TRY_COMPARE(pressed.size(), 1500);
+    QCOMPARE(log.size(), 1);
 }
 
-// What came in before a reset and was never polled is dropped with the
-// latched values, from the port and from the driver; a press after the
-// reset is reported and taken as usual.
-void TestBserialLink::resetDropsWhatCameBefore_data()
+// A reset forgets the latched values and the digits no query has reported;
+// a press after it is reported and taken as usual.
+void TestBserialLink::resetForgetsWhatCameBefore_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::newRow("a few presses") << QByteArray("A1B8A2");
-    // The port's queue full, the driver holding the rest: the port had
-    // stopped reading and must start again.
-    QTest::newRow("a full queue") << QByteArray("A1").repeated(1500);
+    QTest::newRow("more than the line's queue") << QByteArray("A1B8").repeated(1500);
 }
 
-void TestBserialLink::resetDropsWhatCameBefore()
+void TestBserialLink::resetForgetsWhatCameBefore()
 {
     QFETCH(QByteArray, before);
     QVERIFY(sConnect(pty->stationPath()));
-    const QSerialPort *port = linkPort();
-    QSignalSpy arrivals(&BoardLink::instance(), &BoardLink::arrived);
+    QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
 
     QVERIFY(pty->send(before));
-    const qint64 inPort = qMin<qint64>(before.size(), 2048);
-    TRY_VERIFY(port->bytesAvailable() == inPort &&
-               driverQueue(port) == int(before.size() - inPort));
+    TRY_COMPARE(pressed.size(), before.size() / 2);
+    QCOMPARE(sPlayer1, quint8(before.endsWith("A2") ? 2 : 1));
+    QCOMPARE(sPlayer2, quint8(4));
     QVERIFY(sHasInput());
-    QVERIFY(arrivals.size() > 0);
 
     bAvrBrdReset();
-    QCOMPARE(port->bytesAvailable(), qint64(0));
-    QCOMPARE(driverQueue(port), 0);
     QVERIFY(!sHasInput());
     QVERIFY(!bAvrBrdQuery());
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer2, quint8(0));
 
-    arrivals.clear();
     QVERIFY(pty->send("A4"));
-    QVERIFY(arrivals.wait());
+    QVERIFY(pressed.wait());
     QVERIFY(sHasInput());
     QVERIFY(bAvrBrdQuery());
     QCOMPARE(sPlayer1, quint8(3));
+}
+
+// The line reports a failure while its device still answers (a read that
+// found nothing): no loss, no line in the log, and the next press is
+// taken. Once the device is really gone, the loss is noticed as ever.
+void TestBserialLink::failureWhileDeviceAnswersIsNoLoss()
+{
+    QVERIFY(sConnect(pty->stationPath()));
+    log.clear();
+    BoardLink &link = BoardLink::instance();
+    link.setRetryInterval(FastRetryMsecs);
+    QSignalSpy lost(&link, &BoardLink::deviceLostChanged);
+    QSignalSpy pressed(&link, &BoardLink::pressed);
+    auto &line = const_cast<SerialLine &>(link.line());
+    for (int i = 0; i < 3; ++i)
+        Q_EMIT line.failed();
+    turnEventLoop(10);
+    QVERIFY(!sDeviceLost());
+    QVERIFY(line.isOpen());
+    QVERIFY(pty->send("E8"));
+    QVERIFY(pressed.wait());
+    QCOMPARE(sPlayer5, quint8(4));
+    QCOMPARE(log, QStringList{});
+    QCOMPARE(lost.size(), 0);
+
+    pty->unplug();
+    QVERIFY(lost.wait());
+    QVERIFY(sDeviceLost());
+    QCOMPARE(log, QStringList{QStringLiteral("Zariadenie na porte ") + pty->stationPath() +
+                              QStringLiteral(" je odpojené, čaká sa na jeho návrat.")});
 }
 
 void TestBserialLink::boardEndClosedWhileConnected()
@@ -415,7 +594,7 @@ void TestBserialLink::deviceGoneAndBack()
 {
     const QString name = pty->stationPath();
     QVERIFY(sConnect(name));
-    const QSerialPort *port = linkPort();
+    const SerialLine *port = linkPort();
     QVERIFY(port);
     const QString lost = QStringLiteral("Zariadenie na porte ") + name +
                          QStringLiteral(" je odpojené, čaká sa na jeho návrat.");
@@ -424,7 +603,7 @@ void TestBserialLink::deviceGoneAndBack()
 
     BoardLink::instance().setRetryInterval(FastRetryMsecs);
     for (int round = 1; round <= 2; ++round) {
-        QSignalSpy errorSpy(port, &QSerialPort::errorOccurred);
+        QSignalSpy failures(port, &SerialLine::failed);
         log.clear();
         pty->unplug();
         TRY_COMPARE(log, QStringList{lost});
@@ -437,10 +616,9 @@ void TestBserialLink::deviceGoneAndBack()
         // A vanished port that floods does so at every turn of the event
         // loop: a hundred turns show it, if there were one.
         turnEventLoop(100);
-        int errors = 0;
-        for (const QList<QVariant> &e : std::as_const(errorSpy))
-            errors += e.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError;
-        qInfo("round %d: errors reported by the vanished port: %d", round, errors);
+        const qsizetype errors = failures.size();
+        qInfo("round %d: failures reported by the vanished port: %lld", round,
+              static_cast<long long>(errors));
         QVERIFY2(errors < 10, qPrintable(QString::number(errors)));
         QCOMPARE(log, QStringList{lost});
 
@@ -455,9 +633,10 @@ void TestBserialLink::deviceGoneAndBack()
         if (QTest::currentTestFailed())
             return;
 
+        QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
         QVERIFY(pty->send("A4"));
-        bool got = false;
-        TRY_VERIFY(got || (got = bAvrBrdQuery()));
+        QVERIFY(pressed.wait());
+        QVERIFY(bAvrBrdQuery());
         QCOMPARE(sPlayer1, quint8(3));
         pty->received.clear();
         sSend("44");

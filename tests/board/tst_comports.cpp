@@ -8,12 +8,16 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <windows.h>
 
 // The board on the serial ports of Windows: the names the start-up search
 // tries and lists, the link's commands and the board's presses through a
@@ -37,11 +41,13 @@ private:
         return out;
     }
 
-    // Polls until a button digit comes in, as the station's poll does.
-    bool pollUntilPressed()
+    // The line's settings as the system has them.
+    static DCB lineSettings(const SerialLine &line)
     {
-        bool pressed = false;
-        return QTest::qWaitFor([&] { return pressed || (pressed = m_link->query()); }, 10000);
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        GetCommState(reinterpret_cast<HANDLE>(quintptr(line.handle())), &dcb);
+        return dcb;
     }
 
 private Q_SLOTS:
@@ -72,8 +78,9 @@ private Q_SLOTS:
     void searchListsThePortsThatOpen();
     void commandsAndPressesGoThrough();
     void pressArrivesWithoutAPoll();
-    void everyByteAfterAFullQueue();
+    void everyPressAfterAFullQueue();
     void sendToAStalledBoardEndsAtItsLimit();
+    void boardLostWhileWaitingComesBack();
 };
 
 // The start-up search tries COM1 to COM20 and lists those that open, in
@@ -95,8 +102,7 @@ void TestComPorts::searchListsThePortsThatOpen()
     QCOMPARE(form.toolsPage()->board()->ComSelector->currentText(), QStringLiteral("COM3"));
     // The search leaves the ports closed.
     QVERIFY(!BoardLink::instance().isConnected());
-    QSerialPort again(QStringLiteral("COM12"));
-    QVERIFY2(again.open(QIODevice::ReadWrite), qPrintable(again.errorString()));
+    QVERIFY(BoardLink::canOpen(QStringLiteral("COM12")));
 }
 
 // The link opens COM12 and says so with its handle; the board gets the
@@ -105,15 +111,17 @@ void TestComPorts::commandsAndPressesGoThrough()
 {
     QSignalSpy log(m_link.get(), &BoardLink::logLine);
     QVERIFY(m_link->connectTo(QStringLiteral("COM12")));
-    const QSerialPort &port = m_link->port();
-    const QString handle =
-        QStringLiteral("%1").arg(quint64(quintptr(port.handle())), 8, 16, QLatin1Char('0'));
+    const SerialLine &line = m_link->line();
+    const QString handle = QStringLiteral("%1").arg(line.handle(), 8, 16, QLatin1Char('0'));
     QCOMPARE(lines(log),
              QStringList{QStringLiteral("Pripojeny na port: COM12 [%1h].").arg(handle.toUpper())});
-    QCOMPARE(port.baudRate(), 9600);
-    QCOMPARE(port.dataBits(), QSerialPort::Data8);
-    QCOMPARE(port.parity(), QSerialPort::NoParity);
-    QCOMPARE(port.stopBits(), QSerialPort::OneStop);
+    const DCB dcb = lineSettings(line);
+    QCOMPARE(dcb.BaudRate, DWORD(9600));
+    QCOMPARE(dcb.ByteSize, BYTE(8));
+    QCOMPARE(dcb.Parity, BYTE(NOPARITY));
+    QCOMPARE(dcb.StopBits, BYTE(ONESTOPBIT));
+    QCOMPARE(dcb.fOutxCtsFlow, DWORD(FALSE));
+    QCOMPARE(dcb.fOutX, DWORD(FALSE));
 
     // The longer one goes out in pieces of the link's buffer.
     const QByteArray longer(600, 'z');
@@ -125,53 +133,65 @@ void TestComPorts::commandsAndPressesGoThrough()
     QCOMPARE(m_twelve->received, wire);
     QVERIFY(m_three->received.isEmpty());
 
+    QSignalSpy pressed(m_link.get(), &BoardLink::pressed);
     for (const QByteArray &press : {QByteArray("A2"), QByteArray("B8")}) {
+        const qsizetype before = pressed.size();
         QVERIFY(m_twelve->send(press));
-        QVERIFY2(pollUntilPressed(), press.constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(pressed.size() > before, press.constData(), 10000);
+        QVERIFY(m_link->query());
     }
+    QCOMPARE(pressed.size(), 2);
     QCOMPARE(m_link->player(1), quint8(2));
     QCOMPARE(m_link->player(2), quint8(4));
     QCOMPARE(log.size(), 1); // the connect line only
 }
 
-// A press is taken when it arrives, not at the poll's next tick: the port
-// reports it by itself, press after press.
+// A press is taken when it arrives, press after press, with no poll of the
+// window: the line looks at the driver's queue by itself. How long each
+// press took from the board's write to its signal is printed.
 void TestComPorts::pressArrivesWithoutAPoll()
 {
     QVERIFY(m_link->connectTo(QStringLiteral("COM3")));
-    QSignalSpy arrivals(m_link.get(), &BoardLink::arrived);
-    // The poll the station runs from the start.
-    QVERIFY(!m_link->query());
-    for (int press = 1; press <= 3; ++press) {
+    QSignalSpy pressed(m_link.get(), &BoardLink::pressed);
+    QElapsedTimer clock;
+    qint64 came = -1;
+    QObject receiver;
+    connect(m_link.get(), &BoardLink::pressed, &receiver, [&] { came = clock.elapsed(); });
+    QList<qint64> took;
+    for (int press = 1; press <= 20; ++press) {
+        came = -1;
+        clock.start();
         QVERIFY(m_three->send("C1"));
-        QTRY_VERIFY_WITH_TIMEOUT(arrivals.size() >= press, 10000);
-        QVERIFY(m_link->hasInput());
+        // An event loop of its own: a wait that sleeps between its looks
+        // would hold the line's looks back.
+        QVERIFY(pressed.wait(10000));
+        took << came;
+        QCOMPARE(pressed.size(), press);
+        QCOMPARE(pressed.last().mid(0, 2), (QList<QVariant>{3, 1}));
         QVERIFY(m_link->query());
         QCOMPARE(m_link->player(3), quint8(1));
         QCOMPARE(QByteArray(m_link->state().buffer, m_link->state().bufferBytes), QByteArray("C1"));
     }
+    std::sort(took.begin(), took.end());
+    qInfo("board's write -> pressed(), 20 presses: min %lld, median %lld, max %lld ms",
+          took.first(), took.at(took.size() / 2), took.last());
 }
 
-// More than the port's queue holds comes in while nothing polls: the port
-// takes its queue's worth, and the polls then get every byte, in order, the
-// rest from the driver once the queue has room again.
-void TestComPorts::everyByteAfterAFullQueue()
+// More than the line's queue holds comes in at once: the line takes its
+// queue's worth, the rest from the driver once the queue has room again,
+// and every press comes, in order.
+void TestComPorts::everyPressAfterAFullQueue()
 {
     QVERIFY(m_link->connectTo(QStringLiteral("COM3")));
-    QVERIFY(!m_link->query());
+    QByteArray got;
+    QObject receiver;
+    connect(m_link.get(), &BoardLink::pressed, &receiver, [&](int player, int button, qint64) {
+        got += char('A' + player - 1);
+        got += "1248"[button - 1];
+    });
     const QByteArray sent = QByteArray("A1B2").repeated(1000);
     QVERIFY(m_three->send(sent));
-    QTRY_COMPARE_WITH_TIMEOUT(m_link->port().bytesAvailable(), BoardLink::ReadQueueBytes, 10000);
-
-    QByteArray got;
-    for (QDeadlineTimer deadline(20000); got.size() < sent.size() && !deadline.hasExpired();) {
-        m_link->query();
-        if (m_link->state().bufferBytes > 0)
-            got += QByteArray(m_link->state().buffer, m_link->state().bufferBytes);
-        else
-            QTest::qWait(5);
-    }
-    QCOMPARE(got.size(), sent.size());
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), sent.size(), 20000);
     QCOMPARE(got, sent);
     QCOMPARE(m_link->player(1), quint8(1));
     QCOMPARE(m_link->player(2), quint8(2));
@@ -197,17 +217,58 @@ void TestComPorts::sendToAStalledBoardEndsAtItsLimit()
                                      "neprevzalo do 0.3 s."});
     QVERIFY2(sendMs >= 250 && sendMs < 3000, qPrintable(QString::number(sendMs)));
     QVERIFY(m_link->isConnected());
-    QVERIFY(m_link->port().isOpen());
+    QVERIFY(m_link->line().isOpen());
 
-    // Windows aborts the write under way; Wine lets it finish.
+    // What was still queued was dropped; the board reads again.
     log.clear();
     m_three->startReading();
-    QTRY_COMPARE_WITH_TIMEOUT(m_link->port().bytesToWrite(), qint64(0), 30000);
     m_link->send("33");
     QTRY_VERIFY_WITH_TIMEOUT(m_three->received.endsWith("33"), 10000);
     QVERIFY(m_three->received.size() < (256 << 10) + 2);
     QCOMPARE(m_three->received.count('x'), m_three->received.size() - 2);
     QCOMPARE(lines(log), QStringList{});
+}
+
+// The board's adapter is pulled out while the station waits for a press,
+// with nothing sent: the station notices it by itself and says so, and
+// once the board is back it says so too and takes the next press.
+void TestComPorts::boardLostWhileWaitingComesBack()
+{
+    const QString ports = QStringLiteral("Z:") + QString::fromLocal8Bit(qgetenv("BZUK_WINE_PORTS"));
+    if (ports.size() <= 2)
+        QSKIP("the ports' folder is not known (tests/wine/run.sh gives it)");
+    const auto ask = [&](const char *what) {
+        QFile request(ports + QLatin1Char('/') + QLatin1String(what));
+        QVERIFY(request.open(QIODevice::WriteOnly));
+        request.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!request.exists(), 10000);
+    };
+    QSignalSpy log(m_link.get(), &BoardLink::logLine);
+    QSignalSpy lost(m_link.get(), &BoardLink::deviceLostChanged);
+    m_link->setRetryInterval(100);
+    QVERIFY(m_link->connectTo(QStringLiteral("COM12")));
+    log.clear();
+
+    m_twelve.reset();
+    ask("unplug-com12");
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+    QVERIFY(m_link->deviceLost());
+    QVERIFY(m_link->isConnected());
+    QCOMPARE(lines(log),
+             QStringList{"Zariadenie na porte COM12 je odpojené, čaká sa na jeho návrat."});
+
+    ask("replug-com12");
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 2, 10000);
+    QVERIFY(!m_link->deviceLost());
+    QCOMPARE(lines(log).last(),
+             QStringLiteral("Zariadenie na porte COM12 je späť, spojenie obnovené."));
+    m_twelve = std::make_unique<ComPair>(1);
+    QVERIFY2(m_twelve->ok(), qPrintable(m_twelve->problem()));
+    QSignalSpy pressed(m_link.get(), &BoardLink::pressed);
+    QVERIFY(m_twelve->send("D4"));
+    QTRY_VERIFY_WITH_TIMEOUT(pressed.size() == 1, 10000);
+    QCOMPARE(m_link->player(4), quint8(3));
+    QCOMPARE(lines(log).size(), 2);
 }
 
 QTEST_MAIN(TestComPorts)

@@ -1,3 +1,4 @@
+#include "app/groupregistration.h"
 #include "app/pages/boardpanel.h"
 #include "app/pages/contestantspage.h"
 #include "app/pages/gamepage.h"
@@ -8,6 +9,7 @@
 #include "board/bserial.h"
 #include "projector/answerkey.h"
 #include "projector/gameview.h"
+#include "projector/playertiles.h"
 #include "projector/projectorwindow.h"
 #include "rankingview/rankingannouncement.h"
 #include "rankingview/rankingpanel.h"
@@ -347,6 +349,59 @@ private slots:
         QVERIFY(sawGame);
         QCOMPARE(form().contestants()->rowCount(), 0);
         QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Otázka"));
+        QVERIFY(!projector->showsGame());
+    }
+
+    // A group round's ranking stays on the projector for the room to read
+    // until the next game begins, whose question then shows; one contestant's
+    // result gives way to the waiting picture, as does a round stopped with
+    // Esc.
+    void groupRoundRankingStays()
+    {
+        loadSet("S", {"Otázka;a;b;c;d;1"});
+        form().toolsPage()->questions()->numQuestion->setValue(1);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().OpenProjector(projectorScreen());
+        ProjectorWindow *projector = form().projector();
+        GameView *audience = projector->gameView();
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->GroupGameCheck->setChecked(true);
+        form().registrationPage()->GroupPanel->nameEdit(1)->setText("Anna");
+        form().registrationPage()->GroupPanel->nameEdit(2)->setText("Boris");
+        m_onWait = [this] {
+            const qint64 now = Clock::instance().monotonicMsecs();
+            form().game()->press(2, 3, now);
+            form().game()->press(1, 1, now);
+        };
+        play();
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
+        QVERIFY(projector->showsGame());
+        QVERIFY(audience->TextPanel->text().startsWith(
+            QStringLiteral("Výsledky kola\n1. Anna — 1 bod, ")));
+        QVERIFY(audience->tiles()->tileText(1).startsWith(QStringLiteral("1. Anna — 1 bod, ")));
+        QVERIFY(audience->tiles()->tileText(2).startsWith(QStringLiteral("2. Boris — 0 bodov, ")));
+
+        // The next game, one contestant's, shows its question, then the
+        // waiting picture after its result.
+        form().registrationPage()->GroupGameCheck->setChecked(false);
+        m_onWait = nullptr;
+        m_answers = {1};
+        bool questionShown = false;
+        connect(form().game(), &GameSession::phaseChanged, this, [&](GameSession::Phase p) {
+            if (p == GameSession::Phase::Answering)
+                questionShown = projector->showsGame() &&
+                                audience->TextPanel->text() == QStringLiteral("Otázka");
+        });
+        play();
+        QVERIFY(questionShown);
+        QVERIFY(!projector->showsGame());
+
+        // A round stopped with Esc has no ranking to keep.
+        form().registrationPage()->GroupGameCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
+        m_onWait = [this] { QTest::keyClick(m_form.get(), Qt::Key_Escape); };
+        play();
+        QCOMPARE(form().contestants()->rowCount(), 3);
         QVERIFY(!projector->showsGame());
     }
 

@@ -52,10 +52,10 @@ std::string CommandLog::meaning(const std::string &command)
     return {};
 }
 
-std::vector<std::string> CommandLog::feed(const char *data, std::size_t size,
-                                          Clock::time_point when)
+std::vector<CommandLog::Entry> CommandLog::feed(const char *data, std::size_t size,
+                                                Clock::time_point when)
 {
-    std::vector<std::string> lines;
+    std::vector<Entry> entries;
     m_pending.append(data, size);
     while (m_pending.size() >= 2) {
         const std::string command = m_pending.substr(0, 2);
@@ -73,9 +73,9 @@ std::vector<std::string> CommandLog::feed(const char *data, std::size_t size,
         line += "  " + shown(command);
         const std::string what = meaning(command);
         line += what.empty() ? "  (unknown command)" : "  " + what;
-        lines.push_back(line);
+        entries.push_back({command, line});
         m_last = when;
         m_haveLast = true;
     }
-    return lines;
+    return entries;
 }

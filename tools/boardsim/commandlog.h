@@ -11,9 +11,15 @@ class CommandLog
 public:
     using Clock = std::chrono::system_clock;
 
-    // Lines for the commands that the bytes complete; an incomplete
-    // command waits for its second byte.
-    std::vector<std::string> feed(const char *data, std::size_t size, Clock::time_point when);
+    struct Entry
+    {
+        std::string command; // its two bytes
+        std::string line;    // what the simulator shows for it
+    };
+
+    // The commands that the bytes complete; an incomplete command waits for
+    // its second byte.
+    std::vector<Entry> feed(const char *data, std::size_t size, Clock::time_point when);
 
     // What a command means, empty for an unknown one.
     static std::string meaning(const std::string &command);
