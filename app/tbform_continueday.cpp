@@ -56,7 +56,7 @@ void TbForm::AskToContinueDay()
         }
         // A game may have ended while the start-up ran: its row is this
         // run's, and another day's rows do not go before it.
-        if (m_contestants->rowCount() > 0) {
+        if (contestants()->rowCount() > 0) {
             Log(QStringLiteral("Zoznam súťažiacich ") + shown +
                 QStringLiteral(" sa nenačíta: v tabuľke sú už výsledky tohto spustenia."));
             return;
@@ -81,7 +81,7 @@ void TbForm::AskToContinueDay()
             return;
         if (choice == 0) {
             m_station->settleDay(path);
-            m_contestants->appendRows(read.rows);
+            contestants()->appendRows(read.rows);
             Log(QStringLiteral("Pokračuje sa v zozname súťažiacich ") + shown +
                 QStringLiteral("; v tabuľke je súťažiacich: ") + QString::number(read.rows.size()) +
                 QLatin1Char('.'));

@@ -1,22 +1,16 @@
 #include "app/tbform.h"
 
-#include "app/anchors.h"
-#include "app/iconimagelist.h"
-#include "projector/gameview.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/toolspage.h"
 #include "projector/projectorwindow.h"
 #include "rankingview/rankingpanel.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
-
-constexpr int GamePicture = 113;
 
 // "2 (HDMI-1, 1024 × 768)": the screen's number as the system counts them,
 // its name where it has one, and its size.
@@ -32,30 +26,9 @@ QString describeScreen(const QScreen *screen)
 
 } // namespace
 
-void TbForm::buildProjectorControls()
+void TbForm::connectProjectorHandlers()
 {
-    // Beside "Pôvodné nastavenia", above the status log; there only while a
-    // second screen is there.
-    ProjectorBtn = new QPushButton(QStringLiteral("Projektor"), GroupBox1);
-    ProjectorBtn->setObjectName(QStringLiteral("ProjectorBtn"));
-    ProjectorBtn->setIcon(Icons->icon(GamePicture));
-    ProjectorBtn->setIconSize(QSize(px(16), px(16)));
-    ProjectorBtn->setToolTip(
-        QStringLiteral("Hra pre divákov na druhej obrazovke (projektore), bez stránok obsluhy"));
-    m_anchors->place(ProjectorBtn, QRect(765, 0, 124, 30));
-    ProjectorMenu = new QMenu(ProjectorBtn);
-    ProjectorMenu->setObjectName(QStringLiteral("ProjectorMenu"));
-    ProjectorBtn->setMenu(ProjectorMenu);
-    connect(ProjectorMenu, &QMenu::aboutToShow, this, &TbForm::ProjectorMenuShow);
-
-    // Qt may still count a screen that goes while it says so.
-    auto screensChanged = [this] {
-        QTimer::singleShot(
-            0, this, [this] { ProjectorBtn->setHidden(QGuiApplication::screens().size() < 2); });
-    };
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
-    ProjectorBtn->setHidden(QGuiApplication::screens().size() < 2);
+    connect(m_tools->ProjectorMenu, &QMenu::aboutToShow, this, &TbForm::ProjectorMenuShow);
 }
 
 QList<QScreen *> TbForm::ProjectorScreens() const
@@ -76,11 +49,11 @@ ProjectorWindow *TbForm::projector() const
 // The menu lists the screens as they are when it opens.
 void TbForm::ProjectorMenuShow()
 {
-    ProjectorMenu->clear();
+    QMenu *const menu = m_tools->ProjectorMenu;
+    menu->clear();
     const QList<QScreen *> screens = ProjectorScreens();
     for (QScreen *screen : screens) {
-        QAction *action =
-            ProjectorMenu->addAction(QStringLiteral("Na obrazovke ") + describeScreen(screen));
+        QAction *action = menu->addAction(QStringLiteral("Na obrazovke ") + describeScreen(screen));
         action->setObjectName(QStringLiteral("ProjectorScreen%1")
                                   .arg(QGuiApplication::screens().indexOf(screen) + 1));
         action->setCheckable(true);
@@ -92,10 +65,9 @@ void TbForm::ProjectorMenuShow()
         });
     }
     if (screens.isEmpty())
-        ProjectorMenu->addAction(QStringLiteral("Druhá obrazovka nie je pripojená"))
-            ->setEnabled(false);
-    ProjectorMenu->addSeparator();
-    QAction *off = ProjectorMenu->addAction(QStringLiteral("Vypnúť projektor"));
+        menu->addAction(QStringLiteral("Druhá obrazovka nie je pripojená"))->setEnabled(false);
+    menu->addSeparator();
+    QAction *off = menu->addAction(QStringLiteral("Vypnúť projektor"));
     off->setObjectName(QStringLiteral("ProjectorOff"));
     off->setEnabled(projector() != nullptr);
     connect(off, &QAction::triggered, this, &TbForm::CloseProjector);
@@ -141,13 +113,12 @@ void TbForm::ProjectorShown()
     const ProjectorWindow *shown = projector();
     // The operator sees the correct answer while the audience looks at the
     // projector; with the window itself on the projector, never.
-    GamePageView->setMarksCorrectAnswer(shown != nullptr);
+    m_gamePage->setMarksCorrectAnswer(shown != nullptr);
     // The room looks at the projector: the ranking is announced there.
-    RankingTabSheet->setProjectorScreen(shown ? shown->targetScreen() : nullptr);
-    ProjectorBtn->setText(
+    m_ranking->setProjectorScreen(shown ? shown->targetScreen() : nullptr);
+    m_tools->showProjectorScreen(
         shown && shown->targetScreen()
-            ? QStringLiteral("Projektor: %1")
-                  .arg(QGuiApplication::screens().indexOf(shown->targetScreen()) + 1)
-            : QStringLiteral("Projektor"));
+            ? int(QGuiApplication::screens().indexOf(shown->targetScreen())) + 1
+            : 0);
     QueueSetupSave();
 }

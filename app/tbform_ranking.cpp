@@ -2,6 +2,7 @@
 
 #include "app/iconimagelist.h"
 #include "app/messagebox.h"
+#include "app/pages/contestantspage.h"
 #include "contestants/listfile.h"
 #include "projector/projectorwindow.h"
 #include "ranking/rankingexport.h"
@@ -48,10 +49,9 @@ QFileDialog *MakeSaveDialog(QWidget *parent, const char *name, const QString &ti
 
 void TbForm::buildRankingPage()
 {
-    RankingTabSheet = new RankingPanel(m_contestants);
-    RankingTabSheet->setObjectName(QStringLiteral("RankingTabSheet"));
-    BackPageControl->addTab(RankingTabSheet, Icons->icon(RankingPicture),
-                            QStringLiteral("Poradie"));
+    m_ranking = new RankingPanel(contestants());
+    m_ranking->setObjectName(QStringLiteral("RankingTabSheet"));
+    BackPageControl->addTab(m_ranking, Icons->icon(RankingPicture), QStringLiteral("Poradie"));
 
     RankingSaveDialog = Deferred<QFileDialog>([this] {
         return MakeSaveDialog(this, "RankingSaveDialog", QStringLiteral("Uložiť poradie"),
@@ -72,14 +72,14 @@ RankingAnnouncement *TbForm::announcement() const
 
 void TbForm::connectRankingHandlers()
 {
-    connect(RankingTabSheet, &RankingPanel::announceRequested, this,
-            [this] { BtnAnnounceClick(RankingTabSheet->announceButton()); });
-    connect(RankingTabSheet, &RankingPanel::printRequested, this,
-            [this] { BtnPrintClick(RankingTabSheet->printButton()); });
-    connect(RankingTabSheet, &RankingPanel::pdfRequested, this,
-            [this] { BtnSavePdfClick(RankingTabSheet->pdfButton()); });
-    connect(RankingTabSheet, &RankingPanel::exportRequested, this,
-            [this] { BtnSaveRankingClick(RankingTabSheet->exportButton()); });
+    connect(m_ranking, &RankingPanel::announceRequested, this,
+            [this] { BtnAnnounceClick(m_ranking->announceButton()); });
+    connect(m_ranking, &RankingPanel::printRequested, this,
+            [this] { BtnPrintClick(m_ranking->printButton()); });
+    connect(m_ranking, &RankingPanel::pdfRequested, this,
+            [this] { BtnSavePdfClick(m_ranking->pdfButton()); });
+    connect(m_ranking, &RankingPanel::exportRequested, this,
+            [this] { BtnSaveRankingClick(m_ranking->exportButton()); });
 }
 
 // The announcement gets a ranking of its own with the page's filters as
@@ -92,13 +92,13 @@ void TbForm::BtnAnnounceClick(QObject *)
     auto *shown = new RankingAnnouncement(this, Qt::Window);
     shown->setAttribute(Qt::WA_DeleteOnClose);
     auto *ranking = new RankingModel(shown);
-    ranking->setSourceModel(m_contestants);
-    ranking->setSchoolFilter(RankingTabSheet->ranking()->schoolFilter());
-    ranking->setClassFilter(RankingTabSheet->ranking()->classFilter());
+    ranking->setSourceModel(contestants());
+    ranking->setSchoolFilter(m_ranking->ranking()->schoolFilter());
+    ranking->setClassFilter(m_ranking->ranking()->classFilter());
     shown->setRanking(ranking);
-    shown->setStartPlace(RankingTabSheet->startPlace());
+    shown->setStartPlace(m_ranking->startPlace());
     m_announcement = shown;
-    QScreen *screen = RankingTabSheet->chosenScreen();
+    QScreen *screen = m_ranking->chosenScreen();
     if (!screen)
         screen = this->screen();
     // The keys of a presenter's remote come to the station's window.
@@ -118,7 +118,7 @@ void TbForm::AnnounceInPlaceOfProjector(RankingAnnouncement *shown, QScreen *scr
 
 void TbForm::BtnPrintClick(QObject *)
 {
-    const RankingModel *ranking = RankingTabSheet->ranking();
+    const RankingModel *ranking = m_ranking->ranking();
     QPrinter printer(QPrinter::HighResolution);
     RankingDocument::setUpPage(&printer);
     printer.setDocName(RankingDocument::title());
@@ -130,7 +130,7 @@ void TbForm::BtnPrintClick(QObject *)
                                               "tlačiareň, poradie sa preto nedá vytlačiť.\n\n"
                                               "Uložte ho ako PDF a vytlačte ho na inom počítači."),
                                {QStringLiteral("Uložiť PDF…"), QStringLiteral("Zrušiť")}, 1) == 0)
-            BtnSavePdfClick(RankingTabSheet->pdfButton());
+            BtnSavePdfClick(m_ranking->pdfButton());
         return;
     }
     if (choice != PrintChoice::Outcome::Print)
@@ -154,7 +154,7 @@ void TbForm::BtnPrintClick(QObject *)
 
 void TbForm::BtnSavePdfClick(QObject *)
 {
-    const RankingModel *ranking = RankingTabSheet->ranking();
+    const RankingModel *ranking = m_ranking->ranking();
     const QByteArray pdf = RankingDocument(ranking->rankedRows(), ranking->filterCaption(),
                                            Clock::instance().localDateTime().date())
                                .pdf();
@@ -171,7 +171,7 @@ void TbForm::BtnSavePdfClick(QObject *)
 void TbForm::BtnSaveRankingClick(QObject *)
 {
     RankingSaveDialog->selectFile(QDir::current().filePath(DefaultName(QStringLiteral("csv"))));
-    SaveRankingFile(RankingSaveDialog, RankingExport::csv(*RankingTabSheet->ranking()));
+    SaveRankingFile(RankingSaveDialog, RankingExport::csv(*m_ranking->ranking()));
 }
 
 // Asks for the file, writes every byte of it or says why not, in the log
@@ -183,7 +183,7 @@ void TbForm::SaveRankingFile(QFileDialog *dialog, const QByteArray &bytes)
     const QString fileName = dialog->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    const QString clash = SessionFileClash(fileName);
+    const QString clash = m_contestantsPage->SessionFileClash(fileName);
     const QString error = clash.isEmpty() ? ListFile::write(fileName, bytes) : clash;
     if (error.isEmpty()) {
         Log(QStringLiteral("Poradie je uložené v súbore ") +

@@ -1,90 +1,42 @@
 #include "app/tbform.h"
 
-#include "app/anchors.h"
-#include "app/iconimagelist.h"
 #include "app/messagebox.h"
-#include "board/boardlink.h"
-#include "board/bserial.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
+#include "game/gamesession.h"
 #include "projector/projectorwindow.h"
-#include "questions/pquestion.h"
-#include "questions/questioncheck.h"
-#include "questions/questionfile.h"
 #include "settings/stationsetup.h"
+#include "station/station.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QListWidget>
-#include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTimer>
 
 namespace {
 
-constexpr int ResetPicture = 149;
-
 // Changes are written a moment after the last one, not at every click.
 constexpr int SaveDelayMsecs = 1000;
 
-// A drop-down list's entries, top first, up to the limit; the empty entry
-// that the list update may leave is no school.
-QStringList entriesOf(const QComboBox *box)
-{
-    QStringList entries;
-    for (int i = 0; i < box->count() && entries.size() < StationSetup::MaxListEntries; ++i) {
-        if (!box->itemText(i).isEmpty())
-            entries.append(box->itemText(i));
-    }
-    return entries;
-}
-
-// The list's entries replaced; what is typed in the box stays.
-void setEntries(QComboBox *box, const QStringList &entries)
-{
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(entries);
-    box->setCurrentIndex(-1);
-    box->setEditText(typed);
-}
-
 } // namespace
 
-void TbForm::buildSetupControls()
+void TbForm::connectSetupHandlers()
 {
-    // Above the status log, in the group of the station's own settings.
-    DefaultsBtn = new QPushButton(QStringLiteral("Pôvodné nastavenia"), GroupBox1);
-    DefaultsBtn->setObjectName(QStringLiteral("DefaultsBtn"));
-    DefaultsBtn->setIcon(Icons->icon(ResetPicture));
-    DefaultsBtn->setIconSize(QSize(px(16), px(16)));
-    DefaultsBtn->setToolTip(QStringLiteral("Všetky nastavenia ako pri prvom spustení stanice"));
-    m_anchors->place(DefaultsBtn, QRect(585, 0, 176, 30));
-    connect(DefaultsBtn, &QPushButton::clicked, this, [this] { DefaultsBtnClick(DefaultsBtn); });
-
     m_setupSaveTimer = new QTimer(this);
     m_setupSaveTimer->setSingleShot(true);
     m_setupSaveTimer->setInterval(SaveDelayMsecs);
     connect(m_setupSaveTimer, &QTimer::timeout, this, &TbForm::SaveSetup);
 
-    // Whatever the set-up holds is kept once it changes.
+    // Whatever the set-up holds is kept once it changes. The check boxes
+    // are taken by their names, on whichever page they are.
     const QStringList checks = StationSetup::defaultChecks().keys();
     for (const QString &name : checks) {
         if (auto *box = findChild<QCheckBox *>(name))
             connect(box, &QCheckBox::toggled, this, &TbForm::QueueSetupSave);
     }
-    for (QSpinBox *spin : {numQuestion, BlinkSpeed, TimeLimit})
-        connect(spin, &QSpinBox::valueChanged, this, &TbForm::QueueSetupSave);
-    connect(ComSelector, &QComboBox::currentTextChanged, this, &TbForm::QueueSetupSave);
-    connect(&BoardLink::instance(), &BoardLink::connectedChanged, this, &TbForm::QueueSetupSave);
-    connect(QuestionCheckList, &QListWidget::itemChanged, this, &TbForm::QueueSetupSave);
-    for (QComboBox *box : {InputAddress, InputClass}) {
-        connect(box->model(), &QAbstractItemModel::rowsInserted, this, &TbForm::QueueSetupSave);
-        connect(box->model(), &QAbstractItemModel::rowsRemoved, this, &TbForm::QueueSetupSave);
-    }
+    connect(m_tools, &ToolsPage::setupChanged, this, &TbForm::QueueSetupSave);
+    connect(m_registration, &RegistrationPage::setupChanged, this, &TbForm::QueueSetupSave);
 }
 
 void TbForm::setSetupStore(std::unique_ptr<SetupStore> store)
@@ -95,26 +47,16 @@ void TbForm::setSetupStore(std::unique_ptr<SetupStore> store)
 StationSetup TbForm::CurrentSetup() const
 {
     StationSetup setup;
-    setup.port = ComSelector->currentText();
-    setup.boardConnected = IsConnect();
     setup.checks = StationSetup::defaultChecks();
     for (auto it = setup.checks.begin(); it != setup.checks.end(); ++it) {
         if (const auto *box = findChild<QCheckBox *>(it.key()))
             it.value() = box->isChecked();
     }
-    setup.questionCount = numQuestion->value();
-    setup.blinkSpeed = BlinkSpeed->value();
-    setup.timeLimit = TimeLimit->value();
-    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
-        const pQuestion &set = QuestionArray[k];
-        if (set.Loaded && !m_forgottenSets.contains(set.FileName))
-            (set.Checked ? setup.tickedSets : setup.untickedSets).append(set.FileName);
-    }
+    m_tools->addToSetup(setup);
+    m_registration->addToSetup(setup);
     setup.windowGeometry = saveGeometry();
     setup.projectorOn = projector() != nullptr;
     setup.projectorScreen = m_projectorScreenName;
-    setup.schools = entriesOf(InputAddress);
-    setup.classes = entriesOf(InputClass);
     return setup;
 }
 
@@ -127,60 +69,17 @@ void TbForm::ApplySetup(const StationSetup &setup)
             setWindowState(windowState() & ~Qt::WindowFullScreen);
     }
     // Full screen last, on the window where it now stands.
+    QCheckBox *const fullScreen = m_tools->FullScreenCheck;
     for (auto it = setup.checks.cbegin(); it != setup.checks.cend(); ++it) {
         auto *box = findChild<QCheckBox *>(it.key());
-        if (box && box != FullScreenCheck)
+        if (box && box != fullScreen)
             box->setChecked(it.value());
     }
-    if (setup.checks.contains(FullScreenCheck->objectName()))
-        FullScreenCheck->setChecked(setup.checks.value(FullScreenCheck->objectName()));
-    numQuestion->setValue(setup.questionCount);
-    BlinkSpeed->setValue(setup.blinkSpeed);
-    TimeLimit->setValue(setup.timeLimit);
-
-    // Sets by their file names. One opened from another folder is opened
-    // again; one that is gone is named.
-    QStringList known;
-    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k)
-        known.append(QuestionArray[k].FileName);
-    for (const QString &name : setup.tickedSets + setup.untickedSets) {
-        if (known.contains(name))
-            continue;
-        if (QDir::isAbsolutePath(name) && QFileInfo(name).isFile()) {
-            if (LoadQuestionSet(name, LowestFreeSlot()))
-                known.append(name);
-        } else if (!QFileInfo::exists(name)) {
-            // A file that is there but was refused has its line already.
-            Log(QStringLiteral("Okruh otázok zo súboru ") + name +
-                QStringLiteral(", ktorý bol minule v zozname, sa nenašiel."));
-        }
-    }
-    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
-        const QString &name = QuestionArray[k].FileName;
-        if (setup.tickedSets.contains(name))
-            SetQuestionSetTick(k, true);
-        else if (setup.untickedSets.contains(name))
-            SetQuestionSetTick(k, false);
-    }
-
-    // The port the operator chose, while it is there; a connected board's
-    // port stays in the box.
-    if (!setup.port.isEmpty() && !IsConnect() && setup.port != ComSelector->currentText()) {
-        const int found = ComSelector->findText(setup.port, Qt::MatchExactly);
-        if (found >= 0) {
-            ComSelector->setCurrentIndex(found);
-            ComSelector->setEditText(setup.port);
-        } else if (BoardLink::canOpen(setup.port)) {
-            ComSelector->setEditText(setup.port);
-        } else {
-            Log(QStringLiteral("Port ") + setup.port +
-                QStringLiteral(", ktorý bol minule vybraný, sa nenašiel; v zozname portov je ") +
-                ComSelector->currentText() + QLatin1Char('.'));
-        }
-    }
-
-    setEntries(InputAddress, setup.schools);
-    setEntries(InputClass, setup.classes);
+    if (setup.checks.contains(fullScreen->objectName()))
+        fullScreen->setChecked(setup.checks.value(fullScreen->objectName()));
+    // The numbers, the sets (one that is gone is named) and the port.
+    m_tools->applySetup(setup);
+    m_registration->applySetup(setup);
 
     m_projectorScreenName = setup.projectorScreen;
     if (!setup.projectorOn) {
@@ -201,18 +100,6 @@ void TbForm::ApplySetup(const StationSetup &setup)
         OpenProjector(target);
 }
 
-// A tick the set-up changes is said in the log as the operator's own: the
-// log told what loading ticked, and the list must not say otherwise.
-void TbForm::SetQuestionSetTick(int slot, bool ticked)
-{
-    QListWidgetItem *entry = QuestionCheckList->item(slot);
-    if ((entry->checkState() == Qt::Checked) == ticked)
-        return;
-    entry->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    Log(QStringLiteral("Kniznica ") + QString::fromUtf8(QuestionArray[slot].Name) +
-        (ticked ? QStringLiteral(" sa používa.") : QStringLiteral(" sa nepoužíva.")));
-}
-
 void TbForm::RestoreSetup()
 {
     if (m_setupRestored)
@@ -224,30 +111,13 @@ void TbForm::RestoreSetup()
         Log(QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
         const StationSetup setup = m_setupStore->load();
         ApplySetup(setup);
-        ReconnectBoard(setup);
+        // The board the last run was connected to is connected again when
+        // its port is there.
+        m_tools->board()->reconnect(setup);
     }
     // From now on a change is kept.
     m_setupRestored = true;
     m_setupSaveTimer->stop();
-}
-
-// The board the last run was connected to is connected again when its port
-// is there: otherwise the morning's first game starts on a board that is
-// not connected. A port that is gone has its line from ApplySetup, and the
-// box keeps the search's choice.
-void TbForm::ReconnectBoard(const StationSetup &setup)
-{
-    if (!setup.boardConnected || setup.port.isEmpty() || IsConnect() ||
-        ComSelector->currentText() != setup.port)
-        return;
-    BtnConnectClick(BtnConnect);
-    if (IsConnect())
-        Log(QStringLiteral("Zariadenie na porte %1 je pripojené ako pri minulom spustení.")
-                .arg(setup.port));
-    else
-        Log(QStringLiteral("Zariadenie na porte %1, ku ktorému bola stanica minule pripojená, sa "
-                           "nepodarilo pripojiť; pripojte ho tlačidlom Pripojiť.")
-                .arg(setup.port));
 }
 
 void TbForm::QueueSetupSave()
@@ -289,35 +159,11 @@ void TbForm::DefaultsBtnClick(QObject *)
     if (choice != 0)
         return;
 
-    // The sets ticked as a first start ticks them: those of the working
-    // folder that can be played whole. A set from elsewhere, which a first
-    // start does not open, stays unticked for today and is not opened at
-    // the next start.
+    // The sets ticked as a first start ticks them; a first start connects
+    // no board.
     StationSetup defaults = StationSetup::defaults();
-    const QStringList firstStart = QuestionFile::namesIn(QDir::current());
-    m_forgottenSets.clear();
-    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
-        const pQuestion &set = QuestionArray[k];
-        if (!set.Loaded)
-            continue;
-        const bool scanned = firstStart.contains(set.FileName);
-        if (scanned && QuestionCheck::checkSet(set.Strings).tickable())
-            defaults.tickedSets.append(set.FileName);
-        else
-            defaults.untickedSets.append(set.FileName);
-        if (!scanned)
-            m_forgottenSets.append(set.FileName);
-    }
-    // A first start connects no board: the port search's first port, or
-    // the design's text without one.
-    if (IsConnect())
-        BtnConnectClick(BtnConnect);
-    if (ComSelector->count() > 0) {
-        ComSelector->setCurrentIndex(0);
-        ComSelector->setEditText(ComSelector->itemText(0));
-    } else {
-        ComSelector->setEditText(QStringLiteral("COM1"));
-    }
+    m_tools->questions()->takeFirstStartTicks(defaults);
+    m_tools->board()->resetToFirstStart();
     ApplySetup(defaults);
     setWindowState(Qt::WindowNoState);
     PlaceWindowAtDesign();

@@ -1,28 +1,26 @@
 #include "app/tbform.h"
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "station/station.h"
 
 #include <QDir>
-
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
 void TbForm::InitTimerTimer(QObject *)
 {
     InitTimer->stop();
-    c1 = PanelColor(AnswerPanelA);
-    c2 = PanelColor(AnswerPanelB);
-    c3 = PanelColor(AnswerPanelC);
-    c4 = PanelColor(AnswerPanelD);
-    cBack = PanelColor(TextPanel);
+    m_gamePage->takePanelColours();
     // The window may go while messages are handled in the searches.
     const QPointer<TbForm> self(this);
-    ScanPorts();
+    m_tools->board()->ScanPorts();
     if (!self)
         return;
     m_keptLists = m_station->beginJournal(QDir::current());
-    ScanQuestionFiles();
+    m_tools->questions()->ScanQuestionFiles();
     if (!self)
         return;
     // What the last run's operator set, over what the searches found; then

@@ -1,52 +1,20 @@
 #include "app/tbform.h"
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/contestantspage.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "board/bserial.h"
-#include "projector/gameview.h"
 #include "projector/projectorwindow.h"
 #include "station/station.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QFrame>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLayout>
-#include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
 
-void TbForm::connectWindowHandlers()
-{
-    connect(FullScreenCheck, &QCheckBox::toggled, this,
-            [this] { FullScreenCheckChange(FullScreenCheck); });
-    // The panels and grids are laid out by their parents after the window's
-    // own resize, so their new sizes are taken as they arrive.
-    for (QWidget *w : {static_cast<QWidget *>(Panel1), NameTabSheet,
-                       static_cast<QWidget *>(PersonTable), static_cast<QWidget *>(QuestionTable)})
-        w->installEventFilter(this);
-}
-
-bool TbForm::filterWindowEvent(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && (watched == Panel1 || watched == NameTabSheet ||
-                                            watched == PersonTable || watched == QuestionTable))
-        FormResize(watched);
-    return false;
-}
-
 namespace {
-
-// The rest of the grid's width goes to one column; a negative rest gives the
-// column the grid's default width back.
-void stretchColumn(QTableView *grid, int column)
-{
-    int rest = grid->width();
-    for (int c = 0; c < grid->horizontalHeader()->count(); ++c) {
-        if (c != column)
-            rest -= grid->columnWidth(c);
-    }
-    grid->setColumnWidth(column, rest < 0 ? grid->horizontalHeader()->defaultSectionSize() : rest);
-}
 
 // The frame goes on and off on the window as it stands. QWidget's own way
 // hides the window and shows it again; on X11 Qt then no longer takes it for
@@ -63,21 +31,21 @@ void setFrameless(QWidget *window, bool frameless)
 
 } // namespace
 
+// Each page also follows its own controls' sizes as they arrive: the panels
+// and grids are laid out by their parents after the window's own resize.
 void TbForm::FormResize(QObject *)
 {
-    if (!Panel1)
+    if (!m_registration)
         return;
-    // The upper answer row half of Panel1's height, the left panels half its
-    // width; the sizes hold as soon as this returns.
-    GamePageView->layoutPanels();
-    Panel4->move(Panel4->x(), (NameTabSheet->height() - Panel4->height()) / 2);
-    stretchColumn(PersonTable, 5);
-    stretchColumn(QuestionTable, 1);
+    m_gamePage->layoutPanels();
+    m_registration->centrePanel();
+    m_contestantsPage->stretchColumns();
+    m_tools->questions()->stretchColumns();
 }
 
 void TbForm::FullScreenCheckChange(QObject *)
 {
-    if (FullScreenCheck->isChecked()) {
+    if (m_tools->FullScreenCheck->isChecked()) {
         setWindowState(Qt::WindowFullScreen);
         setFrameless(this, true);
     } else {
@@ -94,9 +62,9 @@ bool TbForm::FormClose(QObject *)
     SaveSetup();
     // The board stays connected while the operator decides about a list that
     // could not be written, and keeps working if the window stays open.
-    if (!SaveContestantsOnClose())
+    if (!m_contestantsPage->SaveContestantsOnClose())
         return false;
-    if (IsConnect())
+    if (m_tools->board()->IsConnect())
         sDisconnect();
     // The set-up was kept above with the board connected, as the next
     // start is to find it.

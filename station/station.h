@@ -86,6 +86,7 @@ public:
     void setClickSound(bool on) { m_clickSound = on; }
     // "Povoliť prázdnu registráciu".
     void setEmptyRegistrationAllowed(bool on) { m_emptyAllowed = on; }
+    bool emptyRegistrationAllowed() const { return m_emptyAllowed; }
     // "Časový limit (s)" of a group game's questions; 0 is none.
     void setTimeLimitSecs(int secs) { m_timeLimitSecs = qMax(0, secs); }
     int timeLimitSecs() const { return m_timeLimitSecs; }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "app/pages/contestantspage.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
 #include "projector/gameview.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 #include "tests/manualtime.h"
 #include "util/clock.h"
 
@@ -59,11 +64,11 @@ inline bool EnterFolderOfThisTest(const QTemporaryDir &parent)
 // tests that stop the start-up's timer.
 inline void TakePanelColours(TbForm &form)
 {
-    form.c1 = PanelColor(form.AnswerPanelA);
-    form.c2 = PanelColor(form.AnswerPanelB);
-    form.c3 = PanelColor(form.AnswerPanelC);
-    form.c4 = PanelColor(form.AnswerPanelD);
-    form.cBack = PanelColor(form.TextPanel);
+    form.gamePage()->c1 = PanelColor(form.gamePage()->AnswerPanelA);
+    form.gamePage()->c2 = PanelColor(form.gamePage()->AnswerPanelB);
+    form.gamePage()->c3 = PanelColor(form.gamePage()->AnswerPanelC);
+    form.gamePage()->c4 = PanelColor(form.gamePage()->AnswerPanelD);
+    form.gamePage()->cBack = PanelColor(form.gamePage()->TextPanel);
 }
 
 // The question and the four answers a game view shows.
@@ -87,7 +92,7 @@ inline bool WaitForGameToEnd(TbForm &form, int timeout = 20000)
 // The cells of one contestant row of the table, as the table shows them.
 inline QStringList PersonRow(const TbForm &form, int row)
 {
-    const QAbstractItemModel *shown = form.PersonTable->model();
+    const QAbstractItemModel *shown = form.contestantsPage()->PersonTable->model();
     QStringList cells;
     for (int c = 0; c < shown->columnCount(); ++c)
         cells.append(shown->index(row, c).data().toString());
@@ -116,20 +121,22 @@ inline void AddContestantWithContact(TbForm &form, const QString &email)
 // belongs to slot k, all other slots empty.
 inline void VerifyQuestionSlots(const TbForm &form)
 {
-    const int n = form.QuestionCheckList->count();
+    const int n = form.toolsPage()->questions()->QuestionCheckList->count();
     QVERIFY(n <= QuestionSlotCount);
     for (int k = 0; k < QuestionSlotCount; ++k) {
-        const pQuestion &set = form.QuestionArray[k];
+        const pQuestion &set = form.station()->questionSets()[k];
         if (k < n) {
             QVERIFY2(set.Loaded, qPrintable(QString::number(k)));
             QCOMPARE(set.Tag, k);
             // A set with mistakes shows how many of its questions play.
-            const QString text = form.QuestionCheckList->item(k)->text();
+            const QString text = form.toolsPage()->questions()->QuestionCheckList->item(k)->text();
             const QString name = QString::fromUtf8(set.Name);
             QVERIFY2(text == name || (text.startsWith(name + QStringLiteral(" (")) &&
                                       text.endsWith(QLatin1Char(')'))),
                      qPrintable(text));
-            QCOMPARE(set.Checked, form.QuestionCheckList->item(k)->checkState() == Qt::Checked);
+            QCOMPARE(set.Checked,
+                     form.toolsPage()->questions()->QuestionCheckList->item(k)->checkState() ==
+                         Qt::Checked);
             QVERIFY(set.Count >= 2 && set.Count == set.Strings.size());
             QVERIFY(set.Pointer >= 1 && set.Pointer <= set.Count - 1);
         } else {

@@ -1,3 +1,6 @@
+#include "app/pages/contestantspage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/qtslovak.h"
 #include "app/tbform.h"
 
@@ -166,7 +169,7 @@ void TestQtSlovak::replaceQuestion()
 
     TbForm form(1.0);
     form.InitTimer->stop();
-    QFileDialog *dialog = form.MySaveDialog;
+    QFileDialog *dialog = form.contestantsPage()->MySaveDialog;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     QString text;
     QStringList buttons;
@@ -195,8 +198,8 @@ void TestQtSlovak::replaceQuestion()
 QStringList ownTexts(TbForm &form)
 {
     // The file dialogs are made when first used; their filters count too.
-    form.MyOpenDialog.get();
-    form.MySaveDialog.get();
+    form.toolsPage()->questions()->MyOpenDialog.get();
+    form.contestantsPage()->MySaveDialog.get();
     QStringList texts{form.windowTitle()};
     for (int i = 0; i < form.BackPageControl->count(); ++i)
         texts << form.BackPageControl->tabText(i);

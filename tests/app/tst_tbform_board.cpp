@@ -1,6 +1,11 @@
 #include "app/iconimagelist.h"
 #include "app/indicatorshape.h"
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
@@ -73,6 +78,8 @@ private:
     };
     LazyPty pty;
     std::unique_ptr<TbForm> form;
+    // The board's controls on the tools page of form.
+    BoardPanel *panel() const { return form->toolsPage()->board(); }
     QuickStepTimer m_quick; // the games' steps
 
     static const QColor Silver;
@@ -87,9 +94,9 @@ private:
     std::unique_ptr<TbForm> makeForm()
     {
         auto f = std::make_unique<TbForm>(1.0);
-        f->PortCandidates = {QStringLiteral("/nonexistent/ttyNONE")};
+        f->toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/ttyNONE")};
         f->InitTimerTimer();
-        f->KbMonTimer->setInterval(10);
+        f->toolsPage()->board()->KbMonTimer->setInterval(10);
         return f;
     }
     // The commands the board got, each signal's command in order, and the
@@ -106,7 +113,7 @@ private:
     }
     QStringList logLines() const
     {
-        return form->StatusText->toPlainText().split(QLatin1Char('\n'));
+        return form->toolsPage()->StatusText->toPlainText().split(QLatin1Char('\n'));
     }
     bool hasPicture(const QPushButton *button, int index) const
     {
@@ -118,15 +125,15 @@ private:
     // in a test is then taken on its arrival or not at all.
     void slowPoll()
     {
-        form->KbMonTimer->setInterval(60000);
-        form->KbMonTimer->start();
-        form->KbMonTimer->installEventFilter(this);
+        panel()->KbMonTimer->setInterval(60000);
+        panel()->KbMonTimer->start();
+        panel()->KbMonTimer->installEventFilter(this);
         m_ticks = 0;
     }
     // Counts the poll's ticks from now on, at its own interval.
     void countPollTicks()
     {
-        form->KbMonTimer->installEventFilter(this);
+        panel()->KbMonTimer->installEventFilter(this);
         m_ticks = 0;
     }
     // Waits until the poll has ticked n more times: what those ticks would
@@ -138,7 +145,7 @@ private:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (form && watched == form->KbMonTimer && event->type() == QEvent::Timer)
+        if (form && watched == panel()->KbMonTimer && event->type() == QEvent::Timer)
             ++m_ticks;
         return QObject::eventFilter(watched, event);
     }
@@ -183,21 +190,22 @@ private:
         QVERIFY(set.open(QIODevice::WriteOnly));
         set.write("Doska\r\n" + lines);
         set.close();
-        QVERIFY(form->LoadQuestionSet(QStringLiteral("question_board.csv"), 0));
-        form->numQuestion->setValue(questions);
-        form->BlinkSpeed->setValue(10);
+        QVERIFY(form->toolsPage()->questions()->LoadQuestionSet(
+            QStringLiteral("question_board.csv"), 0));
+        form->toolsPage()->questions()->numQuestion->setValue(questions);
+        form->toolsPage()->BlinkSpeed->setValue(10);
         form->game()->setStepTimer(&m_quick);
-        form->InputName->setText(QStringLiteral("Eva"));
-        form->InputAddress->setEditText(QStringLiteral("Škola"));
-        form->InputEmail->setText(QStringLiteral("eva@x"));
-        form->InputClass->setEditText(QStringLiteral("2B"));
-        form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form->registrationPage()->InputName->setText(QStringLiteral("Eva"));
+        form->registrationPage()->InputAddress->setEditText(QStringLiteral("Škola"));
+        form->registrationPage()->InputEmail->setText(QStringLiteral("eva@x"));
+        form->registrationPage()->InputClass->setEditText(QStringLiteral("2B"));
+        form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     }
     bool waitingForAnswer() const { return form->game()->phase() == GameSession::Phase::Answering; }
     void connectBoard()
     {
-        form->ComSelector->setEditText(pty->stationPath());
-        form->BtnConnect->click();
+        panel()->ComSelector->setEditText(pty->stationPath());
+        panel()->BtnConnect->click();
         QVERIFY(cnt);
     }
     // Waits until everything the station sent before has reached the board.
@@ -312,31 +320,31 @@ void TestTbFormBoard::cleanup()
 
 void TestTbFormBoard::connectButton()
 {
-    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
-    QVERIFY(hasPicture(form->BtnConnect, 147));
+    QCOMPARE(panel()->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(panel()->BtnConnect, 147));
 
     connectBoard();
-    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Odpojiť"));
-    QVERIFY(hasPicture(form->BtnConnect, 165));
+    QCOMPARE(panel()->BtnConnect->text(), QStringLiteral("Odpojiť"));
+    QVERIFY(hasPicture(panel()->BtnConnect, 165));
     QVERIFY(logLines().last().startsWith("Pripojeny na port: " + pty->stationPath() + " ["));
     QVERIFY(logLines().last().endsWith("h]."));
 
-    form->BtnConnect->click();
+    panel()->BtnConnect->click();
     QVERIFY(!cnt);
-    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
-    QVERIFY(hasPicture(form->BtnConnect, 147));
+    QCOMPARE(panel()->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(panel()->BtnConnect, 147));
     QCOMPARE(logLines().last(), QStringLiteral("Odpojene."));
 }
 
 void TestTbFormBoard::connectButtonFailure()
 {
-    form->ComSelector->setEditText(QStringLiteral("/nonexistent/ttyBOARD"));
+    panel()->ComSelector->setEditText(QStringLiteral("/nonexistent/ttyBOARD"));
     const QString failed = QStringLiteral("Nepodarilo sa otvorit port: /nonexistent/ttyBOARD.");
-    form->BtnConnect->click();
-    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
-    QVERIFY(hasPicture(form->BtnConnect, 147));
+    panel()->BtnConnect->click();
+    QCOMPARE(panel()->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(panel()->BtnConnect, 147));
     QCOMPARE(logLines().last(), failed);
-    form->BtnConnect->click();
+    panel()->BtnConnect->click();
     QCOMPARE(logLines().mid(logLines().size() - 2), QStringList({failed, failed}));
     QVERIFY(!cnt);
 }
@@ -386,11 +394,12 @@ void TestTbFormBoard::signal()
     QFETCH(QByteArray, wire);
     QFETCH(QString, sound);
 
-    QPushButton *const buttons[] = {form->BtnSig1, form->BtnSig2, form->BtnSig3, form->BtnSig4};
-    QCheckBox *const commandBoxes[] = {form->chSigAEnable, form->chSigBEnable, form->chSigCEnable,
-                                       form->chSigDEnable};
-    QCheckBox *const soundBoxes[] = {form->chSndAEnable, form->chSndBEnable, form->chSndCEnable,
-                                     form->chSndDEnable};
+    QPushButton *const buttons[] = {panel()->BtnSig1, panel()->BtnSig2, panel()->BtnSig3,
+                                    panel()->BtnSig4};
+    QCheckBox *const commandBoxes[] = {panel()->chSigAEnable, panel()->chSigBEnable,
+                                       panel()->chSigCEnable, panel()->chSigDEnable};
+    QCheckBox *const soundBoxes[] = {panel()->chSndAEnable, panel()->chSndBEnable,
+                                     panel()->chSndCEnable, panel()->chSndDEnable};
     const char *const files[] = {"error.wav", "good.wav", "winner.wav", "start.wav"};
     if (soundFile)
         writeWav(QString::fromLatin1(files[signal - 1]));
@@ -399,14 +408,14 @@ void TestTbFormBoard::signal()
     if (connected)
         connectBoard();
     // The pulse's length is secondSignalDoesNotLengthenPulse's.
-    form->SigTimer->setInterval(10);
+    panel()->SigTimer->setInterval(10);
     const QStringList logBefore = logLines();
     Sound::play(QString()); // silence, so that current() tells what the click played
 
     buttons[signal - 1]->click();
-    QVERIFY(form->SigTimer->isActive());
+    QVERIFY(panel()->SigTimer->isActive());
     QCOMPARE(Sound::current(), sound.isEmpty() ? QString() : QDir(m_dir.path()).filePath(sound));
-    TRY_VERIFY(!form->SigTimer->isActive());
+    TRY_VERIFY(!panel()->SigTimer->isActive());
     QCOMPARE(logLines(), logBefore);
     settleWire();
     QCOMPARE(pty->received, wire);
@@ -416,18 +425,19 @@ void TestTbFormBoard::secondSignalDoesNotLengthenPulse()
 {
     connectBoard();
     const qint64 clicked = pty->now();
-    form->BtnSig4->click();
-    const int remaining = form->SigTimer->remainingTime();
+    panel()->BtnSig4->click();
+    const int remaining = panel()->SigTimer->remainingTime();
     // Time passes without messages being processed, so the pulse cannot end
     // before the second click.
     QThread::msleep(30);
-    form->BtnSig2->click();
-    QVERIFY(form->SigTimer->isActive());
+    panel()->BtnSig2->click();
+    QVERIFY(panel()->SigTimer->isActive());
     // Restarted, it would have about 100 ms to go again.
     QVERIFY2(
-        form->SigTimer->remainingTime() <= remaining - 20,
-        qPrintable(QStringLiteral("%1 of %2").arg(form->SigTimer->remainingTime()).arg(remaining)));
-    TRY_VERIFY(!form->SigTimer->isActive());
+        panel()->SigTimer->remainingTime() <= remaining - 20,
+        qPrintable(
+            QStringLiteral("%1 of %2").arg(panel()->SigTimer->remainingTime()).arg(remaining)));
+    TRY_VERIFY(!panel()->SigTimer->isActive());
     settleWire();
     QCOMPARE(pty->received, QByteArray("442200"));
     for (const PtyPair::Arrival &a : pty->arrivals) {
@@ -437,9 +447,9 @@ void TestTbFormBoard::secondSignalDoesNotLengthenPulse()
 
     // Two clicks in one go give one pulse end as well.
     pty->received.clear();
-    form->BtnSig1->click();
-    form->BtnSig3->click();
-    TRY_VERIFY(!form->SigTimer->isActive());
+    panel()->BtnSig1->click();
+    panel()->BtnSig3->click();
+    TRY_VERIFY(!panel()->SigTimer->isActive());
     settleWire();
     QCOMPARE(pty->received, QByteArray("113300"));
 }
@@ -462,11 +472,11 @@ void TestTbFormBoard::indicatorColour()
     QFETCH(int, value);
     QFETCH(QColor, colour);
     // Not connected: the poll runs all the same and repaints on request.
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->Indicator->setBrushColor(Qt::black);
     sPlayer1 = quint8(value);
-    form->IndikatorView = true;
-    TRY_VERIFY(!form->IndikatorView);
-    QCOMPARE(form->Indicator->brushColor(), colour);
+    panel()->IndikatorView = true;
+    TRY_VERIFY(!panel()->IndikatorView);
+    QCOMPARE(panel()->Indicator->brushColor(), colour);
     QCOMPARE(int(sPlayer1), value);
 }
 
@@ -475,51 +485,51 @@ void TestTbFormBoard::boardReportTurnsIndicator()
     connectBoard();
     QVERIFY(pty->send("A2"));
     TRY_COMPARE(sPlayer1, quint8(2));
-    TRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0x80, 0));
+    TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0, 0x80, 0));
     // The value stays for the game.
     countPollTicks();
     QVERIFY(pollTicks(2));
     QCOMPARE(sPlayer1, quint8(2));
-    QVERIFY(form->KbMonTimer->isActive());
+    QVERIFY(panel()->KbMonTimer->isActive());
 
     QVERIFY(pty->send("A8"));
-    TRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
+    TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0, 0, 0xFF));
     QCOMPARE(sPlayer1, quint8(4));
 }
 
 void TestTbFormBoard::blockedButtonsKeepIndicator()
 {
     connectBoard();
-    form->KbBlokCheck->setChecked(true);
-    form->Indicator->setBrushColor(Qt::black);
-    form->IndikatorView = true;
+    panel()->KbBlokCheck->setChecked(true);
+    panel()->Indicator->setBrushColor(Qt::black);
+    panel()->IndikatorView = true;
     QVERIFY(pty->send("A4"));
     TRY_COMPARE(sPlayer1, quint8(3));
     countPollTicks();
     QVERIFY(pollTicks(2));
-    QCOMPARE(form->Indicator->brushColor(), QColor(Qt::black));
-    QVERIFY(form->IndikatorView); // left set while blocked
+    QCOMPARE(panel()->Indicator->brushColor(), QColor(Qt::black));
+    QVERIFY(panel()->IndikatorView); // left set while blocked
 
     // Unblocked, the indicator catches up at the next tick.
-    form->KbBlokCheck->setChecked(false);
-    TRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
-    QVERIFY(!form->IndikatorView);
+    panel()->KbBlokCheck->setChecked(false);
+    TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
+    QVERIFY(!panel()->IndikatorView);
     QCOMPARE(sPlayer1, quint8(3));
 }
 
 void TestTbFormBoard::indicatorReset()
 {
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->Indicator->setBrushColor(Qt::black);
     sPlayer1 = 2;
     sPlayer4 = 3;
     sPlayer = 'D';
-    form->BtnIndicatorReset->click();
+    panel()->BtnIndicatorReset->click();
     QCOMPARE(QList<int>({sPlayer1, sPlayer2, sPlayer3, sPlayer4, sPlayer5, sPlayer6}),
              QList<int>({0, 0, 0, 0, 0, 0}));
     QCOMPARE(sPlayer, ' ');
-    QVERIFY(form->IndikatorView);
-    TRY_COMPARE(form->Indicator->brushColor(), Silver);
-    QVERIFY(!form->IndikatorView);
+    QVERIFY(panel()->IndikatorView);
+    TRY_COMPARE(panel()->Indicator->brushColor(), Silver);
+    QVERIFY(!panel()->IndikatorView);
 }
 
 void TestTbFormBoard::modeBoxes_data()
@@ -563,15 +573,15 @@ void TestTbFormBoard::modeBoxes()
 void TestTbFormBoard::keyboardControlBlocksBoard()
 {
     connectBoard();
-    form->KeyboardCheck->setChecked(true);
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->KeyboardCheck->setChecked(true);
+    panel()->Indicator->setBrushColor(Qt::black);
     QVERIFY(pty->send("A1"));
     // The digit still makes the tick repaint, from the unchanged value.
-    TRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(panel()->Indicator->brushColor(), Silver);
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer, 'A');
 
-    form->KeyboardCheck->setChecked(false);
+    panel()->KeyboardCheck->setChecked(false);
     QVERIFY(pty->send("A1"));
     TRY_COMPARE(sPlayer1, quint8(1));
 }
@@ -579,42 +589,42 @@ void TestTbFormBoard::keyboardControlBlocksBoard()
 void TestTbFormBoard::keyEmulationClearsValues()
 {
     connectBoard();
-    form->EnumCheck->setChecked(true);
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->EnumCheck->setChecked(true);
+    panel()->Indicator->setBrushColor(Qt::black);
     QVERIFY(pty->send("C4"));
-    TRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(panel()->Indicator->brushColor(), Silver);
     QCOMPARE(sPlayer3, quint8(0));
 
     // Pressed and released in one read: nothing left, the indicator silver.
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->Indicator->setBrushColor(Qt::black);
     QVERIFY(pty->send("A1A0"));
-    TRY_COMPARE(form->Indicator->brushColor(), Silver);
+    TRY_COMPARE(panel()->Indicator->brushColor(), Silver);
     QCOMPARE(sPlayer1, quint8(0));
 
     // A key press from the keyboard control is emulated and cleared too.
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->Indicator->setBrushColor(Qt::black);
     sPlayer1 = 4;
     sPlayer2 = 2;
-    form->IndikatorView = true;
-    TRY_VERIFY(!form->IndikatorView);
-    QCOMPARE(form->Indicator->brushColor(), QColor(0, 0, 0xFF));
+    panel()->IndikatorView = true;
+    TRY_VERIFY(!panel()->IndikatorView);
+    QCOMPARE(panel()->Indicator->brushColor(), QColor(0, 0, 0xFF));
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer2, quint8(0));
 }
 
 void TestTbFormBoard::pollTimerOffWhileRunning()
 {
-    form->EnumCheck->setChecked(true);
+    panel()->EnumCheck->setChecked(true);
     sPlayer1 = 1;
     sPlayer6 = 4;
-    form->IndikatorView = true;
+    panel()->IndikatorView = true;
     QList<bool> activeInside;
     // Runs in the key emulation's message processing.
-    QTimer::singleShot(0, form.get(), [&] { activeInside << form->KbMonTimer->isActive(); });
-    form->KbMonTimerTimer();
+    QTimer::singleShot(0, form.get(), [&] { activeInside << panel()->KbMonTimer->isActive(); });
+    panel()->KbMonTimerTimer();
     QCOMPARE(activeInside, QList<bool>{false});
-    QVERIFY(form->KbMonTimer->isActive());
-    QCOMPARE(form->KbMonTimer->remainingTime() > 0, true);
+    QVERIFY(panel()->KbMonTimer->isActive());
+    QCOMPARE(panel()->KbMonTimer->remainingTime() > 0, true);
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(sPlayer6, quint8(0));
 }
@@ -629,32 +639,32 @@ void TestTbFormBoard::portSearch()
     QVERIFY(holder.open(QIODevice::ReadWrite));
 
     auto f = std::make_unique<TbForm>(1.0);
-    f->ComSelector->addItem(QStringLiteral("old entry"));
-    f->PortCandidates = {QStringLiteral("/nonexistent/ttyA"), pty->stationPath(),
-                         held.stationPath(), second.stationPath(),
-                         QStringLiteral("/nonexistent/ttyB")};
+    f->toolsPage()->board()->ComSelector->addItem(QStringLiteral("old entry"));
+    f->toolsPage()->board()->PortCandidates = {
+        QStringLiteral("/nonexistent/ttyA"), pty->stationPath(), held.stationPath(),
+        second.stationPath(), QStringLiteral("/nonexistent/ttyB")};
     QElapsedTimer took;
     took.start();
     f->InitTimerTimer();
-    qInfo("start-up search of %lld candidates took %lld ms", qint64(f->PortCandidates.size()),
-          took.elapsed());
+    qInfo("start-up search of %lld candidates took %lld ms",
+          qint64(f->toolsPage()->board()->PortCandidates.size()), took.elapsed());
 
-    QCOMPARE(f->ComSelector->count(), 2);
-    QCOMPARE(f->ComSelector->itemText(0), pty->stationPath());
-    QCOMPARE(f->ComSelector->itemText(1), second.stationPath());
-    QCOMPARE(f->ComSelector->currentText(), pty->stationPath());
-    QCOMPARE(f->StatusText->toPlainText(), QStringLiteral("Nájdene 2 spojenia."));
+    QCOMPARE(f->toolsPage()->board()->ComSelector->count(), 2);
+    QCOMPARE(f->toolsPage()->board()->ComSelector->itemText(0), pty->stationPath());
+    QCOMPARE(f->toolsPage()->board()->ComSelector->itemText(1), second.stationPath());
+    QCOMPARE(f->toolsPage()->board()->ComSelector->currentText(), pty->stationPath());
+    QCOMPARE(f->toolsPage()->StatusText->toPlainText(), QStringLiteral("Nájdene 2 spojenia."));
     QVERIFY(!cnt);
-    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QCOMPARE(f->toolsPage()->board()->BtnConnect->text(), QStringLiteral("Pripojiť"));
     QVERIFY(!f->InitTimer->isActive());
 
     // The link now writes into this window's log.
     sSend("11");
-    QCOMPARE(f->StatusText->toPlainText().split(QLatin1Char('\n')).last(),
+    QCOMPARE(f->toolsPage()->StatusText->toPlainText().split(QLatin1Char('\n')).last(),
              QStringLiteral("Nemozno odoslat data. Rozhranie nie je pripojene."));
 
     // The box connects to the port it shows.
-    f->BtnConnect->click();
+    f->toolsPage()->board()->BtnConnect->click();
     QVERIFY(cnt);
     sDisconnect();
 }
@@ -662,13 +672,14 @@ void TestTbFormBoard::portSearch()
 void TestTbFormBoard::portSearchFindsNothing()
 {
     auto f = std::make_unique<TbForm>(1.0);
-    f->ComSelector->addItem(QStringLiteral("old entry"));
-    f->ComSelector->setEditText(QStringLiteral("COM7"));
-    f->PortCandidates = {QStringLiteral("/nonexistent/ttyA"), QStringLiteral("COM1")};
+    f->toolsPage()->board()->ComSelector->addItem(QStringLiteral("old entry"));
+    f->toolsPage()->board()->ComSelector->setEditText(QStringLiteral("COM7"));
+    f->toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/ttyA"),
+                                               QStringLiteral("COM1")};
     f->InitTimerTimer();
-    QCOMPARE(f->ComSelector->count(), 0);
-    QCOMPARE(f->ComSelector->currentText(), QStringLiteral("COM7"));
-    QCOMPARE(f->StatusText->toPlainText(), QStringLiteral("Nájdene 0 spojenia."));
+    QCOMPARE(f->toolsPage()->board()->ComSelector->count(), 0);
+    QCOMPARE(f->toolsPage()->board()->ComSelector->currentText(), QStringLiteral("COM7"));
+    QCOMPARE(f->toolsPage()->StatusText->toPlainText(), QStringLiteral("Nájdene 0 spojenia."));
     QVERIFY(!cnt);
 }
 
@@ -690,36 +701,36 @@ void TestTbFormBoard::connectDuringPortSearch()
     PtyPair chosen;
     QVERIFY(second.ok() && chosen.ok());
     auto f = std::make_unique<TbForm>(1.0);
-    f->PortCandidates = {pty->stationPath(), second.stationPath()};
+    f->toolsPage()->board()->PortCandidates = {pty->stationPath(), second.stationPath()};
     if (candidate)
-        f->PortCandidates << chosen.stationPath();
-    f->ComSelector->setEditText(chosen.stationPath());
+        f->toolsPage()->board()->PortCandidates << chosen.stationPath();
+    f->toolsPage()->board()->ComSelector->setEditText(chosen.stationPath());
     int clicks = 0;
     // Runs at the search's first turn of the event loop, after one try.
     QTimer::singleShot(0, f.get(), [&] {
         ++clicks;
-        f->BtnConnect->click();
+        f->toolsPage()->board()->BtnConnect->click();
     });
     f->InitTimerTimer();
 
     QCOMPARE(clicks, 1);
     QVERIFY(cnt);
     QCOMPARE(sDev, chosen.stationPath());
-    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Odpojiť"));
-    QCOMPARE(f->ComSelector->currentText(), chosen.stationPath());
+    QCOMPARE(f->toolsPage()->board()->BtnConnect->text(), QStringLiteral("Odpojiť"));
+    QCOMPARE(f->toolsPage()->board()->ComSelector->currentText(), chosen.stationPath());
     QStringList listed = {pty->stationPath(), second.stationPath()};
     if (candidate)
         listed << chosen.stationPath();
-    QCOMPARE(ComboEntries(f->ComSelector), listed);
-    QCOMPARE(f->StatusText->toPlainText(),
+    QCOMPARE(ComboEntries(f->toolsPage()->board()->ComSelector), listed);
+    QCOMPARE(f->toolsPage()->StatusText->toPlainText(),
              QStringLiteral("Nájdene %1 spojenia.").arg(listed.size()));
 
     // The link works, and the button takes it down.
     sSend("44");
     TRY_COMPARE(chosen.received, QByteArray("44"));
-    f->BtnConnect->click();
+    f->toolsPage()->board()->BtnConnect->click();
     QVERIFY(!cnt);
-    QCOMPARE(f->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QCOMPARE(f->toolsPage()->board()->BtnConnect->text(), QStringLiteral("Pripojiť"));
 }
 
 void TestTbFormBoard::linkOutlivesWindow()
@@ -753,18 +764,18 @@ void TestTbFormBoard::boardAnswersGame()
             form->game()->stop(); // something is stuck: end the game
             return;
         }
-        const QString question = form->TextPanel->text();
+        const QString question = form->gamePage()->TextPanel->text();
         // The board answers a question once it is shown and waited for, and
         // after the pulse of the signal before has ended.
-        if (!waitingForAnswer() || form->SigTimer->isActive() || question == lastQuestion ||
+        if (!waitingForAnswer() || panel()->SigTimer->isActive() || question == lastQuestion ||
             answered >= answers.size())
             return;
         lastQuestion = question;
         pty->send(answers.at(answered++));
     });
     board.start();
-    QVERIFY(form->BtnStart->isEnabled());
-    form->BtnStart->click();
+    QVERIFY(form->registrationPage()->BtnStart->isEnabled());
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -772,7 +783,7 @@ void TestTbFormBoard::boardAnswersGame()
     QVERIFY(logLines().contains(QStringLiteral("Počet bodov: 2")));
     TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "11", "22", "33"}),
                 pty->received.constData());
-    QVERIFY(!form->SigTimer->isActive());
+    QVERIFY(!panel()->SigTimer->isActive());
 }
 
 // Bytes from the board run the poll's tick when they arrive, with the
@@ -807,7 +818,7 @@ void TestTbFormBoard::pressTakenOnArrival()
     if (!mode.isEmpty())
         form->findChild<QCheckBox *>(mode)->setChecked(true);
     slowPoll();
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->Indicator->setBrushColor(Qt::black);
 
     for (const QByteArray &bytes : sends) {
         QVERIFY(pty->send(bytes));
@@ -816,9 +827,10 @@ void TestTbFormBoard::pressTakenOnArrival()
     }
     // The press is latched when it arrives, and the tick it brings along
     // takes it from there.
-    TRY_VERIFY(sPlayer1 == latched && form->Indicator->brushColor() == indicator && !sHasInput());
+    TRY_VERIFY(sPlayer1 == latched && panel()->Indicator->brushColor() == indicator &&
+               !sHasInput());
     QCOMPARE(m_ticks, 0);
-    QVERIFY(form->KbMonTimer->isActive());
+    QVERIFY(panel()->KbMonTimer->isActive());
 }
 
 // A press that comes while a tick runs (its key emulation handles events)
@@ -828,20 +840,20 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
 {
     connectBoard();
     slowPoll();
-    form->EnumCheck->setChecked(true);
-    form->Indicator->setBrushColor(Qt::black);
+    panel()->EnumCheck->setChecked(true);
+    panel()->Indicator->setBrushColor(Qt::black);
     sPlayer1 = 1;
-    form->IndikatorView = true;
+    panel()->IndikatorView = true;
     bool arrived = false;
     QTimer::singleShot(0, form.get(), [&] {
         pty->send("A4");
         arrived = QTest::qWaitFor([] { return sPlayer1 == 3; }, 5000);
     });
-    form->KbMonTimerTimer();
+    panel()->KbMonTimerTimer();
     QVERIFY(arrived);
-    QCOMPARE(form->Indicator->brushColor(), QColor(0xFF, 0, 0));
+    QCOMPARE(panel()->Indicator->brushColor(), QColor(0xFF, 0, 0));
     QCOMPARE(sPlayer1, quint8(3));
-    TRY_COMPARE(form->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
+    TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0xFF, 0xFF, 0));
     QCOMPARE(sPlayer1, quint8(0));
     QCOMPARE(m_ticks, 0);
 }
@@ -851,18 +863,18 @@ void TestTbFormBoard::pressDuringTickTakenAfterIt()
 void TestTbFormBoard::arrivalWhilePollIsOff()
 {
     connectBoard();
-    form->Indicator->setBrushColor(Qt::black);
-    form->KbMonTimer->stop();
+    panel()->Indicator->setBrushColor(Qt::black);
+    panel()->KbMonTimer->stop();
     QSignalSpy pressed(&BoardLink::instance(), &BoardLink::pressed);
     QVERIFY(pty->send("A2"));
     QVERIFY(pressed.wait());
     QCOMPARE(sPlayer1, quint8(2));
     QCoreApplication::processEvents();
-    QCOMPARE(form->Indicator->brushColor(), QColor(Qt::black));
-    QVERIFY(!form->KbMonTimer->isActive());
+    QCOMPARE(panel()->Indicator->brushColor(), QColor(Qt::black));
+    QVERIFY(!panel()->KbMonTimer->isActive());
 
-    form->KbMonTimer->start();
-    TRY_COMPARE(form->Indicator->brushColor(), QColor(0, 0x80, 0));
+    panel()->KbMonTimer->start();
+    TRY_COMPARE(panel()->Indicator->brushColor(), QColor(0, 0x80, 0));
 }
 
 // A board floods the port with presses. The station takes them as they
@@ -900,7 +912,7 @@ void TestTbFormBoard::floodKeepsMemoryFlat()
 void TestTbFormBoard::pressReleasePairsThroughTheWindow()
 {
     connectBoard();
-    form->KbMonTimer->setInterval(100); // the station's own poll
+    panel()->KbMonTimer->setInterval(100); // the station's own poll
     constexpr int Pairs = 300;
     std::mt19937 random(7);
     static const char digits[] = {'1', '2', '4', '8'};
@@ -938,7 +950,7 @@ void TestTbFormBoard::pressReleasePairsThroughTheWindow()
     QVERIFY2(all, qPrintable(QString::number(presses)));
     QCOMPARE(presses, Pairs);
     QVERIFY(!logLines().contains(lostLine()));
-    QVERIFY(!form->Indicator->deviceLost());
+    QVERIFY(!panel()->Indicator->deviceLost());
 }
 
 // Presses that reached the station before a question was shown are dropped
@@ -949,15 +961,15 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
     prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
     connectBoard();
     // The backlog: more presses than the line's queue holds, all latched.
-    form->KbMonTimer->stop();
+    panel()->KbMonTimer->stop();
     qint64 presses = 0;
     QObject counter;
     connect(&BoardLink::instance(), &BoardLink::pressed, &counter, [&] { ++presses; });
     QVERIFY(pty->send(QByteArray("A1").repeated(1500)));
     TRY_COMPARE(presses, 1500);
     QCOMPARE(sPlayer1, quint8(1));
-    form->KbMonTimer->start();
-    form->KbMonTimer->installEventFilter(this);
+    panel()->KbMonTimer->start();
+    panel()->KbMonTimer->installEventFilter(this);
     m_ticks = 0;
     pty->received.clear();
 
@@ -980,7 +992,7 @@ void TestTbFormBoard::backlogNeverAnswersAQuestion()
         }
     });
     board.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -1031,10 +1043,10 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
         const QStringList lines = logLines();
         switch (stage) {
         case Asked:
-            if (!waitingForAnswer() || form->SigTimer->isActive() ||
-                form->TextPanel->text() == lastQuestion || answered >= answers.size())
+            if (!waitingForAnswer() || panel()->SigTimer->isActive() ||
+                form->gamePage()->TextPanel->text() == lastQuestion || answered >= answers.size())
                 return;
-            lastQuestion = form->TextPanel->text();
+            lastQuestion = form->gamePage()->TextPanel->text();
             stage = Busy;
             pty->unplug();
             gone.start();
@@ -1042,7 +1054,7 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
             stage = Gone;
             return;
         case Gone:
-            if (lines.last() != lostLine() || !form->Indicator->deviceLost())
+            if (lines.last() != lostLine() || !panel()->Indicator->deviceLost())
                 return;
             if (answered == 0 && gone.elapsed() < IdleWait)
                 return;
@@ -1050,16 +1062,16 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
                 idleShare = double(processorMsecs() - processorAtUnplug) / gone.elapsed();
                 linesWhileGone = int(lines.filter(pty->stationPath()).size());
             }
-            if (cnt && form->BtnConnect->text() == QStringLiteral("Odpojiť"))
+            if (cnt && panel()->BtnConnect->text() == QStringLiteral("Odpojiť"))
                 ++noticed;
-            if (waitingForAnswer() && form->TextPanel->text() == lastQuestion)
+            if (waitingForAnswer() && form->gamePage()->TextPanel->text() == lastQuestion)
                 ++stillWaiting;
             stage = Busy;
             pty->replug();
             stage = Replugged;
             return;
         case Replugged:
-            if (lines.last() != backLine() || form->Indicator->deviceLost())
+            if (lines.last() != backLine() || panel()->Indicator->deviceLost())
                 return;
             stage = Asked;
             pty->send(answers.at(answered++));
@@ -1069,7 +1081,7 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
         }
     });
     board.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -1087,7 +1099,7 @@ void TestTbFormBoard::deviceGoneDuringQuestion()
     TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "22", "33"}),
                 pty->received.constData());
     QVERIFY(cnt);
-    QVERIFY(!form->Indicator->deviceLost());
+    QVERIFY(!panel()->Indicator->deviceLost());
 }
 
 // "Odpojiť" while the device is gone disconnects as ever, and the indicator
@@ -1098,18 +1110,18 @@ void TestTbFormBoard::disconnectWhileDeviceGone()
     pty->unplug();
     // The poll shows the loss at its next tick, the log line comes once the
     // port is let go; either can be first.
-    TRY_VERIFY(form->Indicator->deviceLost() && logLines().last() == lostLine());
-    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Odpojiť"));
+    TRY_VERIFY(panel()->Indicator->deviceLost() && logLines().last() == lostLine());
+    QCOMPARE(panel()->BtnConnect->text(), QStringLiteral("Odpojiť"));
 
-    form->BtnConnect->click();
+    panel()->BtnConnect->click();
     QVERIFY(!cnt);
-    QCOMPARE(form->BtnConnect->text(), QStringLiteral("Pripojiť"));
-    QVERIFY(hasPicture(form->BtnConnect, 147));
+    QCOMPARE(panel()->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QVERIFY(hasPicture(panel()->BtnConnect, 147));
     QCOMPARE(logLines().last(), QStringLiteral("Odpojene."));
-    QVERIFY(!form->Indicator->deviceLost());
+    QVERIFY(!panel()->Indicator->deviceLost());
     countPollTicks();
     QVERIFY(pollTicks(2));
-    QVERIFY(!form->Indicator->deviceLost());
+    QVERIFY(!panel()->Indicator->deviceLost());
 }
 
 // The board is pulled out while a question waits and plugged back in: the
@@ -1157,7 +1169,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
             form->game()->stop(); // something is stuck: end the game
             return;
         }
-        QLabel *waitPanel = form->BoardWaitPanel;
+        QLabel *waitPanel = form->gamePage()->BoardWaitPanel;
         switch (stage) {
         case Asked:
             if (!waitingForAnswer())
@@ -1172,14 +1184,14 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
             if (!waitPanel->isVisible())
                 return;
             shownWhileGone = form->game()->waitingForBoard() &&
-                             waitPanel->text() == TbForm::BoardWaitText() &&
-                             waitPanel->geometry() == form->GameTabSheet->rect() &&
+                             waitPanel->text() == GamePage::BoardWaitText() &&
+                             waitPanel->geometry() == form->gamePage()->rect() &&
                              waitPanel->font().pixelSize() >= 40;
             // Over the whole game page of the wall: the question cannot be
             // read there meanwhile.
             onTheWallWhileGone = audience.showsGame() && wall->showsBoardWait() &&
                                  wall->BoardWaitPanel->isVisible() &&
-                                 wall->BoardWaitPanel->text() == TbForm::BoardWaitText() &&
+                                 wall->BoardWaitPanel->text() == GamePage::BoardWaitText() &&
                                  wall->BoardWaitPanel->geometry() == wall->rect() &&
                                  wall->BoardWaitPanel->font().pixelSize() >= 60;
             clock.msecs += 60000;
@@ -1201,7 +1213,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
         }
     });
     board.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     board.stop();
 
@@ -1213,7 +1225,7 @@ void TestTbFormBoard::clockStandsWhileDeviceGone()
     QCOMPARE(form->contestants()->row(0).points, 1);
     // 2 s + 3 s + 60 steps of 10 ms.
     QCOMPARE(form->contestants()->row(0).tenths, qint64(56));
-    QVERIFY(!form->BoardWaitPanel->isVisible());
+    QVERIFY(!form->gamePage()->BoardWaitPanel->isVisible());
 }
 
 // Štart of a game answered on the board while the board is not connected
@@ -1249,11 +1261,11 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
     QFETCH(bool, played);
     prepareGame("Otázka 1;A;B;C;D;2\r\n", 1);
     if (situation == QLatin1String("keyboard"))
-        form->KeyboardCheck->setChecked(true);
+        panel()->KeyboardCheck->setChecked(true);
     if (situation == QLatin1String("no set"))
-        form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+        form->toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
     const QString portName = port == QLatin1String("board") ? pty->stationPath() : port;
-    form->ComSelector->setEditText(portName);
+    panel()->ComSelector->setEditText(portName);
     QVERIFY(!cnt);
 
     QStringList asked, errors;
@@ -1273,7 +1285,7 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
     QTimer contestant;
     contestant.setInterval(5);
     connect(&contestant, &QTimer::timeout, this, [&] {
-        if (!waitingForAnswer() || form->SigTimer->isActive())
+        if (!waitingForAnswer() || panel()->SigTimer->isActive())
             return;
         if (cnt)
             pty->send("A2");
@@ -1282,7 +1294,7 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
         contestant.stop();
     });
     contestant.start();
-    form->BtnStart->click();
+    form->registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(*form, 60000));
     contestant.stop();
 
@@ -1297,8 +1309,8 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
     }
     QCOMPARE(form->contestants()->rowCount(), played ? 1 : 0);
     if (!played) {
-        QCOMPARE(form->BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
-        QVERIFY(!form->KeyboardCheck->isChecked());
+        QCOMPARE(form->BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
+        QVERIFY(!panel()->KeyboardCheck->isChecked());
     }
     if (situation == QLatin1String("ticked") && played)
         QCOMPARE(form->contestants()->row(0).points, 1);
@@ -1306,7 +1318,7 @@ void TestTbFormBoard::startAsksWithoutTheBoard()
     if (!errors.isEmpty())
         QVERIFY2(errors.first().contains(portName), qPrintable(errors.first()));
     QCOMPARE(bool(cnt), reply == 0 && played);
-    QCOMPARE(form->KeyboardCheck->isChecked(), reply == 1 || situation == "keyboard");
+    QCOMPARE(panel()->KeyboardCheck->isChecked(), reply == 1 || situation == "keyboard");
     if (reply == 0 && played)
         TRY_VERIFY2(signalledInOrder(pty->received, {"44", "22", "33"}), pty->received.constData());
 }
@@ -1326,7 +1338,7 @@ void TestTbFormBoard::lostIndicatorUnlikeAnyButton_data()
 void TestTbFormBoard::lostIndicatorUnlikeAnyButton()
 {
     QFETCH(QColor, button);
-    IndicatorShape *indicator = form->Indicator;
+    IndicatorShape *indicator = panel()->Indicator;
     indicator->setBrushColor(button);
     indicator->setDeviceLost(true);
     const QImage lost = indicator->grab().toImage();

@@ -1,3 +1,8 @@
+#include "app/pages/boardpanel.h"
+#include "app/pages/contestantspage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/contestants/scratchfs.h"
@@ -91,15 +96,15 @@ private:
     // says how long it took.
     void playEmptyGame(const QStringList &registration, qint64 msecs)
     {
-        form().InputName->setText(registration.at(0));
-        form().InputAddress->setEditText(registration.at(1));
-        form().InputEmail->setText(registration.at(2));
-        form().InputClass->setEditText(registration.at(3));
+        form().registrationPage()->InputName->setText(registration.at(0));
+        form().registrationPage()->InputAddress->setEditText(registration.at(1));
+        form().registrationPage()->InputEmail->setText(registration.at(2));
+        form().registrationPage()->InputClass->setEditText(registration.at(3));
         // The start signal comes right after the game's clock was read.
         connect(
             form().station()->boardSignals(), &BoardSignals::given, this,
             [this, msecs] { m_clock.msecs += msecs; }, Qt::SingleShotConnection);
-        QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QTest::mouseClick(form().registrationPage()->BtnStart, Qt::LeftButton);
         QVERIFY(WaitForGameToEnd(form()));
     }
 
@@ -111,10 +116,10 @@ private:
     // Answers the save dialog from inside its exec().
     void answerSaveDialog(const std::function<void(QFileDialog *)> &answer)
     {
-        form().MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        form().contestantsPage()->MySaveDialog->setOption(QFileDialog::DontUseNativeDialog);
         QTimer::singleShot(0, this, [this, answer] {
-            TRY_VERIFY(form().MySaveDialog->isVisible());
-            answer(form().MySaveDialog);
+            TRY_VERIFY(form().contestantsPage()->MySaveDialog->isVisible());
+            answer(form().contestantsPage()->MySaveDialog);
         });
     }
 
@@ -141,7 +146,7 @@ private:
         return !dialog->isVisible();
     }
 
-    QStringList log() const { return form().StatusText->toPlainText().split('\n'); }
+    QStringList log() const { return form().toolsPage()->StatusText->toPlainText().split('\n'); }
 
     // A new run of the station in the current folder, through its start-up.
     void startAnew()
@@ -149,9 +154,9 @@ private:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().BlinkSpeed->setValue(10);
-        form().EmptyDataCheck->setChecked(true);
-        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);
         form().show();
     }
@@ -210,8 +215,8 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().BlinkSpeed->setValue(10);
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         form().show();
     }
     void cleanup()
@@ -230,13 +235,13 @@ private Q_SLOTS:
         QCOMPARE(row(1), (QStringList{"2", "0", "9", "Peter", "3A", "ZŠ", ""}));
         // The table shows them; the operator can correct what was
         // registered, not what the game gave (correctionsInTheTable).
-        const QAbstractItemModel *shown = form().PersonTable->model();
+        const QAbstractItemModel *shown = form().contestantsPage()->PersonTable->model();
         QCOMPARE(shown->rowCount(), 2);
         QCOMPARE(shown->index(1, 3).data().toString(), QString("Peter"));
         QCOMPARE(shown->index(0, 2).data().toString(), QString("123"));
         for (int c = 0; c < 7; ++c)
             QCOMPARE(bool(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable), c >= 3);
-        QCOMPARE(form().PersonTable->editTriggers(),
+        QCOMPARE(form().contestantsPage()->PersonTable->editTriggers(),
                  QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     }
 
@@ -283,8 +288,8 @@ private Q_SLOTS:
                     break;
             }
         });
-        QTest::mouseClick(form().SaveBtn, Qt::LeftButton);
-        QVERIFY(!form().MySaveDialog->isVisible());
+        QTest::mouseClick(form().toolsPage()->questions()->SaveBtn, Qt::LeftButton);
+        QVERIFY(!form().contestantsPage()->MySaveDialog->isVisible());
         QCOMPARE(m_errors, QStringList{});
         QCOMPARE(m_replaceQuestions.size(), existing ? 1 : 0);
         if (existing)
@@ -307,7 +312,7 @@ private Q_SLOTS:
     void cancelledDialogWritesNothing()
     {
         answerSaveDialog([](QFileDialog *dialog) { dialog->reject(); });
-        form().SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().toolsPage()->questions()->SaveBtn);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
         QCOMPARE(m_errors, QStringList{});
     }
@@ -331,7 +336,7 @@ private Q_SLOTS:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        form().SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().toolsPage()->questions()->SaveBtn);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(path)),
                  qPrintable(m_errors.first()));
@@ -353,7 +358,7 @@ private Q_SLOTS:
         answerSaveDialog([&](QFileDialog *dialog) {
             acceptSaveDialog(dialog, "ZoznamZiakov_priebezny.csv", replies);
         });
-        form().SaveBtnClick(form().SaveBtn);
+        form().contestantsPage()->SaveBtnClick(form().toolsPage()->questions()->SaveBtn);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QDir::toNativeSeparators(session)),
                  qPrintable(m_errors.first()));
@@ -455,12 +460,12 @@ private Q_SLOTS:
             row.contact = "kontakt";
             form().contestants()->appendRow(row);
         }
-        QVERIFY(!form().BtnRemoveRows->isEnabled());
-        QItemSelectionModel *selection = form().PersonTable->selectionModel();
+        QVERIFY(!form().contestantsPage()->BtnRemoveRows->isEnabled());
+        QItemSelectionModel *selection = form().contestantsPage()->PersonTable->selectionModel();
         for (int r : selected)
-            selection->select(form().PersonTable->model()->index(r, 3),
+            selection->select(form().contestantsPage()->PersonTable->model()->index(r, 3),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QVERIFY(form().BtnRemoveRows->isEnabled());
+        QVERIFY(form().contestantsPage()->BtnRemoveRows->isEnabled());
 
         QStringList asked;
         QList<QStringList> offered;
@@ -472,13 +477,14 @@ private Q_SLOTS:
             });
         const auto closeQuestionsBack = qScopeGuard([this] { answerCloseQuestions(); });
         if (how == "button") {
-            QTest::mouseClick(form().BtnRemoveRows, Qt::LeftButton);
+            QTest::mouseClick(form().contestantsPage()->BtnRemoveRows, Qt::LeftButton);
         } else if (how == "key") {
-            form().PersonTable->setFocus();
-            QTest::keyClick(form().PersonTable, Qt::Key_Delete);
+            form().contestantsPage()->PersonTable->setFocus();
+            QTest::keyClick(form().contestantsPage()->PersonTable, Qt::Key_Delete);
         } else {
-            QAction *remove = form().PersonTable->findChild<QAction *>("RemoveRowsAction");
-            QVERIFY(remove && form().PersonTable->actions().contains(remove));
+            QAction *remove =
+                form().contestantsPage()->PersonTable->findChild<QAction *>("RemoveRowsAction");
+            QVERIFY(remove && form().contestantsPage()->PersonTable->actions().contains(remove));
             remove->trigger();
         }
 
@@ -524,8 +530,8 @@ private Q_SLOTS:
         QFETCH(bool, doubleClick);
         playEmptyGame({"Eva Malá", "Z Hlboká 12", "eva", "5.A"}, 1000);
         playEmptyGame({"Ján", "ZŠ Hlboká 12", "jan", "5.A"}, 2000);
-        form().BackPageControl->setCurrentIndex(TbForm::ContestantsPage);
-        QTableView *table = form().PersonTable;
+        form().BackPageControl->setCurrentIndex(TbForm::ContestantsTab);
+        QTableView *table = form().contestantsPage()->PersonTable;
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         // The cell's editor, or null when the cell does not open.
         auto open = [&](int row, int column) -> QLineEdit * {
@@ -561,7 +567,7 @@ private Q_SLOTS:
         QCOMPARE(log().last(), QString("Oprava v riadku č. 1: Škola „Z Hlboká 12“ na "
                                        "„ZŠ Hlboká 12“."));
         // One school now, both pupils in its ranking.
-        RankingPanel *ranking = form().RankingTabSheet;
+        RankingPanel *ranking = form().rankingPage();
         QCOMPARE(ComboEntries(ranking->schoolFilter()),
                  (QStringList{"Všetky školy", "ZŠ Hlboká 12"}));
         ranking->schoolFilter()->setCurrentIndex(1);
@@ -591,7 +597,7 @@ private Q_SLOTS:
         ContestantRow row;
         row.name = "<b>Ida</b> <a href=\"http://x\">klik</a>";
         form().contestants()->appendRow(row);
-        form().PersonTable->selectRow(0);
+        form().contestantsPage()->PersonTable->selectRow(0);
         MessageBox::setChoiceHandler(nullptr);
         const auto closeQuestionsBack = qScopeGuard([this] { answerCloseQuestions(); });
         QString shown;
@@ -604,7 +610,7 @@ private Q_SLOTS:
             QCOMPARE(box->defaultButton()->text(), QString("Ponechať"));
             box->defaultButton()->click();
         });
-        QTest::mouseClick(form().BtnRemoveRows, Qt::LeftButton);
+        QTest::mouseClick(form().contestantsPage()->BtnRemoveRows, Qt::LeftButton);
         QCOMPARE(format, Qt::PlainText);
         QVERIFY2(shown.contains("č. 1: <b>Ida</b> <a href=\"http://x\">klik</a>, 0 bodov"),
                  qPrintable(shown));
@@ -630,7 +636,7 @@ private Q_SLOTS:
         };
         if (finalPause) {
             // The result lines are the last thing before the final pause.
-            QPlainTextEdit *log = form().StatusText;
+            QPlainTextEdit *log = form().toolsPage()->StatusText;
             connect(log, &QPlainTextEdit::textChanged, log, [log, closeSoon] {
                 if (log->toPlainText().contains("Čas: "))
                     closeSoon();
@@ -820,7 +826,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);
         const QStringList names =
             QDir(fs.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files, QDir::Name);
@@ -828,7 +834,7 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression("^ZoznamZiakov_\\d+\\.csv$").match(names.first()).hasMatch(),
                  qPrintable(names.first()));
         QCOMPARE(readAll(QDir(fs.path()).filePath(names.first())), Header + EvaRow);
-        QVERIFY(form().StatusText->toPlainText().contains(
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().contains(
             "Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore " +
             names.first() + "."));
         // The operator was asked whether that day goes on; no, so the table
@@ -858,22 +864,22 @@ private Q_SLOTS:
         startAnew();
         QLabel *warning = form().findChild<QLabel *>("SessionWarning");
         QVERIFY(warning);
-        QCOMPARE(warning->parentWidget(), form().Panel4);
-        QVERIFY(warning->isVisibleTo(form().NameTabSheet));
+        QCOMPARE(warning->parentWidget(), form().registrationPage()->Panel4);
+        QVERIFY(warning->isVisibleTo(form().registrationPage()));
         QVERIFY2(warning->text().contains("ZoznamZiakov_priebezny.csv z behu, ktorý nebol riadne "
                                           "ukončený, sa nepodarilo uložiť ako zoznam: ") &&
                      warning->text().contains("Read-only"),
                  qPrintable(warning->text()));
 
         playEmptyGame({"Peter", "ZŠ", "", "3A"}, 999);
-        QVERIFY(warning->isVisibleTo(form().NameTabSheet));
+        QVERIFY(warning->isVisibleTo(form().registrationPage()));
         QCOMPARE(warning->text().split('\n').size(), 2);
         QVERIFY2(warning->text().startsWith("Priebežný zoznam súťažiacich sa nepodarilo uložiť: "),
                  qPrintable(warning->text()));
 
         QVERIFY(fs.makeWritable());
         playEmptyGame({"Ján", "ZŠ", "jan", "1A"}, 555);
-        QVERIFY(!warning->isVisibleTo(form().NameTabSheet));
+        QVERIFY(!warning->isVisibleTo(form().registrationPage()));
         QCOMPARE(warning->text(), QString());
         const QStringList lists =
             QDir(fs.path()).entryList({"ZoznamZiakov_*.csv"}, QDir::Files, QDir::Name);
@@ -903,7 +909,7 @@ private Q_SLOTS:
         QCOMPARE(lines.filter("nebol riadne ukončený").size(), 0);
         playEmptyGame({"Eva Malá", "Gymnázium", "eva", "2B"}, 12345);
         QCOMPARE(readAll(m_dir.filePath("ZoznamZiakov_priebezny_2.csv")), Header + EvaRow);
-        QVERIFY(!form().SessionWarning->isVisibleTo(form().NameTabSheet));
+        QVERIFY(!form().registrationPage()->SessionWarning->isVisibleTo(form().registrationPage()));
 #endif
     }
 
@@ -932,11 +938,11 @@ private Q_SLOTS:
                                 QDir::toNativeSeparators(m_dir.filePath(Session)) +
                                 "“ sa nepodarilo vytvoriť: ";
 #endif
-        QStringList log = form().StatusText->toPlainText().split('\n');
+        QStringList log = form().toolsPage()->StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
         // Each game clears the log; while the fault lasts its line comes back.
         playEmptyGame({"i", "j", "k", "l"}, 0);
-        log = form().StatusText->toPlainText().split('\n');
+        log = form().toolsPage()->StatusText->toPlainText().split('\n');
         QCOMPARE(log.filter(failure).size(), 1);
 
 #ifdef Q_OS_WIN
@@ -945,7 +951,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir.path()));
 #endif
         playEmptyGame({"m", "n", "o", "p"}, 0);
-        log = form().StatusText->toPlainText().split('\n');
+        log = form().toolsPage()->StatusText->toPlainText().split('\n');
         QVERIFY2(log.contains("Priebežný zoznam súťažiacich je znova uložený v súbore " +
                               QDir::toNativeSeparators(m_dir.filePath(Session)) + "."),
                  qPrintable(log.join('\n')));

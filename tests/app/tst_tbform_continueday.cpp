@@ -1,4 +1,6 @@
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
 #include "contestants/listreader.h"
@@ -79,7 +81,7 @@ private:
     {
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
-        form().PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form().toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         form().InitTimerTimer(form().InitTimer);
     }
 
@@ -94,7 +96,7 @@ private:
         return kept;
     }
 
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -1,3 +1,8 @@
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -72,16 +77,18 @@ private:
                 QStringLiteral("%1 %2;A;B;C;D;%3").arg(name).arg(k + 1).arg(correct.at(k)));
         const QString file = "question_" + name + ".csv";
         writeSet(file, name, questions);
-        QVERIFY(form().LoadQuestionSet(m_dir.filePath(file), form().QuestionCheckList->count()));
+        QVERIFY(form().toolsPage()->questions()->LoadQuestionSet(
+            m_dir.filePath(file), form().toolsPage()->questions()->QuestionCheckList->count()));
     }
 
     void untick(int entry)
     {
-        form().QuestionCheckList->item(entry)->setCheckState(Qt::Unchecked);
-        QVERIFY(!form().QuestionArray[entry].Checked);
+        form().toolsPage()->questions()->QuestionCheckList->item(entry)->setCheckState(
+            Qt::Unchecked);
+        QVERIFY(!form().station()->questionSets()[entry].Checked);
     }
 
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
 
     QStringList questionLines() const
     {
@@ -91,9 +98,9 @@ private:
     QString pattern() const
     {
         QString p;
-        for (QLabel *panel : {m_form->AnswerPanelA, m_form->AnswerPanelB, m_form->AnswerPanelC,
-                              m_form->AnswerPanelD})
-            p += PanelColor(panel) == m_form->cBack ? 'D' : 'L';
+        for (QLabel *panel : {m_form->gamePage()->AnswerPanelA, m_form->gamePage()->AnswerPanelB,
+                              m_form->gamePage()->AnswerPanelC, m_form->gamePage()->AnswerPanelD})
+            p += PanelColor(panel) == m_form->gamePage()->cBack ? 'D' : 'L';
         return p;
     }
 
@@ -170,18 +177,18 @@ private:
 
     void register_(const QString &name)
     {
-        form().InputName->setText(name);
-        form().InputAddress->setEditText("Škola");
-        form().InputEmail->setText(name + "@x");
-        form().InputClass->setEditText("2B");
+        form().registrationPage()->InputName->setText(name);
+        form().registrationPage()->InputAddress->setEditText("Škola");
+        form().registrationPage()->InputEmail->setText(name + "@x");
+        form().registrationPage()->InputClass->setEditText("2B");
     }
 
     // Starts a game with the space bar on the start button.
     void start()
     {
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        form().BtnStart->setFocus();
-        QTest::keyClick(form().BtnStart, Qt::Key_Space);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->BtnStart->setFocus();
+        QTest::keyClick(form().registrationPage()->BtnStart, Qt::Key_Space);
     }
     // Starts a game and waits until it is idle again: over, or stopped.
     void play()
@@ -211,8 +218,8 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         TakePanelColours(form());
-        form().BlinkSpeed->setValue(10);
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         register_("Eva");
         form().show();
         form().activateWindow();
@@ -279,7 +286,7 @@ private Q_SLOTS:
         if (stationTimer)
             form().game()->setStepTimer(nullptr);
         loadSet("S", correct);
-        form().numQuestion->setValue(correct.size());
+        form().toolsPage()->questions()->numQuestion->setValue(correct.size());
         for (QChar k : keys)
             m_keys.append(char(k.unicode()));
 
@@ -288,13 +295,13 @@ private Q_SLOTS:
         QCOMPARE(m_signals, signalOrder);
         QCOMPARE(m_patterns, expectedPatterns(correct, keys));
         const QString pointsText = "Počet bodov: " + QString::number(points);
-        QCOMPARE(form().TextPanel->text(), pointsText);
-        QCOMPARE(form().AnswerPanelA->text(), QString());
-        QCOMPARE(form().AnswerPanelC->text(), QString());
-        QVERIFY(form().AnswerPanelD->text().startsWith("Čas: "));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
-        QVERIFY(form().MyExit);
-        QVERIFY(!form().GameTimer->isActive());
+        QCOMPARE(form().gamePage()->TextPanel->text(), pointsText);
+        QCOMPARE(form().gamePage()->AnswerPanelA->text(), QString());
+        QCOMPARE(form().gamePage()->AnswerPanelC->text(), QString());
+        QVERIFY(form().gamePage()->AnswerPanelD->text().startsWith("Čas: "));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
+        QVERIFY(form().game()->state().MyExit);
+        QVERIFY(!form().gamePage()->GameTimer->isActive());
         QCOMPARE(form().contestants()->rowCount(), 1);
         const QStringList cells = row(0);
         QCOMPARE(cells.at(0), QString("1"));
@@ -303,7 +310,7 @@ private Q_SLOTS:
         const QStringList lines = log();
         QCOMPARE(questionLines().size(), correct.size());
         QCOMPARE(lines.at(lines.size() - 2), pointsText);
-        QCOMPARE(lines.last(), form().AnswerPanelD->text());
+        QCOMPARE(lines.last(), form().gamePage()->AnswerPanelD->text());
         QCOMPARE(lines.last(), "Čas: " + QString::number(cells.at(2).toLongLong() / 10) + "s");
     }
 
@@ -312,7 +319,7 @@ private Q_SLOTS:
     void secondPlayersKeys()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_onWait = [this] {
             press('o');
             if (sPlayer2 != 1 || form().game()->phase() != GameSession::Phase::Answering)
@@ -333,17 +340,18 @@ private Q_SLOTS:
     void unplayableLineSkipped()
     {
         loadSet("S", "71");
-        QCOMPARE(form().QuestionCheckList->item(0)->checkState(), Qt::Unchecked);
-        form().QuestionCheckList->item(0)->setCheckState(Qt::Checked);
-        QVERIFY(form().QuestionArray[0].Checked);
-        form().numQuestion->setValue(1);
+        QCOMPARE(form().toolsPage()->questions()->QuestionCheckList->item(0)->checkState(),
+                 Qt::Unchecked);
+        form().toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(form().station()->questionSets()[0].Checked);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys.append('q');
 
         play();
 
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
         QCOMPARE(m_patterns, expectedPatterns("1", "q"));
-        QCOMPARE(form().TextPanel->text(), QStringLiteral("Počet bodov: 1"));
+        QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Počet bodov: 1"));
         QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 2"});
         QVERIFY(log().contains(QStringLiteral("Otázka č. 1 z okruhu S sa preskakuje: správna "
                                               "odpoveď 7 neexistuje, má byť 1 až 4")));
@@ -353,19 +361,21 @@ private Q_SLOTS:
     void showsQuestion()
     {
         writeSet("question_t.csv", "T", {"Koľko je <b>2</b>?;jeden;dva;tri;štyri;2"});
-        QVERIFY(form().LoadQuestionSet(m_dir.filePath("question_t.csv"), 0));
-        form().numQuestion->setValue(1);
+        QVERIFY(
+            form().toolsPage()->questions()->LoadQuestionSet(m_dir.filePath("question_t.csv"), 0));
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         QStringList shown;
         m_onWait = [&] {
-            shown = QStringList{form().TextPanel->text(), form().AnswerPanelA->text(),
-                                form().AnswerPanelB->text(), form().AnswerPanelC->text(),
-                                form().AnswerPanelD->text()};
+            shown = QStringList{
+                form().gamePage()->TextPanel->text(), form().gamePage()->AnswerPanelA->text(),
+                form().gamePage()->AnswerPanelB->text(), form().gamePage()->AnswerPanelC->text(),
+                form().gamePage()->AnswerPanelD->text()};
             return false;
         };
         m_keys = {'w'};
         play();
         QCOMPARE(shown, (QStringList{"Koľko je <b>2</b>?", "jeden", "dva", "tri", "štyri"}));
-        QCOMPARE(form().TextPanel->textFormat(), Qt::PlainText);
+        QCOMPARE(form().gamePage()->TextPanel->textFormat(), Qt::PlainText);
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
     }
 
@@ -391,7 +401,7 @@ private Q_SLOTS:
         ManualClock clock;
         Clock::setInstance(&clock);
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         const qint64 start = clock.msecs;
         m_onWait = [&] {
             clock.msecs = start + elapsed - 600;
@@ -399,9 +409,9 @@ private Q_SLOTS:
         };
         m_keys = {'q'};
         play();
-        QCOMPARE(form().gmTime, cell.toLongLong());
+        QCOMPARE(form().game()->state().gmTime, cell.toLongLong());
         QCOMPARE(row(0).at(2), cell);
-        QCOMPARE(form().AnswerPanelD->text(), shown);
+        QCOMPARE(form().gamePage()->AnswerPanelD->text(), shown);
         QCOMPARE(log().last(), shown);
     }
 
@@ -417,9 +427,9 @@ private Q_SLOTS:
         QFile wav(m_dir.filePath("click.wav"));
         QVERIFY(wav.open(QIODevice::WriteOnly));
         wav.close();
-        form().chSndClick->setChecked(clickSound);
+        form().toolsPage()->chSndClick->setChecked(clickSound);
         loadSet("S", "12");
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         m_onWait = [this] {
             press(27);
             return true;
@@ -430,25 +440,25 @@ private Q_SLOTS:
                  clickSound ? QString("click.wav") : QString());
         QCOMPARE(m_signals, QList<int>{4});
         QCOMPARE(m_patterns, QStringList{"LLLL"});
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
-        QCOMPARE(form().TextPanel->text(), QString("S 1"));
-        QVERIFY(!form().MyExit);
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GameTab));
+        QCOMPARE(form().gamePage()->TextPanel->text(), QString("S 1"));
+        QVERIFY(!form().game()->state().MyExit);
         QCOMPARE(form().contestants()->rowCount(), 0);
         QVERIFY(!log().last().startsWith("Čas"));
         // A stopped game leaves the clock running; the next game resets it.
-        QVERIFY(form().GameTimer->isActive());
+        QVERIFY(form().gamePage()->GameTimer->isActive());
     }
 
     void escWithKeyboardOff()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_onWait = [&] {
-            form().KeyboardCheck->setChecked(false);
+            form().toolsPage()->board()->KeyboardCheck->setChecked(false);
             press(27);
             press('w'); // ignored as well
             const bool waiting = form().game()->phase() == GameSession::Phase::Answering;
-            form().KeyboardCheck->setChecked(true);
+            form().toolsPage()->board()->KeyboardCheck->setChecked(true);
             if (waiting)
                 press('q');
             return true;
@@ -461,7 +471,7 @@ private Q_SLOTS:
     void escInEndSignalPause()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q'};
         m_onSignal = [this](int n) {
             if (n == 3)
@@ -470,14 +480,14 @@ private Q_SLOTS:
         play();
         QCOMPARE(m_signals, (QList<int>{4, 2, 3}));
         QCOMPARE(form().contestants()->rowCount(), 1);
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
-        QVERIFY(form().MyExit);
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
+        QVERIFY(form().game()->state().MyExit);
     }
 
     void escInFinalPause()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q'};
         bool sent = false;
         // The result lines are the last thing before the final pause.
@@ -490,8 +500,8 @@ private Q_SLOTS:
         play();
         QVERIFY(sent);
         QCOMPARE(form().contestants()->rowCount(), 1);
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GamePage));
-        QVERIFY(!form().MyExit);
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::GameTab));
+        QVERIFY(!form().game()->state().MyExit);
         QCOMPARE(log().at(log().size() - 2), QString("Počet bodov: 1"));
         QVERIFY(log().last().startsWith("Čas: "));
     }
@@ -500,31 +510,31 @@ private Q_SLOTS:
     {
         loadSet("S", "1");
         untick(0);
-        form().StatusText->setPlainText("start-up lines");
+        form().toolsPage()->StatusText->setPlainText("start-up lines");
         play();
         QCOMPARE(m_signals, (QList<int>{4, 3}));
         QCOMPARE(log(), (QStringList{"Nepridelené okruhy.", "Počet bodov: 0", "Čas: 0s"}));
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "0"}));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
     }
 
     // Incomplete, the registration starts no game and says so under the
     // button; allowed empty, a game starts with empty cells.
     void registrationRule()
     {
-        form().InputClass->setEditText(QString());
+        form().registrationPage()->InputClass->setEditText(QString());
         start();
         QVERIFY(!form().game()->isRunning());
-        QVERIFY(form().DataEmpty->isVisible());
+        QVERIFY(form().registrationPage()->DataEmpty->isVisible());
         QCOMPARE(m_signals, QList<int>{});
 
-        form().EmptyDataCheck->setChecked(true);
-        form().InputName->clear();
-        form().InputAddress->setEditText(QString());
-        form().InputEmail->clear();
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().registrationPage()->InputName->clear();
+        form().registrationPage()->InputAddress->setEditText(QString());
+        form().registrationPage()->InputEmail->clear();
         play();
-        QVERIFY(!form().DataEmpty->isVisible());
+        QVERIFY(!form().registrationPage()->DataEmpty->isVisible());
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(3), (QStringList{"", "", "", ""}));
     }
@@ -532,7 +542,7 @@ private Q_SLOTS:
     void oneQuestion()
     {
         loadSet("S", "123");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q', 'q', 'q'};
         play();
         QCOMPARE(questionLines(), QStringList{"Otázka z okruhu S, otázka č. 1"});
@@ -542,7 +552,7 @@ private Q_SLOTS:
     void oneQuestionLineAsked3Times()
     {
         loadSet("S", "1");
-        form().numQuestion->setValue(3);
+        form().toolsPage()->questions()->numQuestion->setValue(3);
         m_keys = {'q', 'q', 'q'};
         play();
         QCOMPARE(questionLines(), QStringList(3, "Otázka z okruhu S, otázka č. 1"));
@@ -557,7 +567,7 @@ private Q_SLOTS:
             loadSet(name, "123");
         for (int entry = 1; entry <= 4; ++entry)
             untick(entry);
-        form().numQuestion->setValue(4);
+        form().toolsPage()->questions()->numQuestion->setValue(4);
         m_keys = {'q', 'q', 'q', 'q'};
         play();
         QCOMPARE(
@@ -566,7 +576,7 @@ private Q_SLOTS:
                          "Otázka z okruhu S0, otázka č. 2", "Otázka z okruhu S5, otázka č. 2"}));
         // The next game starts again at entry 0, at its next line, and the
         // three-line set wraps to its first question.
-        form().numQuestion->setValue(3);
+        form().toolsPage()->questions()->numQuestion->setValue(3);
         m_keys = {'q', 'q', 'q'};
         play();
         QCOMPARE(questionLines(),
@@ -579,11 +589,12 @@ private Q_SLOTS:
     void untickingDuringGame()
     {
         loadSet("S", "111");
-        form().numQuestion->setValue(3);
+        form().toolsPage()->questions()->numQuestion->setValue(3);
         m_keys = {'q', 'q'};
         m_onSignal = [this](int n) {
             if (n == 2 && m_keys.isEmpty())
-                form().QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+                form().toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(
+                    Qt::Unchecked);
         };
         play();
         QCOMPARE(questionLines().size(), 2);
@@ -597,7 +608,7 @@ private Q_SLOTS:
     void pressesDuringFlashes()
     {
         loadSet("S", "22");
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         m_keys = {'q', 'q'};
         int pressed = 0;
         m_onPanels = [&] {
@@ -633,7 +644,7 @@ private Q_SLOTS:
     void startDuringGame()
     {
         loadSet("S", "11");
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         bool tried = false;
         m_onWait = [&] {
             if (tried)
@@ -652,29 +663,29 @@ private Q_SLOTS:
         QCOMPARE(form().contestants()->rowCount(), 1);
         QCOMPARE(row(0).mid(0, 2), (QStringList{"1", "1"}));
         QCOMPARE(row(0).mid(3), (QStringList{"Eva", "2B", "Škola", "Eva@x"}));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
     }
 
     void oneSpaceOneGame()
     {
         int games = 0;
         connect(form().game(), &GameSession::started, this, [&] { ++games; });
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        form().BtnStart->setFocus();
-        QTest::keyClick(form().BtnStart, Qt::Key_Space);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->BtnStart->setFocus();
+        QTest::keyClick(form().registrationPage()->BtnStart, Qt::Key_Space);
         QCOMPARE(games, 1);
         QSignalSpy ended(form().game(), &GameSession::ended);
         QVERIFY(ended.wait(20000));
         // A held key repeats its press; no further game starts.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
-        QApplication::sendEvent(form().BtnStart, &repeat);
+        QApplication::sendEvent(form().registrationPage()->BtnStart, &repeat);
         QCOMPARE(games, 1);
         QCOMPARE(form().contestants()->rowCount(), 1);
         // Another key on the button does nothing.
-        QTest::keyClick(form().BtnStart, Qt::Key_X);
+        QTest::keyClick(form().registrationPage()->BtnStart, Qt::Key_X);
         QCOMPARE(games, 1);
         // A mouse click starts one game.
-        QTest::mouseClick(form().BtnStart, Qt::LeftButton);
+        QTest::mouseClick(form().registrationPage()->BtnStart, Qt::LeftButton);
         QCOMPARE(games, 2);
     }
 
@@ -683,7 +694,7 @@ private Q_SLOTS:
     void closeDuringGame()
     {
         loadSet("S", "11");
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         m_keys = {'q'};
         play();
         QCOMPARE(form().contestants()->rowCount(), 1);

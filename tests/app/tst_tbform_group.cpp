@@ -1,5 +1,10 @@
 #include "app/groupregistration.h"
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -57,8 +62,9 @@ private:
             f.write(
                 QStringLiteral("Otázka %1;A;B;C;D;%2\r\n").arg(k + 1).arg(correct.at(k)).toUtf8());
         f.close();
-        QVERIFY(form().LoadQuestionSet(m_dir.filePath("question_g.csv"), 0));
-        form().numQuestion->setValue(correct.size());
+        QVERIFY(
+            form().toolsPage()->questions()->LoadQuestionSet(m_dir.filePath("question_g.csv"), 0));
+        form().toolsPage()->questions()->numQuestion->setValue(correct.size());
     }
     static void boardPress(const QByteArray &bytes)
     {
@@ -66,15 +72,18 @@ private:
     }
     void showRegistration()
     {
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        form().GroupGameCheck->setChecked(true);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->GroupGameCheck->setChecked(true);
     }
     QLineEdit *nameOf(int player) const
     {
         return m_form->findChild<QLineEdit *>(QStringLiteral("GroupName%1").arg(player));
     }
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
-    QString tile(int player) const { return m_form->GamePageView->tiles()->tileText(player); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
+    QString tile(int player) const
+    {
+        return m_form->gamePage()->GamePageView->tiles()->tileText(player);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -93,7 +102,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         TakePanelColours(form());
-        form().BlinkSpeed->setValue(10);
+        form().toolsPage()->BlinkSpeed->setValue(10);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();
@@ -123,21 +132,21 @@ private Q_SLOTS:
     {
         loadSet("1");
         showRegistration();
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(m_asked.isEmpty());
         nameOf(1)->setText("Anna");
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         m_answer = 2;
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QCOMPARE(m_asked.size(), 1);
         QVERIFY2(
             m_asked.first().contains(QStringLiteral("hráč A na q, w, a, s, hráč B na o, p, k, l")),
             qPrintable(m_asked.first()));
         QVERIFY(!form().game()->isRunning());
         m_answer = 1;
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isGroup());
-        QVERIFY(form().KeyboardCheck->isChecked());
+        QVERIFY(form().toolsPage()->board()->KeyboardCheck->isChecked());
         form().station()->stopGame();
     }
 
@@ -145,10 +154,10 @@ private Q_SLOTS:
     // single one, sharing its lists of schools and classes.
     void registrationRows()
     {
-        form().InputAddress->addItem("ZŠ Hlboká 12");
+        form().registrationPage()->InputAddress->addItem("ZŠ Hlboká 12");
         showRegistration();
-        QVERIFY(form().GroupPanel->isVisible());
-        QVERIFY(!form().InputName->isVisible());
+        QVERIFY(form().registrationPage()->GroupPanel->isVisible());
+        QVERIFY(!form().registrationPage()->InputName->isVisible());
         for (int player = 1; player <= 6; ++player) {
             QVERIFY(nameOf(player));
             QCOMPARE(nameOf(player)->placeholderText(), GameSession::playerName(player));
@@ -163,11 +172,11 @@ private Q_SLOTS:
         school->setFocus();
         school->setEditText("Gymnázium");
         QTest::keyClick(school, Qt::Key_Return);
-        QCOMPARE(form().InputAddress->itemText(0), QStringLiteral("Gymnázium"));
+        QCOMPARE(form().registrationPage()->InputAddress->itemText(0), QStringLiteral("Gymnázium"));
         QCOMPARE(form().findChild<QComboBox *>("GroupSchool5")->count(), 2);
-        form().GroupGameCheck->setChecked(false);
-        QVERIFY(!form().GroupPanel->isVisible());
-        QVERIFY(form().InputName->isVisible());
+        form().registrationPage()->GroupGameCheck->setChecked(false);
+        QVERIFY(!form().registrationPage()->GroupPanel->isVisible());
+        QVERIFY(form().registrationPage()->InputName->isVisible());
     }
 
     // A press checks its player in while the group's registration is shown
@@ -176,26 +185,26 @@ private Q_SLOTS:
     {
         showRegistration();
         boardPress("C1");
-        QVERIFY(form().GroupPanel->isCheckedIn(3));
+        QVERIFY(form().registrationPage()->GroupPanel->isCheckedIn(3));
         QVERIFY(form().station()->isCheckedIn(3));
-        QVERIFY(form().GroupPanel->row(3)->palette().color(QPalette::Window) !=
-                form().GroupPanel->row(1)->palette().color(QPalette::Window));
+        QVERIFY(form().registrationPage()->GroupPanel->row(3)->palette().color(QPalette::Window) !=
+                form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
         // The fields light up with the row, which shows only between them,
         // and the badge gets a tick.
         QCOMPARE(nameOf(3)->palette().color(QPalette::Base),
-                 form().GroupPanel->row(3)->palette().color(QPalette::Window));
+                 form().registrationPage()->GroupPanel->row(3)->palette().color(QPalette::Window));
         QVERIFY(nameOf(1)->palette().color(QPalette::Base) !=
                 nameOf(3)->palette().color(QPalette::Base));
         QCOMPARE(form().findChild<QLabel *>("GroupBadge3")->text(), QStringLiteral("Hráč C ✓"));
         QCOMPARE(form().findChild<QLabel *>("GroupBadge1")->text(), QStringLiteral("Hráč A"));
-        form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+        form().BackPageControl->setCurrentIndex(TbForm::ToolsTab);
         boardPress("D1");
         QVERIFY(!form().station()->isCheckedIn(4));
         // Unticked, the round's check-ins are forgotten.
         showRegistration();
-        form().GroupGameCheck->setChecked(false);
+        form().registrationPage()->GroupGameCheck->setChecked(false);
         QVERIFY(!form().station()->isCheckedIn(3));
-        QVERIFY(!form().GroupPanel->isCheckedIn(3));
+        QVERIFY(!form().registrationPage()->GroupPanel->isCheckedIn(3));
         QCOMPARE(nameOf(3)->palette().color(QPalette::Base),
                  nameOf(1)->palette().color(QPalette::Base));
         QCOMPARE(form().findChild<QLabel *>("GroupBadge3")->text(), QStringLiteral("Hráč C"));
@@ -206,7 +215,7 @@ private Q_SLOTS:
     {
         loadSet("1");
         showRegistration();
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(!form().game()->isRunning());
         QVERIFY(log().last().startsWith(QStringLiteral("Skupinová hra sa nezačala")));
     }
@@ -218,17 +227,17 @@ private Q_SLOTS:
         loadSet("1");
         showRegistration();
         nameOf(2)->setText("Boris");
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(!form().game()->isRunning());
-        QVERIFY(form().DataEmpty->isVisible());
-        QVERIFY(form().GroupPanel->row(2)->palette().color(QPalette::Window) !=
-                form().GroupPanel->row(1)->palette().color(QPalette::Window));
+        QVERIFY(form().registrationPage()->DataEmpty->isVisible());
+        QVERIFY(form().registrationPage()->GroupPanel->row(2)->palette().color(QPalette::Window) !=
+                form().registrationPage()->GroupPanel->row(1)->palette().color(QPalette::Window));
         QCOMPARE(form().findChild<QLineEdit *>("GroupContact2")->palette().color(QPalette::Base),
-                 form().GroupPanel->row(2)->palette().color(QPalette::Window));
-        form().EmptyDataCheck->setChecked(true);
-        form().BtnStart->click();
+                 form().registrationPage()->GroupPanel->row(2)->palette().color(QPalette::Window));
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isRunning());
-        QVERIFY(!form().DataEmpty->isVisible());
+        QVERIFY(!form().registrationPage()->DataEmpty->isVisible());
         form().station()->stopGame();
     }
 
@@ -240,8 +249,8 @@ private Q_SLOTS:
     void gameOnTheKeyboard()
     {
         loadSet("21");
-        form().EmptyDataCheck->setChecked(true);
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         showRegistration();
         nameOf(1)->setText("Anna");
         nameOf(2)->setText("Boris");
@@ -260,9 +269,9 @@ private Q_SLOTS:
                 tilesRevealed << tile(1) << tile(2) << tile(3);
             });
         });
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(form().game()->isGroup());
-        QVERIFY(form().GamePageView->tiles()->isVisible());
+        QVERIFY(form().gamePage()->GamePageView->tiles()->isVisible());
         QVERIFY(WaitForGameToEnd(form()));
 
         QCOMPARE(tilesWhenAnswered.mid(0, 3),
@@ -270,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(tilesRevealed.mid(0, 3), (QStringList{"A: Anna\nsprávne", "B: Boris\nnesprávne",
                                                        "C: Hráč C\nbez odpovede"}));
         // The round's ranking in the question's place, and on the tiles.
-        const QStringList ranking = form().TextPanel->text().split('\n');
+        const QStringList ranking = form().gamePage()->TextPanel->text().split('\n');
         QCOMPARE(ranking.size(), 4);
         QCOMPARE(ranking.at(0), QStringLiteral("Výsledky kola"));
         QVERIFY(ranking.at(1).startsWith(QStringLiteral("1. Anna — 2 body, ")));
@@ -285,9 +294,9 @@ private Q_SLOTS:
         QCOMPARE(PersonRow(form(), 0).at(3), QStringLiteral("Anna"));
         QCOMPARE(PersonRow(form(), 1).at(3), QStringLiteral("Boris"));
         QCOMPARE(PersonRow(form(), 2).at(3), QStringLiteral("Hráč C"));
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         // The next round checks in afresh.
-        QVERIFY(!form().GroupPanel->isCheckedIn(3));
+        QVERIFY(!form().registrationPage()->GroupPanel->isCheckedIn(3));
     }
 
     // Enter closes nothing in a game of one contestant, and nothing on
@@ -295,9 +304,9 @@ private Q_SLOTS:
     void enterInASingleGame()
     {
         loadSet("1");
-        form().EmptyDataCheck->setChecked(true);
-        form().KeyboardCheck->setChecked(true);
-        form().BtnStart->click();
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
+        form().registrationPage()->BtnStart->click();
         QCOMPARE(form().game()->phase(), GameSession::Phase::Answering);
         QTest::keyClick(m_form.get(), Qt::Key_Return);
         QCOMPARE(form().game()->phase(), GameSession::Phase::Answering);
@@ -311,8 +320,8 @@ private Q_SLOTS:
     void timeLimit()
     {
         loadSet("1");
-        form().EmptyDataCheck->setChecked(true);
-        form().TimeLimit->setValue(30);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->TimeLimit->setValue(30);
         QCOMPARE(form().station()->timeLimitSecs(), 30);
         showRegistration();
         nameOf(1)->setText("Anna");
@@ -322,10 +331,11 @@ private Q_SLOTS:
         QString left;
         connect(form().game(), &GameSession::phaseChanged, this, [&](GameSession::Phase p) {
             if (p == GameSession::Phase::Answering)
-                QTimer::singleShot(0, this,
-                                   [&] { left = form().GamePageView->tiles()->timeLeftText(); });
+                QTimer::singleShot(0, this, [&] {
+                    left = form().gamePage()->GamePageView->tiles()->timeLeftText();
+                });
         });
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
         Clock::setInstance(nullptr);
         QCOMPARE(left, QStringLiteral(" 30 s"));
@@ -344,14 +354,15 @@ private Q_SLOTS:
         PtyPair pty;
         QVERIFY2(pty.ok(), qPrintable(pty.problem()));
         loadSet("312");
-        form().EmptyDataCheck->setChecked(true);
-        form().ComSelector->setEditText(pty.stationPath());
-        form().BtnConnect->click();
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
+        form().toolsPage()->board()->ComSelector->setEditText(pty.stationPath());
+        form().toolsPage()->board()->BtnConnect->click();
         QVERIFY(cnt);
         showRegistration();
         QVERIFY(pty.send("A1B2C8"));
-        QTRY_VERIFY(form().GroupPanel->isCheckedIn(1) && form().GroupPanel->isCheckedIn(2) &&
-                    form().GroupPanel->isCheckedIn(3));
+        QTRY_VERIFY(form().registrationPage()->GroupPanel->isCheckedIn(1) &&
+                    form().registrationPage()->GroupPanel->isCheckedIn(2) &&
+                    form().registrationPage()->GroupPanel->isCheckedIn(3));
         nameOf(2)->setText("Boris");
         int questions = 0;
         connect(form().game(), &GameSession::phaseChanged, this, [&](GameSession::Phase p) {
@@ -367,7 +378,7 @@ private Q_SLOTS:
             if (player == 2)
                 QTimer::singleShot(0, this, [&] { QTest::keyClick(m_form.get(), Qt::Key_Return); });
         });
-        form().BtnStart->click();
+        form().registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
         QCOMPARE(questions, 3);
         QVERIFY(form().close());

@@ -1,4 +1,6 @@
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "settings/stationsetup.h"
@@ -26,6 +28,8 @@ class TestTbFormPorts : public QObject
 private:
     std::unique_ptr<PtyPair> m_a, m_b;
     std::unique_ptr<TbForm> m_form;
+    // The board's controls on the tools page of m_form.
+    BoardPanel *board() const { return m_form->toolsPage()->board(); }
     // The start-up sequence looks at the working folder.
     OwnWorkingFolder m_folder;
 
@@ -99,34 +103,34 @@ void TestTbFormPorts::connectOpensThePortChosen()
     QStringList names;
     for (const QString &token : found)
         names << device(token);
-    m_form->PortCandidates = names;
+    board()->PortCandidates = names;
     m_form->InitTimerTimer(m_form->InitTimer);
-    QCOMPARE(m_form->StatusText->toPlainText(),
+    QCOMPARE(m_form->toolsPage()->StatusText->toPlainText(),
              QStringLiteral("Nájdene %1 spojenia.").arg(names.size()));
-    QCOMPARE(m_form->ComSelector->count(), names.size());
+    QCOMPARE(board()->ComSelector->count(), names.size());
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(m_form->ComSelector->itemText(i), names.at(i));
-    QCOMPARE(m_form->ComSelector->currentText(), names.first());
+        QCOMPARE(board()->ComSelector->itemText(i), names.at(i));
+    QCOMPARE(board()->ComSelector->currentText(), names.first());
 
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->ComSelector->setFocus();
+    board()->ComSelector->setFocus();
     for (int i = 0; i < downKeys; ++i)
-        QTest::keyClick(m_form->ComSelector, Qt::Key_Down);
+        QTest::keyClick(board()->ComSelector, Qt::Key_Down);
     if (!typed.isEmpty()) {
-        QTest::keyClick(m_form->ComSelector, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(m_form->ComSelector, device(typed));
+        QTest::keyClick(board()->ComSelector, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(board()->ComSelector, device(typed));
     }
-    const QString shown = m_form->ComSelector->currentText();
+    const QString shown = board()->ComSelector->currentText();
     QCOMPARE(shown, typed.isEmpty() ? names.at(downKeys) : device(typed));
 
-    m_form->BtnConnect->click();
+    board()->BtnConnect->click();
     QVERIFY(cnt);
-    const QString log = m_form->StatusText->toPlainText();
+    const QString log = m_form->toolsPage()->StatusText->toPlainText();
     QVERIFY2(log.section(QLatin1Char('\n'), -1)
                  .startsWith(QStringLiteral("Pripojeny na port: ") + shown + QStringLiteral(" [")),
              qPrintable(log));
-    m_form->BtnSig1->click();
+    board()->BtnSig1->click();
     PtyPair &board = opened == QLatin1String("a") ? *m_a : *m_b;
     PtyPair &other = opened == QLatin1String("a") ? *m_b : *m_a;
     QTRY_VERIFY(board.received.startsWith("11"));
@@ -145,18 +149,18 @@ void TestTbFormPorts::listWideEnough()
               << QStringLiteral("/dev/./") + pts << QStringLiteral("/dev/../dev/") + pts
               << QStringLiteral("/dev//") + pts;
     }
-    m_form->PortCandidates = names;
+    board()->PortCandidates = names;
     m_form->InitTimerTimer(m_form->InitTimer);
-    QCOMPARE(m_form->ComSelector->count(), names.size());
-    QVERIFY(names.size() > m_form->ComSelector->maxVisibleItems());
-    QCOMPARE(m_form->ComSelector->width(), 72);
+    QCOMPARE(board()->ComSelector->count(), names.size());
+    QVERIFY(names.size() > board()->ComSelector->maxVisibleItems());
+    QCOMPARE(board()->ComSelector->width(), 72);
 
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->ComSelector->showPopup();
-    QAbstractItemView *view = m_form->ComSelector->view();
+    board()->ComSelector->showPopup();
+    QAbstractItemView *view = board()->ComSelector->view();
     QTRY_VERIFY(view->isVisible());
-    for (int i = 0; i < m_form->ComSelector->count(); ++i) {
+    for (int i = 0; i < board()->ComSelector->count(); ++i) {
         const QModelIndex index = view->model()->index(i, 0);
         const int needed = view->sizeHintForIndex(index).width();
         QVERIFY2(view->visualRect(index).width() >= needed,
@@ -165,7 +169,7 @@ void TestTbFormPorts::listWideEnough()
                                 .arg(view->visualRect(index).width())
                                 .arg(needed)));
     }
-    m_form->ComSelector->hidePopup();
+    board()->ComSelector->hidePopup();
 }
 
 QTEST_MAIN(TestTbFormPorts)
@@ -190,9 +194,9 @@ void TestTbFormPorts::boxShowsTheWholeName()
     form.InitTimer->stop();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QLineEdit *edit = form.ComSelector->lineEdit();
-    form.ComSelector->addItem(name);
-    form.ComSelector->setCurrentIndex(0);
+    QLineEdit *edit = form.toolsPage()->board()->ComSelector->lineEdit();
+    form.toolsPage()->board()->ComSelector->addItem(name);
+    form.toolsPage()->board()->ComSelector->setCurrentIndex(0);
     edit->end(false);
     // Scrolled text would put the cursor short of the text's own width.
     const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -233,21 +237,21 @@ void TestTbFormPorts::rememberedBoardAtStart()
         TbForm first(1.0);
         first.InitTimer->stop();
         first.setSetupStore(SetupStore::inFile(settings));
-        first.PortCandidates = {b, a};
+        first.toolsPage()->board()->PortCandidates = {b, a};
         first.InitTimerTimer(first.InitTimer);
-        first.ComSelector->setCurrentIndex(1);
-        QCOMPARE(first.ComSelector->currentText(), a);
+        first.toolsPage()->board()->ComSelector->setCurrentIndex(1);
+        QCOMPARE(first.toolsPage()->board()->ComSelector->currentText(), a);
         if (connected)
-            first.BtnConnect->click();
+            first.toolsPage()->board()->BtnConnect->click();
         QCOMPARE(bool(cnt), connected);
         if (defaults) {
             MessageBox::setChoiceHandler(
                 [](const QString &, const QString &, const QStringList &) { return 0; });
-            first.DefaultsBtn->click();
+            first.toolsPage()->DefaultsBtn->click();
             MessageBox::setChoiceHandler(nullptr);
             QVERIFY(!cnt);
-            QCOMPARE(first.BtnConnect->text(), QStringLiteral("Pripojiť"));
-            QCOMPARE(first.ComSelector->currentText(), b);
+            QCOMPARE(first.toolsPage()->board()->BtnConnect->text(), QStringLiteral("Pripojiť"));
+            QCOMPARE(first.toolsPage()->board()->ComSelector->currentText(), b);
         }
         QVERIFY(first.close());
         QVERIFY(!cnt);
@@ -258,27 +262,27 @@ void TestTbFormPorts::rememberedBoardAtStart()
     auto next = std::make_unique<TbForm>(1.0);
     next->InitTimer->stop();
     next->setSetupStore(SetupStore::inFile(settings));
-    next->PortCandidates = there ? QStringList{b, a} : QStringList{b};
+    next->toolsPage()->board()->PortCandidates = there ? QStringList{b, a} : QStringList{b};
     next->InitTimerTimer(next->InitTimer);
-    const QStringList log = next->StatusText->toPlainText().split(QLatin1Char('\n'));
+    const QStringList log = next->toolsPage()->StatusText->toPlainText().split(QLatin1Char('\n'));
     if (connected && there && !defaults) {
         QVERIFY(cnt);
         QCOMPARE(sDev, a);
-        QCOMPARE(next->BtnConnect->text(), QStringLiteral("Odpojiť"));
+        QCOMPARE(next->toolsPage()->board()->BtnConnect->text(), QStringLiteral("Odpojiť"));
         QVERIFY2(log.filter(QStringLiteral("Pripojeny na port: ") + a).size() == 1,
                  qPrintable(log.join('\n')));
         QCOMPARE(
             log.last(),
             QStringLiteral("Zariadenie na porte %1 je pripojené ako pri minulom spustení.").arg(a));
         // Connected to that board, not another.
-        next->BtnSig1->click();
+        next->toolsPage()->board()->BtnSig1->click();
         QTRY_VERIFY(m_a->received.startsWith("11"));
         QVERIFY(m_b->received.isEmpty());
         return;
     }
     QVERIFY(!cnt);
-    QCOMPARE(next->BtnConnect->text(), QStringLiteral("Pripojiť"));
-    QCOMPARE(next->ComSelector->currentText(), there && !defaults ? a : b);
+    QCOMPARE(next->toolsPage()->board()->BtnConnect->text(), QStringLiteral("Pripojiť"));
+    QCOMPARE(next->toolsPage()->board()->ComSelector->currentText(), there && !defaults ? a : b);
     if (!there)
         QVERIFY2(log.contains(QStringLiteral("Port %1, ktorý bol minule vybraný, sa nenašiel; v "
                                              "zozname portov je %2.")

@@ -1,4 +1,7 @@
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/questiontablefiller.h"
 #include "app/tbform.h"
 #include "questioneditor/importpreviewdialog.h"
@@ -7,6 +10,7 @@
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
 #include "questions/questionsetmodel.h"
+#include "station/station.h"
 #include "tests/app/formtesting.h"
 
 #include <QAction>
@@ -55,7 +59,7 @@ private:
     }
     QStringList log() const
     {
-        const QString text = m_form->StatusText->toPlainText();
+        const QString text = m_form->toolsPage()->StatusText->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
     // Answers the next open dialog (the import's with forImport) from
@@ -63,7 +67,8 @@ private:
     void answerDialog(const std::function<void(QFileDialog *)> &answer, bool forImport = false)
     {
         QTimer::singleShot(0, this, [this, answer, forImport] {
-            QFileDialog *dialog = forImport ? m_form->MyImportDialog : m_form->MyOpenDialog;
+            QFileDialog *dialog =
+                forImport ? questions()->MyImportDialog : questions()->MyOpenDialog;
             QTRY_VERIFY(dialog->isVisible());
             answer(dialog);
         });
@@ -84,12 +89,12 @@ private:
     void runStartUp()
     {
         // No board: the port search finds nothing.
-        m_form->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        m_form->toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         m_form->InitTimerTimer(m_form->InitTimer);
     }
     QPoint tickBoxCentre(int row)
     {
-        QListWidget *list = m_form->QuestionCheckList;
+        QListWidget *list = questions()->QuestionCheckList;
         QStyleOptionViewItem option;
         option.initFrom(list->viewport());
         option.rect = list->visualItemRect(list->item(row));
@@ -153,6 +158,8 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
     std::unique_ptr<TbForm> m_form;
+    // The question sets' controls on the tools page of m_form.
+    QuestionSetsPanel *questions() const { return m_form->toolsPage()->questions(); }
     QStringList m_asked;
     QList<QPointer<QTimer>> m_timers;
 
@@ -169,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(EnterFolderOfThisTest(m_dir));
         m_form = std::make_unique<TbForm>(1.0);
         m_form->InitTimer->stop();
-        m_form->StatusText->clear();
+        m_form->toolsPage()->StatusText->clear();
     }
     void cleanup()
     {
@@ -251,9 +258,9 @@ void TestTbFormQuestions::loadSet()
     QFETCH(bool, ticked);
 
     const QString file = write(QStringLiteral("question_ä.csv"), bytes);
-    QCOMPARE(m_form->LoadQuestionSet(file, 0), accepted);
+    QCOMPARE(questions()->LoadQuestionSet(file, 0), accepted);
 
-    const pQuestion &set = m_form->QuestionArray[0];
+    const pQuestion &set = m_form->station()->questionSets()[0];
     if (accepted) {
         const QString loaded = QStringLiteral("Načítanie otázok \"") + QString::fromUtf8(name) +
                                QStringLiteral("\" zo súboru ") + file;
@@ -261,8 +268,8 @@ void TestTbFormQuestions::loadSet()
             QCOMPARE(log(), QStringList{loaded});
         else
             QCOMPARE(log().first(), loaded);
-        QCOMPARE(m_form->QuestionCheckList->count(), 1);
-        QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(),
+        QCOMPARE(questions()->QuestionCheckList->count(), 1);
+        QCOMPARE(questions()->QuestionCheckList->item(0)->checkState(),
                  ticked ? Qt::Checked : Qt::Unchecked);
         QCOMPARE(set.Name, name);
         QCOMPARE(set.FileName, file);
@@ -272,7 +279,7 @@ void TestTbFormQuestions::loadSet()
     } else {
         QCOMPARE(log(),
                  QStringList{QStringLiteral("Súbor ") + file + QStringLiteral(" bude ignorovaný")});
-        QCOMPARE(m_form->QuestionCheckList->count(), 0);
+        QCOMPARE(questions()->QuestionCheckList->count(), 0);
     }
     VerifyQuestionSlots(*m_form);
 }
@@ -304,96 +311,97 @@ void TestTbFormQuestions::unreadableFile()
     Q_UNUSED(makeFifo);
 #endif
 
-    QVERIFY(!m_form->LoadQuestionSet(file, 0));
+    QVERIFY(!questions()->LoadQuestionSet(file, 0));
     const QStringList lines = log();
     QCOMPARE(lines.size(), 1);
     const QString start =
         QStringLiteral("Súbor ") + file + QStringLiteral(" sa nepodarilo prečítať: ");
     QVERIFY2(lines.first().startsWith(start), qPrintable(lines.first()));
     QVERIFY(lines.first().size() > start.size()); // the system's reason follows
-    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    QCOMPARE(questions()->QuestionCheckList->count(), 0);
     VerifyQuestionSlots(*m_form);
 
     // The slot is still free for the next file.
-    QVERIFY(m_form->LoadQuestionSet(write("question_ok.csv", "A\nq;a;b;c;d;1\n"), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_ok.csv", "A\nq;a;b;c;d;1\n"), 0));
     VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::sameFileTwice()
 {
     const QString file = write("question_z.csv", "Zvieratá\nq1;a;b;c;d;1\nq2;a;b;c;d;2\n");
-    QVERIFY(m_form->LoadQuestionSet(file, 0));
-    QVERIFY(m_form->LoadQuestionSet(file, 1));
-    QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Zvieratá"));
-    QCOMPARE(m_form->QuestionCheckList->item(1)->text(), QStringLiteral("Zvieratá"));
+    QVERIFY(questions()->LoadQuestionSet(file, 0));
+    QVERIFY(questions()->LoadQuestionSet(file, 1));
+    QCOMPARE(questions()->QuestionCheckList->count(), 2);
+    QCOMPARE(questions()->QuestionCheckList->item(0)->text(), QStringLiteral("Zvieratá"));
+    QCOMPARE(questions()->QuestionCheckList->item(1)->text(), QStringLiteral("Zvieratá"));
     VerifyQuestionSlots(*m_form);
 
     // Each has its own position, its own lines and its own tick.
-    m_form->QuestionArray[0].Pointer = 2;
-    QCOMPARE(m_form->QuestionArray[1].Pointer, 1);
-    QCOMPARE(m_form->QuestionArray[0].Strings.toList(), m_form->QuestionArray[1].Strings.toList());
-    QCOMPARE(m_form->QuestionArray[1].Strings.at(1), QByteArray("q1;a;b;c;d;1"));
+    m_form->station()->questionSets()[0].Pointer = 2;
+    QCOMPARE(m_form->station()->questionSets()[1].Pointer, 1);
+    QCOMPARE(m_form->station()->questionSets()[0].Strings.toList(),
+             m_form->station()->questionSets()[1].Strings.toList());
+    QCOMPARE(m_form->station()->questionSets()[1].Strings.at(1), QByteArray("q1;a;b;c;d;1"));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->QuestionCheckList->setCurrentRow(1);
-    QTest::keyClick(m_form->QuestionCheckList, Qt::Key_Space);
-    QVERIFY(!m_form->QuestionArray[1].Checked);
-    QVERIFY(m_form->QuestionArray[0].Checked);
-    QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Checked);
+    questions()->QuestionCheckList->setCurrentRow(1);
+    QTest::keyClick(questions()->QuestionCheckList, Qt::Key_Space);
+    QVERIFY(!m_form->station()->questionSets()[1].Checked);
+    QVERIFY(m_form->station()->questionSets()[0].Checked);
+    QCOMPARE(questions()->QuestionCheckList->item(0)->checkState(), Qt::Checked);
     VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::ticksAndTheirLogLines()
 {
-    QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
-    QVERIFY(m_form->LoadQuestionSet(write("question_b.csv", "Druhý\nq;a;b;c;d;1\n"), 1));
-    m_form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    QVERIFY(questions()->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_b.csv", "Druhý\nq;a;b;c;d;1\n"), 1));
+    m_form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->StatusText->clear();
+    m_form->toolsPage()->StatusText->clear();
 
     // A click on the second entry's box: it becomes current and unticked.
-    QListWidget *list = m_form->QuestionCheckList;
+    QListWidget *list = questions()->QuestionCheckList;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxCentre(1));
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
-    QVERIFY(!m_form->QuestionArray[1].Checked);
-    QVERIFY(m_form->QuestionArray[0].Checked);
+    QVERIFY(!m_form->station()->questionSets()[1].Checked);
+    QVERIFY(m_form->station()->questionSets()[0].Checked);
     QCOMPARE(log(), QStringList{QStringLiteral("Kniznica Druhý sa nepoužíva.")});
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxCentre(1));
-    QVERIFY(m_form->QuestionArray[1].Checked);
+    QVERIFY(m_form->station()->questionSets()[1].Checked);
     QCOMPARE(log(), (QStringList{QStringLiteral("Kniznica Druhý sa nepoužíva."),
                                  QStringLiteral("Kniznica Druhý sa používa.")}));
 
     // The keyboard works on the current entry.
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Space);
-    QVERIFY(!m_form->QuestionArray[0].Checked);
+    QVERIFY(!m_form->station()->questionSets()[0].Checked);
     QCOMPARE(log().last(), QStringLiteral("Kniznica Prvý sa nepoužíva."));
 
     // A click on the text selects without ticking.
-    m_form->StatusText->clear();
+    m_form->toolsPage()->StatusText->clear();
     const QRect text = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(text.right() - 5, text.center().y()));
     QCOMPARE(list->currentRow(), 1);
-    QVERIFY(m_form->QuestionArray[1].Checked);
+    QVERIFY(m_form->station()->questionSets()[1].Checked);
     QVERIFY(log().isEmpty());
     VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::tickFromCodeLogsNothing()
 {
-    QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_a.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
     QCOMPARE(log().size(), 1);
-    m_form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+    questions()->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
     QCOMPARE(log().size(), 1);
-    QVERIFY(!m_form->QuestionArray[0].Checked); // still mirrors the tick
-    m_form->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
+    QVERIFY(!m_form->station()->questionSets()[0].Checked); // still mirrors the tick
+    questions()->QuestionCheckList->item(0)->setCheckState(Qt::Checked);
     QCOMPARE(log().size(), 1);
-    QVERIFY(m_form->QuestionArray[0].Checked);
+    QVERIFY(m_form->station()->questionSets()[0].Checked);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -403,16 +411,16 @@ void TestTbFormQuestions::questionTable()
     for (int i = 1; i <= 10; ++i)
         eleven += "Otázka " + QByteArray::number(i) + ";a" + QByteArray::number(i) + ";b;c;d;" +
                   (i == 3 ? QByteArray("2.0") : QByteArray::number(i % 4 + 1)) + "\r\n";
-    QVERIFY(m_form->LoadQuestionSet(write("question_11.csv", eleven), 0));
-    QVERIFY(m_form->LoadQuestionSet(write("question_3.csv", "Malý\nx;y\n;;;;;\xFF\n"), 1));
+    QVERIFY(questions()->LoadQuestionSet(write("question_11.csv", eleven), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_3.csv", "Malý\nx;y\n;;;;;\xFF\n"), 1));
 
-    QTableWidget *table = m_form->QuestionTable;
-    m_form->QuestionCheckList->setCurrentRow(0);
+    QTableWidget *table = questions()->QuestionTable;
+    questions()->QuestionCheckList->setCurrentRow(0);
     QCOMPARE(table->rowCount(), 10);
     QCOMPARE(table->columnCount(), 7);
     for (int r = 0; r < 10; ++r) {
         pCsv rec;
-        LoadCSV(rec, m_form->QuestionArray[0].Strings.at(r + 1));
+        LoadCSV(rec, m_form->station()->questionSets()[0].Strings.at(r + 1));
         QCOMPARE(table->item(r, 0)->text(), QString::number(r + 1));
         const QByteArray fields[6] = {rec.p1, rec.p2, rec.p3, rec.p4, rec.p5, rec.p6};
         for (int c = 1; c <= 6; ++c)
@@ -425,31 +433,32 @@ void TestTbFormQuestions::questionTable()
     QVERIFY(!(table->item(0, 1)->flags() & Qt::ItemIsEditable));
 
     // A smaller set replaces the rows; surplus rows go.
-    m_form->QuestionCheckList->setCurrentRow(1);
+    questions()->QuestionCheckList->setCurrentRow(1);
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("1"));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("x"));
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("y"));
     QCOMPARE(table->item(0, 3)->text(), QString());
     QCOMPARE(table->item(1, 6)->text(), QString(QChar::ReplacementCharacter));
-    QCOMPARE(m_form->QuestionArray[1].Strings.at(2), QByteArray(";;;;;\xFF")); // bytes unchanged
+    QCOMPARE(m_form->station()->questionSets()[1].Strings.at(2),
+             QByteArray(";;;;;\xFF")); // bytes unchanged
 
     // A field too long for a cell shows its start and an ellipsis; the set
     // keeps it whole.
     const QByteArray question = "Á" + QByteArray(QuestionFile::MaxLineBytes - 20, 'x');
-    QVERIFY(
-        m_form->LoadQuestionSet(write("question_long.csv", "Dlhá\n" + question + ";a;b;c;d;1"), 2));
-    m_form->QuestionCheckList->setCurrentRow(2);
+    QVERIFY(questions()->LoadQuestionSet(
+        write("question_long.csv", "Dlhá\n" + question + ";a;b;c;d;1"), 2));
+    questions()->QuestionCheckList->setCurrentRow(2);
     const QString cell = table->item(0, 1)->text();
     QCOMPARE(cell.size(), QuestionTableFiller::MaxCellChars + 1);
     QCOMPARE(cell, QString::fromUtf8(question.left(QuestionTableFiller::MaxCellChars + 1)) + u'…');
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("a"));
-    QVERIFY(m_form->QuestionArray[2].Strings.at(1).startsWith(question));
-    m_form->QuestionCheckList->setCurrentRow(1);
+    QVERIFY(m_form->station()->questionSets()[2].Strings.at(1).startsWith(question));
+    questions()->QuestionCheckList->setCurrentRow(1);
 
     // No current entry: nothing changes.
-    m_form->QuestionCheckList->setCurrentRow(-1);
-    m_form->QuestionCheckListClick(m_form->QuestionCheckList);
+    questions()->QuestionCheckList->setCurrentRow(-1);
+    questions()->QuestionCheckListClick(questions()->QuestionCheckList);
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(log().filter(QStringLiteral("Načítanie otázok")).size(), 3);
 }
@@ -459,13 +468,13 @@ void TestTbFormQuestions::longSetFilledAsItScrolls()
     QByteArray text = "Dlhý\n";
     for (int i = 1; i <= 5000; ++i)
         text += "q" + QByteArray::number(i) + ";a;b;c;d;1\n";
-    QVERIFY(m_form->LoadQuestionSet(write("question_long.csv", text), 0));
-    QVERIFY(m_form->LoadQuestionSet(write("question_short.csv", "Krátky\nx;y\n"), 1));
+    QVERIFY(questions()->LoadQuestionSet(write("question_long.csv", text), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_short.csv", "Krátky\nx;y\n"), 1));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 
-    QTableWidget *table = m_form->QuestionTable;
-    m_form->QuestionCheckList->setCurrentRow(0);
+    QTableWidget *table = questions()->QuestionTable;
+    questions()->QuestionCheckList->setCurrentRow(0);
     QCOMPARE(table->rowCount(), 5000);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("q1"));
     QVERIFY(table->item(1999, 0));
@@ -483,49 +492,49 @@ void TestTbFormQuestions::longSetFilledAsItScrolls()
     QCOMPARE(table->item(shown, 1)->text(), QStringLiteral("q%1").arg(shown + 1));
 
     // Another set replaces every cell, filled lazily or not.
-    m_form->QuestionCheckList->setCurrentRow(1);
+    questions()->QuestionCheckList->setCurrentRow(1);
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("x"));
-    m_form->QuestionCheckList->setCurrentRow(0);
+    questions()->QuestionCheckList->setCurrentRow(0);
     QVERIFY(!table->item(4999, 0) || table->item(4999, 1)->text() == QStringLiteral("q5000"));
 }
 
 void TestTbFormQuestions::openDialog()
 {
-    QVERIFY(m_form->LoadQuestionSet(write("question_first.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_first.csv", "Prvý\nq;a;b;c;d;1\n"), 0));
     QVERIFY(QDir().mkdir("elsewhere"));
     const QString path = QDir::current().absoluteFilePath("elsewhere/otazky.csv");
     write(path, "Z dialógu\nq;a;b;c;d;3\n");
-    m_form->StatusText->clear();
+    m_form->toolsPage()->StatusText->clear();
 
     answerDialog([path](QFileDialog *dialog) { chooseFile(dialog, path); });
-    QTest::mouseClick(m_form->LoadQuestionBtn, Qt::LeftButton);
+    QTest::mouseClick(questions()->LoadQuestionBtn, Qt::LeftButton);
 
     const QString shown = QDir::toNativeSeparators(path);
     QCOMPARE(log(),
              QStringList{QStringLiteral("Načítanie otázok \"Z dialógu\" zo súboru ") + shown});
-    QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    QCOMPARE(m_form->QuestionArray[1].FileName, shown);
-    QCOMPARE(m_form->QuestionArray[1].Name, QByteArray("Z dialógu"));
+    QCOMPARE(questions()->QuestionCheckList->count(), 2);
+    QCOMPARE(m_form->station()->questionSets()[1].FileName, shown);
+    QCOMPARE(m_form->station()->questionSets()[1].Name, QByteArray("Z dialógu"));
     VerifyQuestionSlots(*m_form);
 
     // A title-only file from the dialog is refused and leaves the slot free.
     const QString refused = QDir::current().absoluteFilePath("elsewhere/prazdny.csv");
     write(refused, "Len názov\n");
     answerDialog([refused](QFileDialog *dialog) { chooseFile(dialog, refused); });
-    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    questions()->LoadQuestionBtnClick(questions()->LoadQuestionBtn);
     QCOMPARE(log().last(), QStringLiteral("Súbor ") + QDir::toNativeSeparators(refused) +
                                QStringLiteral(" bude ignorovaný"));
-    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(questions()->QuestionCheckList->count(), 2);
     VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::openDialogCancelled()
 {
     answerDialog([](QFileDialog *dialog) { dialog->reject(); });
-    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    questions()->LoadQuestionBtnClick(questions()->LoadQuestionBtn);
     QVERIFY(log().isEmpty());
-    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    QCOMPARE(questions()->QuestionCheckList->count(), 0);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -560,7 +569,7 @@ void TestTbFormQuestions::startUpScanGoesOnAfterBadFile()
                 line.startsWith(QStringLiteral("Súbor question_2.csv sa nepodarilo prečítať: ")),
                 qPrintable(line));
     }
-    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(questions()->QuestionCheckList->count(), 2);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -588,24 +597,24 @@ void TestTbFormQuestions::oversizedFileAndManyEmptyLines()
     QVERIFY2(log().contains(QStringLiteral("Súbor question_long.csv nebol načítaný: riadok 2 má "
                                            "16385 bajtov, riadok môže mať najviac 16384 bajtov")),
              qPrintable(log().join(QLatin1Char('\n'))));
-    QCOMPARE(m_form->QuestionCheckList->count(), 2);
+    QCOMPARE(questions()->QuestionCheckList->count(), 2);
     VerifyQuestionSlots(*m_form);
-    const int empty = m_form->QuestionArray[0].Name == "Prázdne" ? 0 : 1;
+    const int empty = m_form->station()->questionSets()[0].Name == "Prázdne" ? 0 : 1;
     const int other = 1 - empty;
-    QCOMPARE(m_form->QuestionArray[empty].Count, emptyLines + 1);
+    QCOMPARE(m_form->station()->questionSets()[empty].Count, emptyLines + 1);
 
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTableWidget *table = m_form->QuestionTable;
-    m_form->QuestionCheckList->setCurrentRow(empty);
+    QTableWidget *table = questions()->QuestionTable;
+    questions()->QuestionCheckList->setCurrentRow(empty);
     QVERIFY(table->rowCount() < emptyLines);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("1"));
     QTRY_COMPARE(table->rowCount(), emptyLines);
 
     // Another set chosen while a long one grows stops the growth.
-    m_form->QuestionCheckList->setCurrentRow(other);
-    m_form->QuestionCheckList->setCurrentRow(empty);
-    m_form->QuestionCheckList->setCurrentRow(other);
+    questions()->QuestionCheckList->setCurrentRow(other);
+    questions()->QuestionCheckList->setCurrentRow(empty);
+    questions()->QuestionCheckList->setCurrentRow(other);
     QCOMPARE(table->rowCount(), 1);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -627,21 +636,21 @@ void TestTbFormQuestions::dialogDuringScan()
     QTimer operatorTimer;
     operatorTimer.setInterval(0);
     connect(&operatorTimer, &QTimer::timeout, this, [&] {
-        if (m_form->QuestionCheckList->count() == 0)
+        if (questions()->QuestionCheckList->count() == 0)
             return;
         operatorTimer.stop();
         opened = true;
         answerDialog([path](QFileDialog *dialog) { chooseFile(dialog, path); });
-        m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+        questions()->LoadQuestionBtnClick(questions()->LoadQuestionBtn);
     });
     operatorTimer.start();
     runStartUp();
     QVERIFY(opened);
-    QCOMPARE(m_form->QuestionCheckList->count(), 6);
+    QCOMPARE(questions()->QuestionCheckList->count(), 6);
     VerifyQuestionSlots(*m_form);
     QStringList names;
     for (int k = 0; k < 6; ++k)
-        names << QString::fromUtf8(m_form->QuestionArray[k].Name);
+        names << QString::fromUtf8(m_form->station()->questionSets()[k].Name);
     QCOMPARE(names.size(), 6);
     QVERIFY(names.contains(QStringLiteral("Navyše")));
     for (char c = 'a'; c <= 'e'; ++c)
@@ -661,15 +670,15 @@ void TestTbFormQuestions::scanDuringDialog()
         runStartUp();
         chooseFile(dialog, path);
     });
-    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
+    questions()->LoadQuestionBtnClick(questions()->LoadQuestionBtn);
 
     // The scan's files first, in the listing's order, then the operator's.
     const QStringList listed = QuestionFile::namesIn(QDir::current());
     QCOMPARE(listed.size(), 2);
-    QCOMPARE(m_form->QuestionCheckList->count(), 3);
-    QCOMPARE(m_form->QuestionArray[0].FileName, listed.at(0));
-    QCOMPARE(m_form->QuestionArray[1].FileName, listed.at(1));
-    QCOMPARE(m_form->QuestionArray[2].Name, QByteArray("Navyše"));
+    QCOMPARE(questions()->QuestionCheckList->count(), 3);
+    QCOMPARE(m_form->station()->questionSets()[0].FileName, listed.at(0));
+    QCOMPARE(m_form->station()->questionSets()[1].FileName, listed.at(1));
+    QCOMPARE(m_form->station()->questionSets()[2].Name, QByteArray("Navyše"));
     VerifyQuestionSlots(*m_form);
 }
 
@@ -677,23 +686,23 @@ void TestTbFormQuestions::fullTable()
 {
     const QString file = write("question_full.csv", "Okruh\nq;a;b;c;d;1\n");
     for (int slot = 0; slot < QuestionSlotCount; ++slot)
-        QVERIFY(m_form->LoadQuestionSet(file, slot));
-    QCOMPARE(m_form->QuestionCheckList->count(), 100);
+        QVERIFY(questions()->LoadQuestionSet(file, slot));
+    QCOMPARE(questions()->QuestionCheckList->count(), 100);
     VerifyQuestionSlots(*m_form);
-    m_form->StatusText->clear();
+    m_form->toolsPage()->StatusText->clear();
 
     const QString full = QStringLiteral("všetkých 100 miest pre okruhy otázok je obsadených");
-    QVERIFY(!m_form->LoadQuestionSet(file, 100));
+    QVERIFY(!questions()->LoadQuestionSet(file, 100));
     QCOMPARE(log().last(), QStringLiteral("Súbor question_full.csv nebol načítaný: ") + full);
 
     // The button tells at once and shows no dialog.
-    m_form->LoadQuestionBtnClick(m_form->LoadQuestionBtn);
-    QVERIFY(!m_form->MyOpenDialog->isVisible());
+    questions()->LoadQuestionBtnClick(questions()->LoadQuestionBtn);
+    QVERIFY(!questions()->MyOpenDialog->isVisible());
     QCOMPARE(log().last(), QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + full);
     // So does the import, before any file is chosen or written.
-    m_form->StatusText->clear();
-    m_form->ImportQuestionBtnClick(m_form->ImportQuestionBtn);
-    QVERIFY(!m_form->MyImportDialog.isMade());
+    m_form->toolsPage()->StatusText->clear();
+    questions()->ImportQuestionBtnClick(questions()->ImportQuestionBtn);
+    QVERIFY(!questions()->MyImportDialog.isMade());
     QCOMPARE(log(), QStringList{QStringLiteral("Ďalší okruh otázok nemožno načítať: ") + full});
 
     // The start-up scan refuses each further file by name and stops at none.
@@ -702,21 +711,21 @@ void TestTbFormQuestions::fullTable()
     const QStringList lines = log();
     QVERIFY(lines.contains(QStringLiteral("Súbor question_full.csv nebol načítaný: ") + full));
     QVERIFY(lines.contains(QStringLiteral("Súbor question_more.csv nebol načítaný: ") + full));
-    QCOMPARE(m_form->QuestionCheckList->count(), 100);
+    QCOMPARE(questions()->QuestionCheckList->count(), 100);
     VerifyQuestionSlots(*m_form);
 }
 
 void TestTbFormQuestions::slotThatIsNotTheNextFree()
 {
     const QString file = write("question_s.csv", "Okruh\nq;a;b;c;d;1\n");
-    QVERIFY(!m_form->LoadQuestionSet(file, 3));
+    QVERIFY(!questions()->LoadQuestionSet(file, 3));
     QCOMPARE(log(),
              QStringList{QStringLiteral(
                  "Súbor question_s.csv nebol načítaný: miesto 3 pre okruh otázok nie je voľné")});
-    QVERIFY(m_form->LoadQuestionSet(file, 0));
-    QVERIFY(!m_form->LoadQuestionSet(file, 0));
-    QVERIFY(!m_form->LoadQuestionSet(file, -1));
-    QCOMPARE(m_form->QuestionCheckList->count(), 1);
+    QVERIFY(questions()->LoadQuestionSet(file, 0));
+    QVERIFY(!questions()->LoadQuestionSet(file, 0));
+    QVERIFY(!questions()->LoadQuestionSet(file, -1));
+    QCOMPARE(questions()->QuestionCheckList->count(), 1);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -786,22 +795,23 @@ void TestTbFormQuestions::mistakesShownAndNotTicked()
     write(QStringLiteral("question_ok.csv"), "Dobrý\nq;a;b;c;d;1\n\n;;;;;\n;;;;;\n");
     runStartUp();
 
-    const int k = m_form->QuestionArray[0].FileName == QLatin1String("question_m.csv") ? 0 : 1;
+    const int k =
+        m_form->station()->questionSets()[0].FileName == QLatin1String("question_m.csv") ? 0 : 1;
     const QStringList lines = log();
     QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
     QVERIFY(lines.filter(QStringLiteral("nie je zaškrtnutý")).size() == 1);
-    QListWidgetItem *item = m_form->QuestionCheckList->item(k);
+    QListWidgetItem *item = questions()->QuestionCheckList->item(k);
     QCOMPARE(item->text(), entry);
     QCOMPARE(item->checkState(), Qt::Unchecked);
-    QVERIFY(!m_form->QuestionArray[k].Checked);
+    QVERIFY(!m_form->station()->questionSets()[k].Checked);
     QVERIFY(item->toolTip().contains(line));
     // The set with trailing empty rows has no mistake.
-    QCOMPARE(m_form->QuestionCheckList->item(1 - k)->text(), QStringLiteral("Dobrý"));
-    QVERIFY(m_form->QuestionArray[1 - k].Checked);
+    QCOMPARE(questions()->QuestionCheckList->item(1 - k)->text(), QStringLiteral("Dobrý"));
+    QVERIFY(m_form->station()->questionSets()[1 - k].Checked);
     VerifyQuestionSlots(*m_form);
 
-    m_form->QuestionCheckList->setCurrentRow(k);
-    QTableWidget *table = m_form->QuestionTable;
+    questions()->QuestionCheckList->setCurrentRow(k);
+    QTableWidget *table = questions()->QuestionTable;
     for (int r = 0; r < table->rowCount(); ++r) {
         const bool marked = !table->item(r, 1)->toolTip().isEmpty();
         QCOMPARE(marked, r == markedRow);
@@ -838,14 +848,14 @@ void TestTbFormQuestions::validSetsReadAsBefore()
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     write(file, bytes);
-    QVERIFY(m_form->LoadQuestionSet(file, 0));
+    QVERIFY(questions()->LoadQuestionSet(file, 0));
 
     QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     text.replace("\r\n", "\n").replace('\r', '\n');
     if (text.endsWith('\n'))
         text.chop(1);
     const QList<QByteArray> expected = text.split('\n');
-    const pQuestion &set = m_form->QuestionArray[0];
+    const pQuestion &set = m_form->station()->questionSets()[0];
     QCOMPARE(set.Strings.toList(), expected);
     QCOMPARE(set.Count, expected.size());
     QCOMPARE(set.Pointer, 1);
@@ -862,7 +872,7 @@ void TestTbFormQuestions::validSetsReadAsBefore()
         QCOMPARE(rec.p5, fields.at(4));
         QCOMPARE(rec.p6, fields.at(5));
     }
-    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QString::fromUtf8(set.Name));
+    QCOMPARE(questions()->QuestionCheckList->item(0)->text(), QString::fromUtf8(set.Name));
 }
 
 // A spreadsheet saved with commas in Windows-1250, with a header row and a
@@ -904,17 +914,17 @@ void TestTbFormQuestions::importSpreadsheetExport()
         previewChecked = true;
         QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
     });
-    m_form->ImportQuestionBtnClick(m_form->ImportQuestionBtn);
+    questions()->ImportQuestionBtnClick(questions()->ImportQuestionBtn);
     QVERIFY(previewChecked);
 
     QCOMPARE(contents("question_zemepis.csv"),
              QByteArray("\xEF\xBB\xBFZemepis\r\n"
                         "Ktorá rieka tečie Bratislavou?;Váh;Dunaj;Hron;Nitra;2\r\n"
                         "Ako sa volá \"Mali\" kopec?;a;b;c;d;1\r\n"));
-    QCOMPARE(m_form->QuestionCheckList->count(), 1);
-    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Zemepis"));
-    QVERIFY(m_form->QuestionArray[0].Checked);
-    QCOMPARE(m_form->QuestionArray[0].FileName, QStringLiteral("question_zemepis.csv"));
+    QCOMPARE(questions()->QuestionCheckList->count(), 1);
+    QCOMPARE(questions()->QuestionCheckList->item(0)->text(), QStringLiteral("Zemepis"));
+    QVERIFY(m_form->station()->questionSets()[0].Checked);
+    QCOMPARE(m_form->station()->questionSets()[0].FileName, QStringLiteral("question_zemepis.csv"));
     QVERIFY(log().contains(QStringLiteral("Import zo súboru %1: do súboru question_zemepis.csv "
                                           "sa uložilo otázok: 2, odmietnutých: 1.")
                                .arg(QDir::toNativeSeparators(path))));
@@ -940,10 +950,10 @@ void TestTbFormQuestions::importNeverReplaces()
         QVERIFY(preview->findChild<QLabel *>("ImportFileTaken")->text().contains("už existuje"));
         preview->reject();
     });
-    m_form->ImportQuestionBtnClick(m_form->ImportQuestionBtn);
+    questions()->ImportQuestionBtnClick(questions()->ImportQuestionBtn);
     QCOMPARE(contents("question_zvierata.csv"), QByteArray("Moje\nq;a;b;c;d;1\n"));
     QVERIFY(!QFile::exists("question_zvierata_2.csv"));
-    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    QCOMPARE(questions()->QuestionCheckList->count(), 0);
 }
 
 // A loaded set in the editor: a question added with the correct answer
@@ -953,9 +963,9 @@ void TestTbFormQuestions::editLoadedSet()
 {
     write("question_e.csv", "Okruh E\r\nprvá;a;b;c;d;1\r\ndruhá;a;b;c;d;5\r\ntretia;a;b;c;d;3\r\n");
     runStartUp();
-    QCOMPARE(m_form->QuestionCheckList->item(0)->checkState(), Qt::Unchecked); // the 5
-    m_form->QuestionCheckList->setCurrentRow(0);
-    m_form->QuestionArray[0].Pointer = 3;
+    QCOMPARE(questions()->QuestionCheckList->item(0)->checkState(), Qt::Unchecked); // the 5
+    questions()->QuestionCheckList->setCurrentRow(0);
+    m_form->station()->questionSets()[0].Pointer = 3;
     answerChoices(QStringLiteral("Nahradiť"));
 
     whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
@@ -1009,20 +1019,20 @@ void TestTbFormQuestions::editLoadedSet()
         QCOMPARE(m_asked.size(), 1);
         QTest::mouseClick(editor->findChild<QPushButton *>("EditorClose"), Qt::LeftButton);
     });
-    QTest::mouseClick(m_form->EditQuestionSetBtn, Qt::LeftButton);
+    QTest::mouseClick(questions()->EditQuestionSetBtn, Qt::LeftButton);
 
     QCOMPARE(contents("question_e.csv"),
              QByteArray("\xEF\xBB\xBFOkruh E\r\ndruhá;a;b;c;d;2\r\nprvá;a;b;c;d;1\r\n"
                         "nová\xCD\xBE s bodkočiarkou;á;b;c;d;4\r\n"));
-    const pQuestion &set = m_form->QuestionArray[0];
-    QCOMPARE(m_form->QuestionCheckList->count(), 1);
+    const pQuestion &set = m_form->station()->questionSets()[0];
+    QCOMPARE(questions()->QuestionCheckList->count(), 1);
     QCOMPARE(set.Count, 4);
     QCOMPARE(set.Pointer, 1);
     QVERIFY(set.Checked);
-    QCOMPARE(m_form->QuestionCheckList->item(0)->text(), QStringLiteral("Okruh E"));
-    QCOMPARE(m_form->QuestionTable->item(0, 1)->text(), QStringLiteral("druhá"));
+    QCOMPARE(questions()->QuestionCheckList->item(0)->text(), QStringLiteral("Okruh E"));
+    QCOMPARE(questions()->QuestionTable->item(0, 1)->text(), QStringLiteral("druhá"));
     // Shown with U+037E, which looks as ';' does.
-    QCOMPARE(m_form->QuestionTable->item(2, 1)->text(),
+    QCOMPARE(questions()->QuestionTable->item(2, 1)->text(),
              QStringLiteral("nová\u037E s bodkočiarkou"));
     VerifyQuestionSlots(*m_form);
 }
@@ -1032,7 +1042,7 @@ void TestTbFormQuestions::editorAsksBeforeReplacing()
     const QByteArray before = "Okruh\nq;a;b;c;d;1\n";
     write("question_r.csv", before);
     runStartUp();
-    m_form->QuestionCheckList->setCurrentRow(0);
+    questions()->QuestionCheckList->setCurrentRow(0);
     answerChoices(QStringLiteral("Nie"));
     whenShown<QuestionEditorDialog>("QuestionEditor", [this](QuestionEditorDialog *editor) {
         editor->model()->setData(editor->model()->index(0, 0), QStringLiteral("zmenená"));
@@ -1044,13 +1054,13 @@ void TestTbFormQuestions::editorAsksBeforeReplacing()
         editor->reject();
         QCOMPARE(m_asked, QStringList{"Okruh otázok má neuložené zmeny. Uložiť ich?"});
     });
-    m_form->EditQuestionSetBtnClick(m_form->EditQuestionSetBtn);
+    questions()->EditQuestionSetBtnClick(questions()->EditQuestionSetBtn);
     QCOMPARE(contents("question_r.csv"), before);
-    QCOMPARE(m_form->QuestionArray[0].Strings.at(1), QByteArray("q;a;b;c;d;1"));
+    QCOMPARE(m_form->station()->questionSets()[0].Strings.at(1), QByteArray("q;a;b;c;d;1"));
 
     // No set chosen: a line says what to do.
-    m_form->QuestionCheckList->setCurrentRow(-1);
-    m_form->EditQuestionSetBtnClick(m_form->EditQuestionSetBtn);
+    questions()->QuestionCheckList->setCurrentRow(-1);
+    questions()->EditQuestionSetBtnClick(questions()->EditQuestionSetBtn);
     QCOMPARE(log().last(), QStringLiteral("Vyberte v zozname okruh otázok, ktorý chcete upraviť."));
 }
 
@@ -1076,14 +1086,15 @@ void TestTbFormQuestions::newSetFromTemplate()
         QVERIFY(m_asked.isEmpty());
         editor->accept();
     });
-    QTest::mouseClick(m_form->NewQuestionSetBtn, Qt::LeftButton);
+    QTest::mouseClick(questions()->NewQuestionSetBtn, Qt::LeftButton);
 
     QCOMPARE(contents("question_vesmir_a_hviezdy.csv"),
              QByteArray("\xEF\xBB\xBFVesmír a hviezdy\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\n"));
-    QCOMPARE(m_form->QuestionCheckList->count(), 2);
-    QCOMPARE(m_form->QuestionArray[1].Name, QByteArray("Vesmír a hviezdy"));
-    QCOMPARE(m_form->QuestionArray[1].FileName, QStringLiteral("question_vesmir_a_hviezdy.csv"));
-    QVERIFY(m_form->QuestionArray[1].Checked);
+    QCOMPARE(questions()->QuestionCheckList->count(), 2);
+    QCOMPARE(m_form->station()->questionSets()[1].Name, QByteArray("Vesmír a hviezdy"));
+    QCOMPARE(m_form->station()->questionSets()[1].FileName,
+             QStringLiteral("question_vesmir_a_hviezdy.csv"));
+    QVERIFY(m_form->station()->questionSets()[1].Checked);
     VerifyQuestionSlots(*m_form);
 }
 
@@ -1103,11 +1114,11 @@ void TestTbFormQuestions::editorRefusesWhatWouldNotLoad()
                  qPrintable(m_asked.first()));
         editor->reject();
     });
-    QTest::mouseClick(m_form->NewQuestionSetBtn, Qt::LeftButton);
+    QTest::mouseClick(questions()->NewQuestionSetBtn, Qt::LeftButton);
 
     QCOMPARE(QDir::current().entryList({QStringLiteral("question_*.csv")}, QDir::Files),
              QStringList());
-    QCOMPARE(m_form->QuestionCheckList->count(), 0);
+    QCOMPARE(questions()->QuestionCheckList->count(), 0);
 }
 
 // "Odstrániť zo zoznamu" from the list's menu or with Delete: the set
@@ -1133,18 +1144,19 @@ void TestTbFormQuestions::removeFromTheList()
     QVERIFY(elsewhere.isValid());
     const QString outside = QDir::toNativeSeparators(elsewhere.filePath("otazky.csv"));
     write(outside, "C\nc1;a;b;c;d;1\nc2;a;b;c;d;2\n");
-    QVERIFY(m_form->LoadQuestionSet(write("question_a.csv", "A\na1;a;b;c;d;1\n"), 0));
-    QVERIFY(m_form->LoadQuestionSet(write("question_b.csv", "B\nb1;a;b;c;d;1\n"), 1));
-    QVERIFY(m_form->LoadQuestionSet(outside, 2));
-    m_form->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
-    m_form->QuestionArray[2].Pointer = 2;
-    const QList<pQuestion> before = {m_form->QuestionArray[0], m_form->QuestionArray[1],
-                                     m_form->QuestionArray[2]};
+    QVERIFY(questions()->LoadQuestionSet(write("question_a.csv", "A\na1;a;b;c;d;1\n"), 0));
+    QVERIFY(questions()->LoadQuestionSet(write("question_b.csv", "B\nb1;a;b;c;d;1\n"), 1));
+    QVERIFY(questions()->LoadQuestionSet(outside, 2));
+    questions()->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+    m_form->station()->questionSets()[2].Pointer = 2;
+    const QList<pQuestion> before = {m_form->station()->questionSets()[0],
+                                     m_form->station()->questionSets()[1],
+                                     m_form->station()->questionSets()[2]};
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 
-    QListWidget *list = m_form->QuestionCheckList;
+    QListWidget *list = questions()->QuestionCheckList;
     list->setCurrentRow(entry);
     QAction *remove = list->findChild<QAction *>("RemoveQuestionSetAction");
     QVERIFY(remove && list->actions().contains(remove));
@@ -1164,9 +1176,9 @@ void TestTbFormQuestions::removeFromTheList()
     VerifyQuestionSlots(*m_form);
     for (int k = 0; k < list->count(); ++k) {
         const pQuestion &was = before.at(k < entry ? k : k + 1);
-        QCOMPARE(m_form->QuestionArray[k].FileName, was.FileName);
-        QCOMPARE(m_form->QuestionArray[k].Checked, was.Checked);
-        QCOMPARE(m_form->QuestionArray[k].Pointer, was.Pointer);
+        QCOMPARE(m_form->station()->questionSets()[k].FileName, was.FileName);
+        QCOMPARE(m_form->station()->questionSets()[k].Checked, was.Checked);
+        QCOMPARE(m_form->station()->questionSets()[k].Pointer, was.Pointer);
     }
     const pQuestion &gone = before.at(entry);
     QVERIFY(QFile::exists(gone.FileName));
@@ -1181,17 +1193,19 @@ void TestTbFormQuestions::removeFromTheList()
     // The table shows the set now current, not the one gone.
     const int current = list->currentRow();
     QVERIFY(current >= 0);
-    QCOMPARE(m_form->QuestionTable->rowCount(), m_form->QuestionArray[current].Count - 1);
-    QCOMPARE(m_form->QuestionTable->item(0, 1)->text(),
-             QString::fromUtf8(m_form->QuestionArray[current].Strings.at(1).split(';').first()));
+    QCOMPARE(questions()->QuestionTable->rowCount(),
+             m_form->station()->questionSets()[current].Count - 1);
+    QCOMPARE(questions()->QuestionTable->item(0, 1)->text(),
+             QString::fromUtf8(
+                 m_form->station()->questionSets()[current].Strings.at(1).split(';').first()));
 
     // Not while a game plays; the last one leaves the table empty.
-    m_form->KeyboardCheck->setChecked(true);
-    m_form->numQuestion->setValue(1);
-    m_form->EmptyDataCheck->setChecked(true);
+    m_form->toolsPage()->board()->KeyboardCheck->setChecked(true);
+    questions()->numQuestion->setValue(1);
+    m_form->toolsPage()->EmptyDataCheck->setChecked(true);
     m_form->BtnStartClick();
     QVERIFY(m_form->game()->isRunning());
-    m_form->RemoveQuestionSetClick();
+    questions()->RemoveQuestionSetClick();
     QCOMPARE(list->count(), 2);
     QVERIFY(log().contains("Počas hry sa okruh otázok nedá odstrániť zo zoznamu."));
     m_form->game()->stop();
@@ -1201,7 +1215,7 @@ void TestTbFormQuestions::removeFromTheList()
         remove->trigger();
     }
     VerifyQuestionSlots(*m_form);
-    QCOMPARE(m_form->QuestionTable->rowCount(), 0);
+    QCOMPARE(questions()->QuestionTable->rowCount(), 0);
     QVERIFY(!remove->isEnabled());
 }
 

@@ -1,3 +1,4 @@
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -67,8 +68,8 @@ private:
     QStringList m_errors;
 
     TbForm &form() { return *m_form; }
-    RankingPanel &page() { return *form().RankingTabSheet; }
-    QStringList log() const { return m_form->StatusText->toPlainText().split('\n'); }
+    RankingPanel &page() { return *form().rankingPage(); }
+    QStringList log() const { return m_form->toolsPage()->StatusText->toPlainText().split('\n'); }
 
     void fillDay()
     {
@@ -164,11 +165,11 @@ private Q_SLOTS:
     void pageShowsTheRanking()
     {
         QCOMPARE(form().BackPageControl->count(), 5);
-        QCOMPARE(form().BackPageControl->tabText(TbForm::RankingPage), QString("Poradie"));
-        QCOMPARE(form().BackPageControl->widget(TbForm::RankingPage),
-                 static_cast<QWidget *>(form().RankingTabSheet));
+        QCOMPARE(form().BackPageControl->tabText(TbForm::RankingTab), QString("Poradie"));
+        QCOMPARE(form().BackPageControl->widget(TbForm::RankingTab),
+                 static_cast<QWidget *>(form().rankingPage()));
         fillDay();
-        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         QCOMPARE(shownRows(), (QStringList{"1. | Ida Veselá | Gymnázium | 2B | 4 | 166,2 s",
                                            "2. | Eva Malá | ZŠ Hradná | 3A | 3 | 42,0 s",
                                            "3. | Ján Novák | Gymnázium | 2B | 3 | 42,1 s",

@@ -1,3 +1,5 @@
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 
@@ -32,6 +34,7 @@ private:
     OwnWorkingFolder m_folder;
 
     TbForm &form() { return *m_form; }
+    RegistrationPage *page() { return m_form->registrationPage(); }
 
     void focus(QWidget *w)
     {
@@ -53,7 +56,7 @@ private Q_SLOTS:
         m_form = std::make_unique<TbForm>(1.0);
         m_form->game()->setStepTimer(&m_quick);
         form().InitTimer->stop();
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
         form().show();
         form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form()));
@@ -66,26 +69,26 @@ private Q_SLOTS:
 
     void enterChain()
     {
-        focus(form().InputName);
-        QTest::keyClick(form().InputName, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), form().InputAddress);
-        QVERIFY(ComboEntries(form().InputAddress).isEmpty());
+        focus(page()->InputName);
+        QTest::keyClick(page()->InputName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), page()->InputAddress);
+        QVERIFY(ComboEntries(page()->InputAddress).isEmpty());
 
-        QTest::keyClicks(form().InputAddress, "Abc");
-        QTest::keyClick(form().InputAddress, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
-        QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Abc"});
+        QTest::keyClicks(page()->InputAddress, "Abc");
+        QTest::keyClick(page()->InputAddress, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), page()->InputEmail);
+        QCOMPARE(ComboEntries(page()->InputAddress), QStringList{"Abc"});
 
-        QTest::keyClicks(form().InputEmail, "x@y");
-        QTest::keyClick(form().InputEmail, Qt::Key_Enter); // the keypad's Enter
-        QCOMPARE(QApplication::focusWidget(), form().InputClass);
+        QTest::keyClicks(page()->InputEmail, "x@y");
+        QTest::keyClick(page()->InputEmail, Qt::Key_Enter); // the keypad's Enter
+        QCOMPARE(QApplication::focusWidget(), page()->InputClass);
 
-        QTest::keyClicks(form().InputClass, "3A");
-        QTest::keyClick(form().InputClass, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), form().BtnStart);
-        QCOMPARE(ComboEntries(form().InputClass), QStringList{"3A"});
-        QCOMPARE(form().InputClass->currentText(), QString("3A"));
-        QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Abc"});
+        QTest::keyClicks(page()->InputClass, "3A");
+        QTest::keyClick(page()->InputClass, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), page()->BtnStart);
+        QCOMPARE(ComboEntries(page()->InputClass), QStringList{"3A"});
+        QCOMPARE(page()->InputClass->currentText(), QString("3A"));
+        QCOMPARE(ComboEntries(page()->InputAddress), QStringList{"Abc"});
     }
 
     // Only carriage return walks on; the field gets its other keys as usual.
@@ -105,53 +108,53 @@ private Q_SLOTS:
         focus(w);
         QTest::keyClicks(w, " x\x1b");
         QCOMPARE(QApplication::focusWidget(), w);
-        QVERIFY(ComboEntries(form().InputAddress).isEmpty());
-        QVERIFY(ComboEntries(form().InputClass).isEmpty());
+        QVERIFY(ComboEntries(page()->InputAddress).isEmpty());
+        QVERIFY(ComboEntries(page()->InputClass).isEmpty());
     }
 
     void forcedFocus()
     {
         // Tab from the address goes to the class by tab order, but the leave
         // handler takes the focus to the contact.
-        focus(form().InputAddress);
-        QTest::keyClick(form().InputAddress, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
+        focus(page()->InputAddress);
+        QTest::keyClick(page()->InputAddress, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page()->InputEmail);
         // The class field was never entered, so nothing was remembered there.
-        QVERIFY(ComboEntries(form().InputClass).isEmpty());
-        QCOMPARE(ComboEntries(form().InputAddress), QStringList{""});
+        QVERIFY(ComboEntries(page()->InputClass).isEmpty());
+        QCOMPARE(ComboEntries(page()->InputAddress), QStringList{""});
 
         // A click from the contact into the name ends in the class.
-        clickInto(form().InputName);
-        QCOMPARE(QApplication::focusWidget(), form().InputClass);
+        clickInto(page()->InputName);
+        QCOMPARE(QApplication::focusWidget(), page()->InputClass);
 
         // Leaving the class moves nothing.
-        clickInto(form().InputName);
-        QCOMPARE(QApplication::focusWidget(), form().InputName);
-        QCOMPARE(ComboEntries(form().InputClass), QStringList{""});
+        clickInto(page()->InputName);
+        QCOMPARE(QApplication::focusWidget(), page()->InputName);
+        QCOMPARE(ComboEntries(page()->InputClass), QStringList{""});
 
         // Leaving the name moves nothing either.
-        clickInto(form().InputEmail);
-        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
+        clickInto(page()->InputEmail);
+        QCOMPARE(QApplication::focusWidget(), page()->InputEmail);
     }
 
     // Switching pages while the focus is in the address: the move to the
     // contact waits until the registration page is shown again.
     void forcedFocusWaitsForThePage()
     {
-        focus(form().InputAddress);
-        form().InputAddress->setEditText("Škola");
-        form().BackPageControl->setCurrentIndex(TbForm::ToolsPage);
-        QCOMPARE(ComboEntries(form().InputAddress), QStringList{"Škola"});
+        focus(page()->InputAddress);
+        page()->InputAddress->setEditText("Škola");
+        form().BackPageControl->setCurrentIndex(TbForm::ToolsTab);
+        QCOMPARE(ComboEntries(page()->InputAddress), QStringList{"Škola"});
         QWidget *now = QApplication::focusWidget();
-        QVERIFY(!now || !form().NameTabSheet->isAncestorOf(now));
+        QVERIFY(!now || !page()->isAncestorOf(now));
 
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        QTRY_COMPARE(QApplication::focusWidget(), page()->InputEmail);
 
         // And from the contact to the class.
-        form().BackPageControl->setCurrentIndex(TbForm::ContestantsPage);
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
+        form().BackPageControl->setCurrentIndex(TbForm::ContestantsTab);
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        QTRY_COMPARE(QApplication::focusWidget(), page()->InputClass);
     }
 
     // The list update as the operator sees it, one leave per step.
@@ -183,12 +186,12 @@ private Q_SLOTS:
         QFETCH(QStringList, before);
         QFETCH(QString, text);
         QFETCH(QStringList, after);
-        for (QComboBox *box : {form().InputAddress, form().InputClass}) {
+        for (QComboBox *box : {page()->InputAddress, page()->InputClass}) {
             box->clear();
             box->addItems(before);
             box->setEditText(text);
             focus(box);
-            clickInto(form().InputName);
+            clickInto(page()->InputName);
             QCOMPARE(ComboEntries(box), after);
             QCOMPARE(box->currentText(), text);
         }
@@ -196,12 +199,12 @@ private Q_SLOTS:
 
     void listUpdateTwiceIsOnce()
     {
-        form().InputAddress->addItems({"a", "b"});
-        form().InputAddress->setEditText("new");
-        form().InputAddressEnter();
-        const QStringList once = ComboEntries(form().InputAddress);
-        form().InputAddressEnter();
-        QCOMPARE(ComboEntries(form().InputAddress), once);
+        page()->InputAddress->addItems({"a", "b"});
+        page()->InputAddress->setEditText("new");
+        page()->InputAddressEnter();
+        const QStringList once = ComboEntries(page()->InputAddress);
+        page()->InputAddressEnter();
+        QCOMPARE(ComboEntries(page()->InputAddress), once);
         QCOMPARE(once, (QStringList{"new", "a", "b"}));
     }
 
@@ -209,10 +212,10 @@ private Q_SLOTS:
     // taken back by the focus move that follows.
     void enterWithEmptyAddress()
     {
-        focus(form().InputAddress);
-        QTest::keyClick(form().InputAddress, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), form().InputEmail);
-        QCOMPARE(ComboEntries(form().InputAddress), QStringList{""});
+        focus(page()->InputAddress);
+        QTest::keyClick(page()->InputAddress, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), page()->InputEmail);
+        QCOMPARE(ComboEntries(page()->InputAddress), QStringList{""});
     }
 
     void duplicateContact_data()
@@ -239,22 +242,22 @@ private Q_SLOTS:
         other.contact = "elsewhere";
         form().contestants()->appendRow(other);
 
-        focus(form().InputEmail);
-        form().InputEmail->setText(typed);
-        QTest::keyClick(form().InputEmail, Qt::Key_Return);
-        QCOMPARE(form().UserExists->isVisible(), warned);
-        QCOMPARE(QApplication::focusWidget(), form().InputClass);
+        focus(page()->InputEmail);
+        page()->InputEmail->setText(typed);
+        QTest::keyClick(page()->InputEmail, Qt::Key_Return);
+        QCOMPARE(page()->UserExists->isVisible(), warned);
+        QCOMPARE(QApplication::focusWidget(), page()->InputClass);
     }
 
     void warningFollowsTheLastCheck()
     {
         AddContestantWithContact(form(), "x1");
-        form().InputEmail->setText("x1");
-        form().InputEmailExit();
-        QVERIFY(form().UserExists->isVisible());
-        form().InputEmail->setText("x2");
-        form().InputEmailExit();
-        QVERIFY(!form().UserExists->isVisible());
+        page()->InputEmail->setText("x1");
+        page()->InputEmailExit();
+        QVERIFY(page()->UserExists->isVisible());
+        page()->InputEmail->setText("x2");
+        page()->InputEmailExit();
+        QVERIFY(!page()->UserExists->isVisible());
     }
 
     void completeness_data()
@@ -276,25 +279,25 @@ private Q_SLOTS:
         QFETCH(bool, emptyAllowed);
         QFETCH(QStringList, inputs);
         QFETCH(bool, starts);
-        form().EmptyDataCheck->setChecked(emptyAllowed);
-        form().InputName->setText(inputs.at(0));
-        form().InputAddress->setEditText(inputs.at(1));
-        form().InputEmail->setText(inputs.at(2));
-        form().InputClass->setEditText(inputs.at(3));
-        form().DataEmpty->show();
-        form().UserExists->show();
+        form().toolsPage()->EmptyDataCheck->setChecked(emptyAllowed);
+        page()->InputName->setText(inputs.at(0));
+        page()->InputAddress->setEditText(inputs.at(1));
+        page()->InputEmail->setText(inputs.at(2));
+        page()->InputClass->setEditText(inputs.at(3));
+        page()->DataEmpty->show();
+        page()->UserExists->show();
         // No question set is loaded, so an accepted start plays an empty game.
-        form().BlinkSpeed->setValue(10);
-        form().gmTime = 77;
+        form().toolsPage()->BlinkSpeed->setValue(10);
+        form().game()->state().gmTime = 77;
 
-        form().BtnStartClick(form().BtnStart);
+        form().BtnStartClick(page()->BtnStart);
         QVERIFY(WaitForGameToEnd(form()));
 
-        QCOMPARE(form().DataEmpty->isVisible(), !starts);
-        QCOMPARE(form().gmTime == 77, !starts);
+        QCOMPARE(page()->DataEmpty->isVisible(), !starts);
+        QCOMPARE(form().game()->state().gmTime == 77, !starts);
         QCOMPARE(form().contestants()->rowCount(), starts ? 1 : 0);
         // The duplicate warning neither blocks nor is reset by a start.
-        QVERIFY(form().UserExists->isVisible());
+        QVERIFY(page()->UserExists->isVisible());
     }
 
     // A school or class typed wrong comes out of its list: Delete on the
@@ -310,12 +313,12 @@ private Q_SLOTS:
     void entryRemoval()
     {
         QFETCH(bool, school);
-        QComboBox *box = school ? form().InputAddress : form().InputClass;
+        QComboBox *box = school ? page()->InputAddress : page()->InputClass;
         auto leave = [&] {
             if (school)
-                form().InputAddressEnter(box);
+                page()->InputAddressEnter(box);
             else
-                form().InputClassExit(box);
+                page()->InputClassExit(box);
         };
         for (const char *typed : {"Gymnázium", "Z Hlboká 12", "ZŠ Hlboká 12"}) {
             box->setEditText(QString::fromUtf8(typed));
@@ -356,13 +359,13 @@ private Q_SLOTS:
 
     void refusedStartChangesNothing()
     {
-        form().InputName->setText("n");
-        focus(form().InputName);
-        form().StatusText->setPlainText("keep");
-        QTest::mouseClick(form().BtnStart, Qt::LeftButton);
-        QVERIFY(form().DataEmpty->isVisible());
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
-        QCOMPARE(form().StatusText->toPlainText(), QString("keep"));
+        page()->InputName->setText("n");
+        focus(page()->InputName);
+        form().toolsPage()->StatusText->setPlainText("keep");
+        QTest::mouseClick(page()->BtnStart, Qt::LeftButton);
+        QVERIFY(page()->DataEmpty->isVisible());
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
+        QCOMPARE(form().toolsPage()->StatusText->toPlainText(), QString("keep"));
         QCOMPARE(form().contestants()->rowCount(), 0);
     }
 };

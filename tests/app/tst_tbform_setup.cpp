@@ -1,7 +1,12 @@
 #include "app/messagebox.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "settings/stationsetup.h"
+#include "station/station.h"
 #include "tests/app/formtesting.h"
 
 #include <QAbstractItemView>
@@ -43,7 +48,7 @@ private:
     {
         auto form = std::make_unique<TbForm>(1.0);
         form->InitTimer->stop();
-        form->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        form->toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         if (withStore)
             form->setSetupStore(SetupStore::inFile(m_settings));
         return form;
@@ -56,9 +61,10 @@ private:
         const QStringList sets =
             QDir::current().entryList({"question_*.csv"}, QDir::Files, QDir::Name);
         for (const QString &name : sets)
-            QVERIFY(form.LoadQuestionSet(name, form.QuestionCheckList->count()));
-        form.ComSelector->addItems(ports);
-        form.ComSelector->setCurrentIndex(0);
+            QVERIFY(form.toolsPage()->questions()->LoadQuestionSet(
+                name, form.toolsPage()->questions()->QuestionCheckList->count()));
+        form.toolsPage()->board()->ComSelector->addItems(ports);
+        form.toolsPage()->board()->ComSelector->setCurrentIndex(0);
     }
 
     static void writeSet(const QString &file, const QString &title)
@@ -70,15 +76,16 @@ private:
 
     static QStringList log(const TbForm &form)
     {
-        return form.StatusText->toPlainText().split('\n');
+        return form.toolsPage()->StatusText->toPlainText().split('\n');
     }
 
     static QList<bool> ticks(const TbForm &form)
     {
         QList<bool> t;
-        for (int k = 0; k < form.QuestionCheckList->count(); ++k)
-            t << (form.QuestionCheckList->item(k)->checkState() == Qt::Checked &&
-                  form.QuestionArray[k].Checked);
+        for (int k = 0; k < form.toolsPage()->questions()->QuestionCheckList->count(); ++k)
+            t << (form.toolsPage()->questions()->QuestionCheckList->item(k)->checkState() ==
+                      Qt::Checked &&
+                  form.station()->questionSets()[k].Checked);
         return t;
     }
 
@@ -131,21 +138,23 @@ private Q_SLOTS:
             });
         }
         QTest::newRow("questions per game")
-            << FormStep([](TbForm &f) { f.numQuestion->setValue(37); })
-            << FormStep([](TbForm &f) { QCOMPARE(f.numQuestion->value(), 37); });
+            << FormStep([](TbForm &f) { f.toolsPage()->questions()->numQuestion->setValue(37); })
+            << FormStep([](TbForm &f) {
+                   QCOMPARE(f.toolsPage()->questions()->numQuestion->value(), 37);
+               });
         QTest::newRow("blink speed")
-            << FormStep([](TbForm &f) { f.BlinkSpeed->setValue(40); })
-            << FormStep([](TbForm &f) { QCOMPARE(f.BlinkSpeed->value(), 40); });
+            << FormStep([](TbForm &f) { f.toolsPage()->BlinkSpeed->setValue(40); })
+            << FormStep([](TbForm &f) { QCOMPARE(f.toolsPage()->BlinkSpeed->value(), 40); });
         QTest::newRow("ticked sets") << FormStep([](TbForm &f) {
-            f.QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+            f.toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
         }) << FormStep([](TbForm &f) {
             QCOMPARE(ticks(f), (QList<bool>{false, true}));
         });
         QTest::newRow("port") << FormStep([](TbForm &f) {
-            f.ComSelector->setCurrentIndex(1);
+            f.toolsPage()->board()->ComSelector->setCurrentIndex(1);
         }) << FormStep([](TbForm &f) {
-            QCOMPARE(f.ComSelector->currentText(), QStringLiteral("ttyUSB7"));
-            QCOMPARE(f.ComSelector->currentIndex(), 1);
+            QCOMPARE(f.toolsPage()->board()->ComSelector->currentText(), QStringLiteral("ttyUSB7"));
+            QCOMPARE(f.toolsPage()->board()->ComSelector->currentIndex(), 1);
         });
         // Inside the offscreen platform's 800 x 600 screen, where newer Qt
         // moves a restored window that would stand out of it.
@@ -154,32 +163,33 @@ private Q_SLOTS:
             << FormStep([](TbForm &f) { QCOMPARE(f.geometry(), QRect(20, 30, 760, 520)); });
         QTest::newRow("schools and classes") << FormStep([](TbForm &f) {
             for (const char *school : {"ZŠ Mierová", "", "Gymnázium Ľ. Štúra"}) {
-                f.InputAddress->setEditText(QString::fromUtf8(school));
-                f.InputAddressEnter(f.InputAddress);
+                f.registrationPage()->InputAddress->setEditText(QString::fromUtf8(school));
+                f.registrationPage()->InputAddressEnter(f.registrationPage()->InputAddress);
             }
-            f.InputClass->setEditText("2.B");
-            f.InputClassExit(f.InputClass);
-            f.InputAddress->setEditText("píše sa");
+            f.registrationPage()->InputClass->setEditText("2.B");
+            f.registrationPage()->InputClassExit(f.registrationPage()->InputClass);
+            f.registrationPage()->InputAddress->setEditText("píše sa");
         }) << FormStep([](TbForm &f) {
-            QCOMPARE(ComboEntries(f.InputAddress),
+            QCOMPARE(ComboEntries(f.registrationPage()->InputAddress),
                      (QStringList{"Gymnázium Ľ. Štúra", "ZŠ Mierová"}));
-            QCOMPARE(ComboEntries(f.InputClass), QStringList{"2.B"});
+            QCOMPARE(ComboEntries(f.registrationPage()->InputClass), QStringList{"2.B"});
             // The fields themselves start empty, as always.
-            QCOMPARE(f.InputAddress->currentText(), QString());
-            QCOMPARE(f.InputClass->currentText(), QString());
+            QCOMPARE(f.registrationPage()->InputAddress->currentText(), QString());
+            QCOMPARE(f.registrationPage()->InputClass->currentText(), QString());
         });
         // A typo taken out of its list stays out the next morning.
         QTest::newRow("a school removed from its list") << FormStep([](TbForm &f) {
             for (const char *school : {"ZŠ Hlboká 12", "Z Hlboká 12"}) {
-                f.InputAddress->setEditText(QString::fromUtf8(school));
-                f.InputAddressEnter(f.InputAddress);
+                f.registrationPage()->InputAddress->setEditText(QString::fromUtf8(school));
+                f.registrationPage()->InputAddressEnter(f.registrationPage()->InputAddress);
             }
-            f.InputAddress->showPopup();
-            f.InputAddress->view()->setCurrentIndex(f.InputAddress->model()->index(0, 0));
-            QTest::keyClick(f.InputAddress->view(), Qt::Key_Delete);
-            f.InputAddress->hidePopup();
+            f.registrationPage()->InputAddress->showPopup();
+            f.registrationPage()->InputAddress->view()->setCurrentIndex(
+                f.registrationPage()->InputAddress->model()->index(0, 0));
+            QTest::keyClick(f.registrationPage()->InputAddress->view(), Qt::Key_Delete);
+            f.registrationPage()->InputAddress->hidePopup();
         }) << FormStep([](TbForm &f) {
-            QCOMPARE(ComboEntries(f.InputAddress), QStringList{"ZŠ Hlboká 12"});
+            QCOMPARE(ComboEntries(f.registrationPage()->InputAddress), QStringList{"ZŠ Hlboká 12"});
         });
     }
 
@@ -221,9 +231,11 @@ private Q_SLOTS:
             auto first = newRun();
             startUpFinds(*first, {"ttyS0", "ttyUSB9"});
             first->RestoreSetup();
-            QVERIFY(first->LoadQuestionSet(outside, first->QuestionCheckList->count()));
-            first->QuestionCheckList->item(2)->setCheckState(Qt::Unchecked);
-            first->ComSelector->setCurrentIndex(1);
+            QVERIFY(first->toolsPage()->questions()->LoadQuestionSet(
+                outside, first->toolsPage()->questions()->QuestionCheckList->count()));
+            first->toolsPage()->questions()->QuestionCheckList->item(2)->setCheckState(
+                Qt::Unchecked);
+            first->toolsPage()->board()->ComSelector->setCurrentIndex(1);
             QVERIFY(first->close());
         }
         QVERIFY(QFile::remove("question_b.csv"));
@@ -237,9 +249,9 @@ private Q_SLOTS:
         QVERIFY(lines.contains(
             "Okruh otázok zo súboru question_b.csv, ktorý bol minule v zozname, sa nenašiel."));
         QVERIFY(lines.contains("Načítanie otázok \"Sada zvonka\" zo súboru " + outside));
-        QCOMPARE(next->ComSelector->currentText(), QStringLiteral("ttyS0"));
-        QCOMPARE(next->QuestionCheckList->count(), 2);
-        QCOMPARE(next->QuestionArray[1].FileName, outside);
+        QCOMPARE(next->toolsPage()->board()->ComSelector->currentText(), QStringLiteral("ttyS0"));
+        QCOMPARE(next->toolsPage()->questions()->QuestionCheckList->count(), 2);
+        QCOMPARE(next->station()->questionSets()[1].FileName, outside);
         QCOMPARE(ticks(*next), (QList<bool>{true, false}));
 
         // Gone from the next run's set-up as well.
@@ -256,7 +268,8 @@ private Q_SLOTS:
     {
         {
             auto first = std::make_unique<TbForm>(1.0);
-            first->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+            first->toolsPage()->board()->PortCandidates = {
+                QStringLiteral("/nonexistent/bzuk-port")};
             first->setSetupStore(SetupStore::inFile(m_settings));
             QTRY_VERIFY(!first->InitTimer->isActive());
             // Nothing kept yet: the window as without a store.
@@ -268,18 +281,19 @@ private Q_SLOTS:
             QVERIFY(!log(*first).contains("Nastavenia z minulého spustenia sú obnovené."));
             QVERIFY(!QFile::exists(m_settings));
 
-            first->BlinkSpeed->setValue(40);
-            first->QuestionCheckList->item(0)->setCheckState(Qt::Unchecked);
+            first->toolsPage()->BlinkSpeed->setValue(40);
+            first->toolsPage()->questions()->QuestionCheckList->item(0)->setCheckState(
+                Qt::Unchecked);
             // Kept a moment after the change, without a close: a station
             // killed later still has it.
             QTRY_VERIFY_WITH_TIMEOUT(SetupStore::inFile(m_settings)->load().blinkSpeed == 40, 5000);
             QVERIFY(first->close());
         }
         auto next = std::make_unique<TbForm>(1.0);
-        next->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
+        next->toolsPage()->board()->PortCandidates = {QStringLiteral("/nonexistent/bzuk-port")};
         next->setSetupStore(SetupStore::inFile(m_settings));
         QTRY_VERIFY(!next->InitTimer->isActive());
-        QCOMPARE(next->BlinkSpeed->value(), 40);
+        QCOMPARE(next->toolsPage()->BlinkSpeed->value(), 40);
         QCOMPARE(ticks(*next).count(false), 1);
         const QStringList lines = log(*next);
         QCOMPARE(lines.first(), QStringLiteral("Nájdene 0 spojenia."));
@@ -288,7 +302,7 @@ private Q_SLOTS:
                  QStringLiteral("Nastavenia z minulého spustenia sú obnovené."));
         // The tick given back is said as the operator's own would be.
         const QString unticked =
-            QString::fromUtf8(next->QuestionArray[ticks(*next).indexOf(false)].Name);
+            QString::fromUtf8(next->station()->questionSets()[ticks(*next).indexOf(false)].Name);
         QCOMPARE(lines.last(), "Kniznica " + unticked + " sa nepoužíva.");
     }
 
@@ -325,18 +339,18 @@ private Q_SLOTS:
             if (it.key() != QLatin1String("FullScreenCheck"))
                 form->findChild<QCheckBox *>(it.key())->setChecked(!it.value());
         }
-        form->numQuestion->setValue(3);
-        form->BlinkSpeed->setValue(150);
-        form->QuestionCheckList->item(1)->setCheckState(Qt::Unchecked);
-        form->ComSelector->setCurrentIndex(1);
-        form->InputClass->setEditText("3.C");
-        form->InputClassExit(form->InputClass);
+        form->toolsPage()->questions()->numQuestion->setValue(3);
+        form->toolsPage()->BlinkSpeed->setValue(150);
+        form->toolsPage()->questions()->QuestionCheckList->item(1)->setCheckState(Qt::Unchecked);
+        form->toolsPage()->board()->ComSelector->setCurrentIndex(1);
+        form->registrationPage()->InputClass->setEditText("3.C");
+        form->registrationPage()->InputClassExit(form->registrationPage()->InputClass);
         form->setGeometry(10, 20, 900, 500);
         form->SaveSetup();
         const StationSetup before = form->CurrentSetup();
 
         m_replies = {reply};
-        form->DefaultsBtn->click();
+        form->toolsPage()->DefaultsBtn->click();
         QCOMPARE(m_asked.size(), 1);
         QVERIFY(m_asked.first().startsWith("Vrátiť všetky nastavenia na pôvodné?"));
         if (reply != 0) {
@@ -382,29 +396,35 @@ private Q_SLOTS:
             auto form = newRun();
             startUpFinds(*form);
             form->RestoreSetup();
-            QVERIFY(form->LoadQuestionSet(raw, form->QuestionCheckList->count()));
-            QVERIFY(form->LoadQuestionSet(gone, form->QuestionCheckList->count()));
+            QVERIFY(form->toolsPage()->questions()->LoadQuestionSet(
+                raw, form->toolsPage()->questions()->QuestionCheckList->count()));
+            QVERIFY(form->toolsPage()->questions()->LoadQuestionSet(
+                gone, form->toolsPage()->questions()->QuestionCheckList->count()));
             QCOMPARE(ticks(*form), (QList<bool>{true, true, false, false, true}));
             // The operator ticks the two sets with mistakes anyway.
             for (int k : {2, 3}) {
-                form->QuestionCheckList->setCurrentRow(k);
-                form->QuestionCheckList->item(k)->setCheckState(Qt::Checked);
-                form->QuestionCheckListClickCheck(form->QuestionCheckList);
+                form->toolsPage()->questions()->QuestionCheckList->setCurrentRow(k);
+                form->toolsPage()->questions()->QuestionCheckList->item(k)->setCheckState(
+                    Qt::Checked);
+                form->toolsPage()->questions()->QuestionCheckListClickCheck(
+                    form->toolsPage()->questions()->QuestionCheckList);
             }
-            form->QuestionCheckList->setCurrentRow(4);
-            form->RemoveQuestionSetClick(form->QuestionCheckList);
-            form->ComSelector->setCurrentIndex(1);
+            form->toolsPage()->questions()->QuestionCheckList->setCurrentRow(4);
+            form->toolsPage()->questions()->RemoveQuestionSetClick(
+                form->toolsPage()->questions()->QuestionCheckList);
+            form->toolsPage()->board()->ComSelector->setCurrentIndex(1);
 
             m_replies = {0};
-            form->DefaultsBtn->click();
+            form->toolsPage()->DefaultsBtn->click();
             QCOMPARE(ticks(*form), (QList<bool>{true, true, false, false}));
             VerifyQuestionSlots(*form);
             const QStringList lines = log(*form);
-            const QString rawName = QString::fromUtf8(form->QuestionArray[3].Name);
+            const QString rawName = QString::fromUtf8(form->station()->questionSets()[3].Name);
             QVERIFY2(lines.contains("Kniznica Sada C sa nepoužíva.") &&
                          lines.contains("Kniznica " + rawName + " sa nepoužíva."),
                      qPrintable(lines.join('\n')));
-            QCOMPARE(form->ComSelector->currentText(), QStringLiteral("ttyS0"));
+            QCOMPARE(form->toolsPage()->board()->ComSelector->currentText(),
+                     QStringLiteral("ttyS0"));
             const StationSetup kept = SetupStore::inFile(m_settings)->load();
             QCOMPARE(kept.tickedSets, (QStringList{"question_a.csv", "question_b.csv"}));
             QCOMPARE(kept.untickedSets, QStringList{"question_c.csv"});
@@ -414,7 +434,7 @@ private Q_SLOTS:
         auto next = newRun();
         startUpFinds(*next);
         next->RestoreSetup();
-        QCOMPARE(next->QuestionCheckList->count(), 3);
+        QCOMPARE(next->toolsPage()->questions()->QuestionCheckList->count(), 3);
         QCOMPARE(ticks(*next), (QList<bool>{true, true, false}));
         const QStringList lines = log(*next);
         QVERIFY2(lines.filter(raw).isEmpty() && lines.filter(gone).isEmpty(),
@@ -431,9 +451,9 @@ private Q_SLOTS:
         auto form = newRun();
         startUpFinds(*form);
         form->RestoreSetup();
-        form->BlinkSpeed->setValue(20);
+        form->toolsPage()->BlinkSpeed->setValue(20);
         form->SaveSetup();
-        form->BlinkSpeed->setValue(30);
+        form->toolsPage()->BlinkSpeed->setValue(30);
         form->SaveSetup();
         const QStringList failed = log(*form).filter("Nastavenia sa nepodarilo uložiť: ");
         QCOMPARE(failed.size(), 1);
@@ -455,7 +475,7 @@ private Q_SLOTS:
                              " je priečinok; stanica ho necháva tak")
                      .size(),
                  1);
-        QCOMPARE(form->BlinkSpeed->value(), 100);
+        QCOMPARE(form->toolsPage()->BlinkSpeed->value(), 100);
     }
 };
 

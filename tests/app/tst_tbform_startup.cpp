@@ -1,4 +1,9 @@
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
+#include "station/station.h"
 
 #include "questions/pquestion.h"
 #include "questions/questionfile.h"
@@ -45,7 +50,7 @@ private:
     }
     static QStringList logLines(const TbForm &form)
     {
-        return form.StatusText->toPlainText().split(QLatin1Char('\n'));
+        return form.toolsPage()->StatusText->toPlainText().split(QLatin1Char('\n'));
     }
 
     QTemporaryDir m_dir;
@@ -73,28 +78,28 @@ void TestTbFormStartup::runsOnceAtTheFirstTick()
 {
     TbForm form(1.0);
     // No port on these names can be opened.
-    form.PortCandidates = {m_dir.filePath(QStringLiteral("nothing-here-1")),
-                           m_dir.filePath(QStringLiteral("nothing-here-2"))};
-    QCOMPARE(form.StatusText->toPlainText(), QStringLiteral("Status"));
-    QCOMPARE(form.c1, QColor(Qt::black));
+    form.toolsPage()->board()->PortCandidates = {m_dir.filePath(QStringLiteral("nothing-here-1")),
+                                                 m_dir.filePath(QStringLiteral("nothing-here-2"))};
+    QCOMPARE(form.toolsPage()->StatusText->toPlainText(), QStringLiteral("Status"));
+    QCOMPARE(form.gamePage()->c1, QColor(Qt::black));
     TickCounter initTicks(form.InitTimer);
 
     QTRY_VERIFY(!form.InitTimer->isActive());
     QCOMPARE(logLines(form), QStringList({QStringLiteral("Nájdene 0 spojenia.")}));
     // The failed opens of the search leave no line behind.
-    QCOMPARE(form.ComSelector->count(), 0);
-    QCOMPARE(form.ComSelector->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(form.toolsPage()->board()->ComSelector->count(), 0);
+    QCOMPARE(form.toolsPage()->board()->ComSelector->currentText(), QStringLiteral("COM1"));
 
-    QCOMPARE(form.c1, QColor(0xFF, 0xAA, 0xAC));
-    QCOMPARE(form.c2, QColor(0x88, 0xFF, 0x9A));
-    QCOMPARE(form.c3, QColor(0xED, 0xFF, 0x95));
-    QCOMPARE(form.c4, QColor(0xAC, 0xC5, 0xFF));
-    QCOMPARE(form.cBack, form.TextPanel->palette().color(QPalette::Window));
+    QCOMPARE(form.gamePage()->c1, QColor(0xFF, 0xAA, 0xAC));
+    QCOMPARE(form.gamePage()->c2, QColor(0x88, 0xFF, 0x9A));
+    QCOMPARE(form.gamePage()->c3, QColor(0xED, 0xFF, 0x95));
+    QCOMPARE(form.gamePage()->c4, QColor(0xAC, 0xC5, 0xFF));
+    QCOMPARE(form.gamePage()->cBack, form.gamePage()->TextPanel->palette().color(QPalette::Window));
 
     QCOMPARE(initTicks.ticks, 1);
     // A second tick never comes: the poll, started with it at the same
     // interval, ticks twice more meanwhile.
-    TickCounter pollTicks(form.KbMonTimer);
+    TickCounter pollTicks(form.toolsPage()->board()->KbMonTimer);
     QVERIFY(QTest::qWaitFor([&] { return pollTicks.ticks >= 2; }));
     QCOMPARE(initTicks.ticks, 1);
     QCOMPARE(logLines(form).size(), 1);
@@ -113,7 +118,7 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
     QVERIFY(QDir().mkdir(QStringLiteral("question_x.csv")));
 
     TbForm form(1.0);
-    form.PortCandidates = {m_dir.filePath(QStringLiteral("no-port"))};
+    form.toolsPage()->board()->PortCandidates = {m_dir.filePath(QStringLiteral("no-port"))};
     QTRY_VERIFY(!form.InitTimer->isActive());
 
     // The files come in the folder's own, unsorted order: the log follows
@@ -134,20 +139,21 @@ void TestTbFormStartup::questionFilesOfTheWorkingFolder()
     QCOMPARE(listed.size(), 3);
     QCOMPARE(logLines(form), expected);
 
-    QCOMPARE(form.QuestionCheckList->count(), 2);
+    QCOMPARE(form.toolsPage()->questions()->QuestionCheckList->count(), 2);
     for (int k = 0; k < 2; ++k) {
-        QCOMPARE(form.QuestionArray[k].FileName, loadedFiles.at(k));
-        QVERIFY(form.QuestionArray[k].Loaded);
-        QVERIFY(form.QuestionArray[k].Checked);
-        QCOMPARE(form.QuestionArray[k].Pointer, 1);
-        QCOMPARE(form.QuestionCheckList->item(k)->text(),
-                 QString::fromUtf8(form.QuestionArray[k].Name));
-        QCOMPARE(form.QuestionCheckList->item(k)->checkState(), Qt::Checked);
+        QCOMPARE(form.station()->questionSets()[k].FileName, loadedFiles.at(k));
+        QVERIFY(form.station()->questionSets()[k].Loaded);
+        QVERIFY(form.station()->questionSets()[k].Checked);
+        QCOMPARE(form.station()->questionSets()[k].Pointer, 1);
+        QCOMPARE(form.toolsPage()->questions()->QuestionCheckList->item(k)->text(),
+                 QString::fromUtf8(form.station()->questionSets()[k].Name));
+        QCOMPARE(form.toolsPage()->questions()->QuestionCheckList->item(k)->checkState(),
+                 Qt::Checked);
     }
     VerifyQuestionSlots(form);
     // A refused file leaves its slot to the next one.
     for (int k = 0; k < 2; ++k)
-        QCOMPARE(form.QuestionArray[k].Count,
+        QCOMPARE(form.station()->questionSets()[k].Count,
                  loadedFiles.at(k) == QLatin1String("question_a.csv") ? 2 : 3);
 }
 

@@ -1,5 +1,12 @@
+#include "app/pages/boardpanel.h"
+#include "app/pages/contestantspage.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "contestants/contestantsmodel.h"
+#include "game/gamesession.h"
 #include "rankingview/rankingpanel.h"
 
 #include <QAbstractItemView>
@@ -218,8 +225,8 @@ void TestTbFormWindow::pages()
     }
     // The ranking's page needs no more width than the design's pages have:
     // the window keeps its design size.
-    QVERIFY2(form->RankingTabSheet->minimumSizeHint().width() <= 1145,
-             qPrintable(QString::number(form->RankingTabSheet->minimumSizeHint().width())));
+    QVERIFY2(form->rankingPage()->minimumSizeHint().width() <= 1145,
+             qPrintable(QString::number(form->rankingPage()->minimumSizeHint().width())));
     QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(pages->tabBar()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->windowTitle(), QStringLiteral("Bzuk 2"));
@@ -228,6 +235,7 @@ void TestTbFormWindow::pages()
 void TestTbFormWindow::gridTitles()
 {
     auto form = makeForm();
+    QTableWidget *const questionTable = form->toolsPage()->questions()->QuestionTable;
     // What the grids' headers show.
     auto titles = [](QTableView *grid) {
         QStringList t;
@@ -235,25 +243,24 @@ void TestTbFormWindow::gridTitles()
             t << grid->model()->headerData(c, Qt::Horizontal).toString();
         return t;
     };
-    QCOMPARE(titles(form->QuestionTable),
+    QCOMPARE(titles(questionTable),
              QStringList({"No.", QStringLiteral("Otázka"), QStringLiteral("Odpoveď 1"),
                           QStringLiteral("Odpoveď 2"), QStringLiteral("Odpoveď 3"),
                           QStringLiteral("Odpoveď 4"), ""}));
-    QCOMPARE(titles(form->PersonTable),
+    QCOMPARE(titles(form->contestantsPage()->PersonTable),
              QStringList({"No.", "Body", QStringLiteral("Čas"), "Meno a priezvisko", "Trieda",
                           QStringLiteral("Škola"), "eMail"}));
     // Only the title row at start.
-    QCOMPARE(form->QuestionTable->rowCount(), 0);
+    QCOMPARE(questionTable->rowCount(), 0);
     QCOMPARE(form->contestants()->rowCount(), 0);
 
     const QList<QColor> colours = {QColor("#FF999B"), QColor("#73FF85"), QColor("#F7FF59"),
                                    QColor("#82AAFF")};
     for (int c = 2; c <= 5; ++c)
-        QCOMPARE(form->QuestionTable->horizontalHeaderItem(c)->background().color(),
-                 colours.at(c - 2));
-    QVERIFY(form->QuestionTable->horizontalHeaderItem(0)->icon().isNull());
-    QVERIFY(!form->QuestionTable->horizontalHeaderItem(6)->icon().isNull());
-    const QAbstractItemModel *persons = form->PersonTable->model();
+        QCOMPARE(questionTable->horizontalHeaderItem(c)->background().color(), colours.at(c - 2));
+    QVERIFY(questionTable->horizontalHeaderItem(0)->icon().isNull());
+    QVERIFY(!questionTable->horizontalHeaderItem(6)->icon().isNull());
+    const QAbstractItemModel *persons = form->contestantsPage()->PersonTable->model();
     for (int c = 0; c < 7; ++c) {
         // A picture on every title but "No.", "Body" and "Čas" centred.
         QCOMPARE(persons->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull(),
@@ -265,7 +272,7 @@ void TestTbFormWindow::gridTitles()
     const QList<int> widths = {40, 60, 60, 300, 64, -1, 300};
     for (int c = 0; c < 7; ++c) {
         if (widths.at(c) >= 0)
-            QCOMPARE(form->PersonTable->columnWidth(c), widths.at(c));
+            QCOMPARE(form->contestantsPage()->PersonTable->columnWidth(c), widths.at(c));
     }
 }
 
@@ -292,10 +299,11 @@ void TestTbFormWindow::titlesFit()
     QFETCH(double, scale);
     auto form = makeForm(scale);
     form->show();
-    form->QuestionTable->setRowCount(1);
+    form->toolsPage()->questions()->QuestionTable->setRowCount(1);
     form->contestants()->appendRow(ContestantRow());
-    for (QTableView *grid : {static_cast<QTableView *>(form->PersonTable),
-                             static_cast<QTableView *>(form->QuestionTable)}) {
+    for (QTableView *grid :
+         {static_cast<QTableView *>(form->contestantsPage()->PersonTable),
+          static_cast<QTableView *>(form->toolsPage()->questions()->QuestionTable)}) {
         QHeaderView *header = grid->horizontalHeader();
         const QAbstractItemModel *model = grid->model();
         for (int c = 0; c < header->count(); ++c) {
@@ -333,9 +341,9 @@ void TestTbFormWindow::timersAndDialogs()
         QTimer *timer;
         bool active;
     } timers[] = {{form.InitTimer, true},
-                  {form.SigTimer, false},
-                  {form.KbMonTimer, true},
-                  {form.GameTimer, false}};
+                  {form.toolsPage()->board()->SigTimer, false},
+                  {form.toolsPage()->board()->KbMonTimer, true},
+                  {form.gamePage()->GameTimer, false}};
     for (const auto &t : timers) {
         QCOMPARE(t.timer->interval(), 100);
         QCOMPARE(t.timer->isActive(), t.active);
@@ -343,28 +351,32 @@ void TestTbFormWindow::timersAndDialogs()
     form.InitTimer->stop();
 
     // The dialogs are made when first used, as children of the window.
-    QVERIFY(!form.MyOpenDialog.isMade() && !form.MySaveDialog.isMade());
+    QVERIFY(!form.toolsPage()->questions()->MyOpenDialog.isMade() &&
+            !form.contestantsPage()->MySaveDialog.isMade());
     QVERIFY(!form.findChild<QFileDialog *>());
-    QCOMPARE(form.MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.toolsPage()->questions()->MyOpenDialog->defaultSuffix(), QStringLiteral("csv"));
     QCOMPARE(form.findChild<QFileDialog *>(QStringLiteral("MyOpenDialog")),
-             form.MyOpenDialog.get());
-    QVERIFY(!form.MySaveDialog.isMade());
-    QCOMPARE(form.MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
-    QCOMPARE(form.MyOpenDialog->nameFilters().value(0), QStringLiteral("Tabuľka CSV (*.csv)"));
-    QVERIFY(
-        form.MyOpenDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetký súbory (")));
-    QVERIFY(
-        form.MySaveDialog->nameFilters().value(1).startsWith(QStringLiteral("Všetky súbory (")));
+             form.toolsPage()->questions()->MyOpenDialog.get());
+    QVERIFY(!form.contestantsPage()->MySaveDialog.isMade());
+    QCOMPARE(form.contestantsPage()->MySaveDialog->defaultSuffix(), QStringLiteral("csv"));
+    QCOMPARE(form.toolsPage()->questions()->MyOpenDialog->nameFilters().value(0),
+             QStringLiteral("Tabuľka CSV (*.csv)"));
+    QVERIFY(form.toolsPage()->questions()->MyOpenDialog->nameFilters().value(1).startsWith(
+        QStringLiteral("Všetký súbory (")));
+    QVERIFY(form.contestantsPage()->MySaveDialog->nameFilters().value(1).startsWith(
+        QStringLiteral("Všetky súbory (")));
 }
 
 void TestTbFormWindow::registrationTabOrder()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QWidget *expected[] = {form->InputName, form->InputAddress, form->InputClass, form->BtnStart,
-                           form->InputEmail};
+    QWidget *expected[] = {form->registrationPage()->InputName,
+                           form->registrationPage()->InputAddress,
+                           form->registrationPage()->InputClass, form->registrationPage()->BtnStart,
+                           form->registrationPage()->InputEmail};
     for (int i = 0; i + 1 < 5; ++i) {
         QWidget *next = expected[i]->nextInFocusChain();
         // A combo box's own line edit sits between it and the next control.
@@ -381,17 +393,17 @@ void TestTbFormWindow::scaledPlacesAndFonts()
     // A 96 pixels-per-inch screen shows the 120 design at 0.8.
     auto form = makeForm(0.8);
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QRect name = form->InputName->geometry();
+    const QRect name = form->registrationPage()->InputName->geometry();
     QCOMPARE(name.topLeft(), QPoint(qRound(99 * 0.8), qRound(128 * 0.8)));
     QCOMPARE(name.height(), qRound(39 * 0.8));
-    const QRect connect = form->BtnConnect->geometry();
-    const QPoint origin = form->GroupBox1->contentsRect().topLeft();
+    const QRect connect = form->toolsPage()->board()->BtnConnect->geometry();
+    const QPoint origin = form->toolsPage()->GroupBox1->contentsRect().topLeft();
     QCOMPARE(connect, QRect(origin + QPoint(64, 6), QSize(75, 22)));
-    QCOMPARE(form->GameTabSheet->font().pixelSize(), 48);
-    QVERIFY(form->GameTabSheet->font().bold());
-    QVERIFY(QFontMetrics(form->NameTabSheet->font()).height() <= qRound(32 * 0.8));
+    QCOMPARE(form->gamePage()->font().pixelSize(), 48);
+    QVERIFY(form->gamePage()->font().bold());
+    QVERIFY(QFontMetrics(form->registrationPage()->font()).height() <= qRound(32 * 0.8));
 }
 
 void TestTbFormWindow::dropDownItemHeights_data()
@@ -419,8 +431,9 @@ void TestTbFormWindow::dropDownItemHeights()
     auto *combo = form->findChild<QComboBox *>(box);
     QVERIFY(combo);
     combo->addItems({QStringLiteral("Gymnázium Ľudovíta Štúra"), QString(), QStringLiteral("gy")});
-    form->BackPageControl->setCurrentWidget(
-        box == QLatin1String("ComSelector") ? form->SetingsTabSheet : form->NameTabSheet);
+    form->BackPageControl->setCurrentWidget(box == QLatin1String("ComSelector")
+                                                ? static_cast<QWidget *>(form->toolsPage())
+                                                : form->registrationPage());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     combo->showPopup();
@@ -435,23 +448,23 @@ void TestTbFormWindow::answerPanelsAtDesignSize()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    form->BackPageControl->setCurrentIndex(TbForm::GameTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // Make the game page exactly as wide as the design's.
-    const int extra = form->width() - form->GameTabSheet->width();
+    const int extra = form->width() - form->gamePage()->width();
     form->resize(1145 + extra, form->height());
-    QTRY_COMPARE(form->Panel1->size(), QSize(1145, 207));
-    QTRY_COMPARE(form->Panel2->height(), 103);
-    QCOMPARE(form->Panel3->height(), 102);
-    QTRY_COMPARE(form->AnswerPanelA->width(), 572);
-    QCOMPARE(form->AnswerPanelB->width(), 571);
-    QCOMPARE(form->AnswerPanelC->width(), 572);
-    QCOMPARE(form->AnswerPanelD->width(), 571);
+    QTRY_COMPARE(form->gamePage()->Panel1->size(), QSize(1145, 207));
+    QTRY_COMPARE(form->gamePage()->Panel2->height(), 103);
+    QCOMPARE(form->gamePage()->Panel3->height(), 102);
+    QTRY_COMPARE(form->gamePage()->AnswerPanelA->width(), 572);
+    QCOMPARE(form->gamePage()->AnswerPanelB->width(), 571);
+    QCOMPARE(form->gamePage()->AnswerPanelC->width(), 572);
+    QCOMPARE(form->gamePage()->AnswerPanelD->width(), 571);
 
     // An odd width: the left panels get the half of the outer width.
     form->resize(1000 + extra, form->height());
-    QTRY_COMPARE(form->AnswerPanelA->width(), 500);
-    QTRY_COMPARE(form->AnswerPanelB->width(), 498);
+    QTRY_COMPARE(form->gamePage()->AnswerPanelA->width(), 500);
+    QTRY_COMPARE(form->gamePage()->AnswerPanelB->width(), 498);
 }
 
 void TestTbFormWindow::stretchColumn_data()
@@ -477,11 +490,12 @@ void TestTbFormWindow::stretchColumn()
     QFETCH(int, expected);
 
     auto form = makeForm();
-    QTableView *grid = questions ? static_cast<QTableView *>(form->QuestionTable)
-                                 : static_cast<QTableView *>(form->PersonTable);
+    QTableView *grid =
+        questions ? static_cast<QTableView *>(form->toolsPage()->questions()->QuestionTable)
+                  : static_cast<QTableView *>(form->contestantsPage()->PersonTable);
     const int column = questions ? 1 : 5;
     form->show();
-    form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsPage : TbForm::ContestantsPage);
+    form->BackPageControl->setCurrentIndex(questions ? TbForm::ToolsTab : TbForm::ContestantsTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     grid->resize(gridWidth, grid->height());
     QTRY_COMPARE(grid->columnWidth(column), expected);
@@ -491,41 +505,44 @@ void TestTbFormWindow::anchoredControlsFollowTheWindow()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QRect save = form->SaveBtn->geometry();
-    const QRect status = form->StatusText->geometry();
-    const QRect table = form->QuestionTable->geometry();
-    const QRect list = form->QuestionCheckList->geometry();
-    const QRect load = form->LoadQuestionBtn->geometry();
+    const QRect save = form->toolsPage()->questions()->SaveBtn->geometry();
+    const QRect status = form->toolsPage()->StatusText->geometry();
+    const QRect table = form->toolsPage()->questions()->QuestionTable->geometry();
+    const QRect list = form->toolsPage()->questions()->QuestionCheckList->geometry();
+    const QRect load = form->toolsPage()->questions()->LoadQuestionBtn->geometry();
 
     form->resize(form->width() + 100, form->height() + 60);
-    QTRY_COMPARE(form->SaveBtn->geometry(), save.translated(100, 0));
-    QCOMPARE(form->StatusText->geometry(), status.adjusted(0, 0, 100, 0));
-    QCOMPARE(form->QuestionTable->geometry(), table.adjusted(0, 0, 100, 60));
-    QCOMPARE(form->QuestionCheckList->geometry(), list.adjusted(0, 0, 0, 60));
-    QCOMPARE(form->LoadQuestionBtn->geometry(), load);
+    QTRY_COMPARE(form->toolsPage()->questions()->SaveBtn->geometry(), save.translated(100, 0));
+    QCOMPARE(form->toolsPage()->StatusText->geometry(), status.adjusted(0, 0, 100, 0));
+    QCOMPARE(form->toolsPage()->questions()->QuestionTable->geometry(),
+             table.adjusted(0, 0, 100, 60));
+    QCOMPARE(form->toolsPage()->questions()->QuestionCheckList->geometry(),
+             list.adjusted(0, 0, 0, 60));
+    QCOMPARE(form->toolsPage()->questions()->LoadQuestionBtn->geometry(), load);
 
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-    const QRect name = form->InputName->geometry();
-    const QRect cls = form->InputClass->geometry();
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+    const QRect name = form->registrationPage()->InputName->geometry();
+    const QRect cls = form->registrationPage()->InputClass->geometry();
     form->resize(form->width() - 50, form->height());
-    QTRY_COMPARE(form->InputName->geometry(), name.adjusted(0, 0, -50, 0));
-    QCOMPARE(form->InputClass->geometry(), cls.translated(-50, 0));
+    QTRY_COMPARE(form->registrationPage()->InputName->geometry(), name.adjusted(0, 0, -50, 0));
+    QCOMPARE(form->registrationPage()->InputClass->geometry(), cls.translated(-50, 0));
 }
 
 void TestTbFormWindow::registrationPanelCentred()
 {
     auto form = makeForm();
     form->show();
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     for (int height : {800, 700, 500}) {
         form->resize(form->width(), height);
-        QTRY_COMPARE(form->Panel4->y(),
-                     (form->NameTabSheet->height() - form->Panel4->height()) / 2);
-        QCOMPARE(form->Panel4->width(), form->NameTabSheet->width());
-        QCOMPARE(form->Panel4->height(), 604);
+        QTRY_COMPARE(
+            form->registrationPage()->Panel4->y(),
+            (form->registrationPage()->height() - form->registrationPage()->Panel4->height()) / 2);
+        QCOMPARE(form->registrationPage()->Panel4->width(), form->registrationPage()->width());
+        QCOMPARE(form->registrationPage()->Panel4->height(), 604);
     }
 }
 
@@ -536,12 +553,12 @@ void TestTbFormWindow::fullScreenFromMaximised()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(form->windowState() & Qt::WindowMaximized);
 
-    form->FullScreenCheck->click();
+    form->toolsPage()->FullScreenCheck->click();
     QTRY_VERIFY(form->isFullScreen());
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(form->isVisible());
 
-    form->FullScreenCheck->click();
+    form->toolsPage()->FullScreenCheck->click();
     QTRY_VERIFY(!form->isFullScreen());
     QCOMPARE(form->windowState(), Qt::WindowNoState);
     QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
@@ -553,11 +570,11 @@ void TestTbFormWindow::closeWithoutGameWritesHeaderOnly()
     auto form = makeForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->MyExit = true;
+    form->game()->state().MyExit = true;
     QVERIFY(form->close());
-    QVERIFY(!form->MyExit);
+    QVERIFY(!form->game()->state().MyExit);
     // Not connected: the close logs no disconnect.
-    QVERIFY(!form->StatusText->toPlainText().contains(QStringLiteral("Odpojene.")));
+    QVERIFY(!form->toolsPage()->StatusText->toPlainText().contains(QStringLiteral("Odpojene.")));
 
     const QStringList files =
         QDir::current().entryList({QStringLiteral("ZoznamZiakov_*.csv")}, QDir::Files);
@@ -588,7 +605,7 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
     auto form = makeForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QScrollBar *bar = form->StatusText->verticalScrollBar();
+    QScrollBar *bar = form->toolsPage()->StatusText->verticalScrollBar();
     auto addLines = [&](int count, const QString &text) {
         for (int n = 0; n < count; ++n)
             form->Log(QStringLiteral("%1 %2").arg(text).arg(n));
@@ -600,14 +617,14 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
     addLines(30, QStringLiteral("Súbor question_priroda.csv, riadok 5 (otázka č. 4): chýba "
                                 "číslo správnej odpovede, a ešte dlhší text za ním"));
     QVERIFY(atEnd());
-    form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     addLines(30, QStringLiteral("Pripojeny na port"));
-    form->BackPageControl->setCurrentIndex(TbForm::ToolsPage);
+    form->BackPageControl->setCurrentIndex(TbForm::ToolsTab);
     QTRY_VERIFY(atEnd());
 
     // Scrolled up to read: the lines come, the view stays.
     if (scroll == 0) {
-        QWidget *view = form->StatusText->viewport();
+        QWidget *view = form->toolsPage()->StatusText->viewport();
         const QPoint at = view->rect().center();
         QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -626,7 +643,7 @@ void TestTbFormWindow::statusLogFollowsItsNewestLine()
     addLines(5, QStringLiteral("Kniznica"));
     QVERIFY(atEnd());
     // A game clears the log: the next lines are followed too.
-    form->StatusText->clear();
+    form->toolsPage()->StatusText->clear();
     addLines(40, QStringLiteral("Otázka z okruhu"));
     QVERIFY(atEnd());
 }

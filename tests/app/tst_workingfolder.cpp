@@ -1,5 +1,8 @@
 #include "app/workingfolder.h"
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/contestants/scratchfs.h"
 
@@ -370,11 +373,11 @@ void TestWorkingFolder::aNewFolderStartsWithTheSampleSetsLoaded()
              QStringList());
 
     TbForm form(1.0);
-    form.PortCandidates = {m_scratch.filePath(QStringLiteral("no-port"))};
+    form.toolsPage()->board()->PortCandidates = {m_scratch.filePath(QStringLiteral("no-port"))};
     QTRY_VERIFY(!form.InitTimer->isActive());
     QStringList sets;
-    for (int i = 0; i < form.QuestionCheckList->count(); ++i)
-        sets.append(form.QuestionCheckList->item(i)->text());
+    for (int i = 0; i < form.toolsPage()->questions()->QuestionCheckList->count(); ++i)
+        sets.append(form.toolsPage()->questions()->QuestionCheckList->item(i)->text());
     sets.sort();
     QCOMPARE(sets, QStringList({QStringLiteral("História Slovenska"), QStringLiteral("Matematika"),
                                 QStringLiteral("Príroda"), QStringLiteral("Zemepis Slovenska")}));

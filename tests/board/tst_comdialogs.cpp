@@ -1,3 +1,7 @@
+#include "app/pages/boardpanel.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "board/bserial.h"
@@ -77,12 +81,13 @@ private:
 
     void openEditor()
     {
-        m_form->QuestionCheckList->setCurrentRow(0);
+        m_form->toolsPage()->questions()->QuestionCheckList->setCurrentRow(0);
         int questions = -1;
         whenShown<QuestionEditorDialog>("QuestionEditor", [&](QuestionEditorDialog *editor) {
             questions = editor->findChild<QAbstractItemView *>() ? 1 : 0;
         });
-        m_form->EditQuestionSetBtn->click(); // returns when the editor is closed
+        // The click returns when the editor is closed.
+        m_form->toolsPage()->questions()->EditQuestionSetBtn->click();
         QCOMPARE(questions, 1);
     }
 
@@ -100,7 +105,8 @@ private:
             previewed = preview->questionTable()->model()->rowCount() == 1;
             preview->reject();
         });
-        m_form->ImportQuestionBtn->click(); // returns when both are closed
+        // The click returns when both are closed.
+        m_form->toolsPage()->questions()->ImportQuestionBtn->click();
         QVERIFY(chosen);
         QVERIFY(previewed);
     }
@@ -108,14 +114,14 @@ private:
     // A game of two questions, each answered by a press on the board.
     void playGame()
     {
-        m_form->numQuestion->setValue(2);
-        m_form->BlinkSpeed->setValue(10);
+        m_form->toolsPage()->questions()->numQuestion->setValue(2);
+        m_form->toolsPage()->BlinkSpeed->setValue(10);
         m_form->game()->setStepTimer(&m_quick);
-        m_form->InputName->setText(QStringLiteral("Eva"));
-        m_form->InputAddress->setEditText(QStringLiteral("Škola"));
-        m_form->InputEmail->setText(QStringLiteral("eva@x"));
-        m_form->InputClass->setEditText(QStringLiteral("2B"));
-        m_form->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+        m_form->registrationPage()->InputName->setText(QStringLiteral("Eva"));
+        m_form->registrationPage()->InputAddress->setEditText(QStringLiteral("Škola"));
+        m_form->registrationPage()->InputEmail->setText(QStringLiteral("eva@x"));
+        m_form->registrationPage()->InputClass->setEditText(QStringLiteral("2B"));
+        m_form->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
 
         // The board presses once each question waits for it.
         const QMetaObject::Connection board = connect(
@@ -123,7 +129,7 @@ private:
                 if (phase == GameSession::Phase::Answering)
                     m_board->send("A2");
             });
-        m_form->BtnStart->click();
+        m_form->registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(*m_form, 60000));
         disconnect(board);
         QCOMPARE(m_form->contestants()->rowCount(), 1);
@@ -154,8 +160,8 @@ private Q_SLOTS:
         m_form->show();
         // The start-up search tries COM1 to COM20 and finds the board.
         m_form->InitTimerTimer(m_form->InitTimer);
-        QCOMPARE(ComboEntries(m_form->ComSelector), QStringList{"COM1"});
-        QCOMPARE(m_form->QuestionCheckList->count(), 1);
+        QCOMPARE(ComboEntries(m_form->toolsPage()->board()->ComSelector), QStringList{"COM1"});
+        QCOMPARE(m_form->toolsPage()->questions()->QuestionCheckList->count(), 1);
     }
     void cleanup()
     {
@@ -177,7 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, connect);
         QFETCH(bool, game);
         if (connect) {
-            m_form->BtnConnect->click();
+            m_form->toolsPage()->board()->BtnConnect->click();
             QVERIFY(cnt);
         }
         if (game)

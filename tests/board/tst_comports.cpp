@@ -1,3 +1,5 @@
+#include "app/pages/boardpanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/boardlink.h"
 #include "tests/app/formtesting.h"
@@ -87,17 +89,17 @@ void TestComPorts::searchListsThePortsThatOpen()
 {
     TbForm form(1.0);
     form.InitTimer->stop();
-    QVERIFY(form.PortCandidates.isEmpty());
+    QVERIFY(form.toolsPage()->board()->PortCandidates.isEmpty());
     QElapsedTimer took;
     took.start();
     form.InitTimerTimer(form.InitTimer);
     qInfo("the search of COM1 to COM20 took %lld ms", took.elapsed());
     QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
 
-    QCOMPARE(form.StatusText->toPlainText().section(QLatin1Char('\n'), 0, 0),
+    QCOMPARE(form.toolsPage()->StatusText->toPlainText().section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("Nájdene 2 spojenia."));
-    QCOMPARE(ComboEntries(form.ComSelector), QStringList({"COM3", "COM12"}));
-    QCOMPARE(form.ComSelector->currentText(), QStringLiteral("COM3"));
+    QCOMPARE(ComboEntries(form.toolsPage()->board()->ComSelector), QStringList({"COM3", "COM12"}));
+    QCOMPARE(form.toolsPage()->board()->ComSelector->currentText(), QStringLiteral("COM3"));
     // The search leaves the ports closed.
     QVERIFY(!BoardLink::instance().isConnected());
     QVERIFY(BoardLink::canOpen(QStringLiteral("COM12")));

@@ -6,6 +6,11 @@
 // byte, and the board's commands one by one: the same game and the same
 // bytes on every system.
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "questions/questionfile.h"
 #include "settings/stationsetup.h"
@@ -164,7 +169,7 @@ private:
     {
         const QString marker = QStringLiteral("(nothing copied yet)");
         m_user->setClipboardText(marker);
-        m_user->click(at(m_twin->StatusText));
+        m_user->click(at(m_twin->toolsPage()->StatusText));
         m_user->key("a", true);
         m_user->key("c", true);
         QString text;
@@ -392,10 +397,10 @@ WindowId TestBzukii::startStation(const QString &folder)
 
 void TestBzukii::findPanels()
 {
-    m_twin->BackPageControl->setCurrentIndex(TbForm::GamePage);
+    m_twin->BackPageControl->setCurrentIndex(TbForm::GameTab);
     QCoreApplication::processEvents();
-    QLabel *const panels[] = {m_twin->AnswerPanelA, m_twin->AnswerPanelB, m_twin->AnswerPanelC,
-                              m_twin->AnswerPanelD};
+    QLabel *const panels[] = {m_twin->gamePage()->AnswerPanelA, m_twin->gamePage()->AnswerPanelB,
+                              m_twin->gamePage()->AnswerPanelC, m_twin->gamePage()->AnswerPanelD};
     for (int k = 0; k < 4; ++k) {
         // A corner: the answer's text stays in the middle.
         m_panelPoints[k] = at(panels[k], QPoint(6, 6));
@@ -404,8 +409,8 @@ void TestBzukii::findPanels()
 
     // What the registration page shows at those points: no panel, dark or
     // lit, looks like it.
-    const QRgb dark = m_twin->TextPanel->palette().color(QPalette::Window).rgb();
-    m_twin->BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
+    const QRgb dark = m_twin->gamePage()->TextPanel->palette().color(QPalette::Window).rgb();
+    m_twin->BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
     const QImage registration = m_twin->grab().toImage();
     for (int k = 0; k < 4; ++k) {
         m_registrationColours[k] = registration.pixel(panels[k]->mapTo(m_twin.get(), QPoint(6, 6)));
@@ -424,7 +429,7 @@ void TestBzukii::aDayAtTheStation()
 
     // Start-up: the ports found, then one line per question file in the
     // folder's own order; the directory and the other file leave no line.
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     const QStringList listed = QuestionFile::namesIn(QDir(m_work.path()));
     QStringList expectedLog;
     QList<QuestionSet> loaded;
@@ -452,12 +457,12 @@ void TestBzukii::aDayAtTheStation()
     QCOMPARE(log.mid(1), expectedLog);
 
     // Settings for a short day: four questions a game, a 20 ms blink step.
-    fill(m_twin->numQuestion, QStringLiteral("4"));
-    fill(m_twin->BlinkSpeed, QStringLiteral("20"));
+    fill(m_twin->toolsPage()->questions()->numQuestion, QStringLiteral("4"));
+    fill(m_twin->toolsPage()->BlinkSpeed, QStringLiteral("20"));
 
     // The board: its device typed into the port box, then "Pripojiť".
-    fill(m_twin->ComSelector, m_board->stationPath());
-    m_user->click(at(m_twin->BtnConnect));
+    fill(m_twin->toolsPage()->board()->ComSelector, m_board->stationPath());
+    m_user->click(at(m_twin->toolsPage()->board()->BtnConnect));
     // The station takes the click in its own time; a busy machine can copy
     // the log before the line is there.
     const QString connected =
@@ -479,8 +484,8 @@ void TestBzukii::aDayAtTheStation()
 
     // First contestant: registers with Enter from field to field and
     // answers on the board.
-    showPage(TbForm::RegistrationPage);
-    m_user->click(at(m_twin->InputName));
+    showPage(TbForm::RegistrationTab);
+    m_user->click(at(m_twin->registrationPage()->InputName));
     m_user->type(QStringLiteral("Ján Kováč\nZŠ Mierová 12, Bratislava\njan.kovac@skola.sk\n7.A\n"));
     QElapsedTimer wall;
     wall.start();
@@ -494,14 +499,15 @@ void TestBzukii::aDayAtTheStation()
 
     // Second contestant: keyboard control on the tools page, the same school
     // and a new class, answers with q, w, a, s.
-    showPage(TbForm::ToolsPage);
-    m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
-    showPage(TbForm::RegistrationPage);
-    fill(m_twin->InputName, QStringLiteral("Eva Nováková"));
+    showPage(TbForm::ToolsTab);
+    m_user->click(at(m_twin->toolsPage()->board()->KeyboardCheck,
+                     QPoint(8, m_twin->toolsPage()->board()->KeyboardCheck->height() / 2)));
+    showPage(TbForm::RegistrationTab);
+    fill(m_twin->registrationPage()->InputName, QStringLiteral("Eva Nováková"));
     m_user->key("Return");
     m_user->key("Return");
-    fill(m_twin->InputEmail, QStringLiteral("eva.novakova@skola.sk\n"));
-    fill(m_twin->InputClass, QStringLiteral("8.B\n"));
+    fill(m_twin->registrationPage()->InputEmail, QStringLiteral("eva.novakova@skola.sk\n"));
+    fill(m_twin->registrationPage()->InputClass, QStringLiteral("8.B\n"));
     m_user->key("space");
     const QList<bool> secondRight = {false, true, false, true};
     const qint64 secondMs = playGame(order.mid(4, 4), secondRight, [this](int button) {
@@ -589,15 +595,17 @@ void TestBzukii::killedAndStartedAgain()
 
     // Once the start-up has loaded the set: keyboard answers, no
     // registration needed, one quick question a game.
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     QVERIFY(waitUntil([&] {
         return copyStatusLog().contains(
             QStringLiteral("Načítanie otázok \"Krátka sada\" zo súboru question_kratka.csv"));
     }));
-    m_user->click(at(m_twin->KeyboardCheck, QPoint(8, m_twin->KeyboardCheck->height() / 2)));
-    m_user->click(at(m_twin->EmptyDataCheck, QPoint(8, m_twin->EmptyDataCheck->height() / 2)));
-    fill(m_twin->numQuestion, QStringLiteral("1"));
-    fill(m_twin->BlinkSpeed, QStringLiteral("10"));
+    m_user->click(at(m_twin->toolsPage()->board()->KeyboardCheck,
+                     QPoint(8, m_twin->toolsPage()->board()->KeyboardCheck->height() / 2)));
+    m_user->click(at(m_twin->toolsPage()->EmptyDataCheck,
+                     QPoint(8, m_twin->toolsPage()->EmptyDataCheck->height() / 2)));
+    fill(m_twin->toolsPage()->questions()->numQuestion, QStringLiteral("1"));
+    fill(m_twin->toolsPage()->BlinkSpeed, QStringLiteral("10"));
 
     const QString session = day.filePath(QStringLiteral("ZoznamZiakov_priebezny.csv"));
     // Read as often as a spreadsheet that the teacher keeps refreshing: on
@@ -610,9 +618,9 @@ void TestBzukii::killedAndStartedAgain()
     const QList<QPair<QString, const char *>> contestants = {{QStringLiteral("Anna"), "q"},
                                                              {QStringLiteral("Boris"), "w"}};
     for (int c = 0; c < contestants.size(); ++c) {
-        showPage(TbForm::RegistrationPage);
-        fill(m_twin->InputName, contestants.at(c).first);
-        m_user->click(at(m_twin->BtnStart));
+        showPage(TbForm::RegistrationTab);
+        fill(m_twin->registrationPage()->InputName, contestants.at(c).first);
+        m_user->click(at(m_twin->registrationPage()->BtnStart));
         QVERIFY(waitUntil([this] { return allPanelsLit(); }));
         // One key, taken the first time: the chosen panel blinks.
         m_user->type(QString::fromLatin1(contestants.at(c).second));
@@ -656,7 +664,7 @@ void TestBzukii::killedAndStartedAgain()
     m_user->key("Return");
     QVERIFY(waitUntil(
         [&] { return m_user->findWindow(m_station.processId(), QStringLiteral("BzukII")) == 0; }));
-    showPage(TbForm::ToolsPage);
+    showPage(TbForm::ToolsTab);
     const QRegularExpression kept(QStringLiteral(
         "^Zoznam súťažiacich z behu, ktorý nebol riadne ukončený, je uložený v súbore "
         "(ZoznamZiakov_\\d+\\.csv)\\.$"));

@@ -5,6 +5,11 @@
 // shows on the projector panel by panel with nothing else of the station's
 // on that screen.
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/gameview.h"
@@ -149,7 +154,7 @@ void TestProjectorScreens::landsOnTheSecondScreen()
 {
     QCOMPARE(QGuiApplication::screens().size(), 2);
     QCOMPARE(form().screen(), QGuiApplication::primaryScreen());
-    QVERIFY(!form().ProjectorBtn->isHidden());
+    QVERIFY(!form().toolsPage()->ProjectorBtn->isHidden());
     QCOMPARE(form().ProjectorScreens(), QList<QScreen *>{projectorScreen()});
 
     form().OpenProjector(projectorScreen());
@@ -194,15 +199,17 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     f.write("S\r\nKoľko nôh má pavúk?;6;8;10;12;2\r\nHlavné mesto?;Praha;Viedeň;Bratislava;"
             "Budapešť;3\r\n");
     f.close();
-    QVERIFY(form().LoadQuestionSet(file, form().QuestionCheckList->count()));
-    form().numQuestion->setValue(2);
-    form().BlinkSpeed->setValue(10);
-    form().KeyboardCheck->setChecked(true);
-    form().InputName->setText(QStringLiteral("Eva Malá"));
-    form().InputAddress->setEditText(QStringLiteral("Gymnázium Ľ. Štúra"));
-    form().InputEmail->setText(QStringLiteral("eva.mala@skola.sk"));
-    form().InputClass->setEditText(QStringLiteral("2.B"));
-    const QStringList registered = {form().InputName->text(), form().InputEmail->text()};
+    QVERIFY(form().toolsPage()->questions()->LoadQuestionSet(
+        file, form().toolsPage()->questions()->QuestionCheckList->count()));
+    form().toolsPage()->questions()->numQuestion->setValue(2);
+    form().toolsPage()->BlinkSpeed->setValue(10);
+    form().toolsPage()->board()->KeyboardCheck->setChecked(true);
+    form().registrationPage()->InputName->setText(QStringLiteral("Eva Malá"));
+    form().registrationPage()->InputAddress->setEditText(QStringLiteral("Gymnázium Ľ. Štúra"));
+    form().registrationPage()->InputEmail->setText(QStringLiteral("eva.mala@skola.sk"));
+    form().registrationPage()->InputClass->setEditText(QStringLiteral("2.B"));
+    const QStringList registered = {form().registrationPage()->InputName->text(),
+                                    form().registrationPage()->InputEmail->text()};
 
     form().OpenProjector(projectorScreen());
     ProjectorWindow *projector = form().projector();
@@ -215,10 +222,10 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     bool same = true, onlyProjector = true, alwaysGame = true, noContact = true;
     connect(form().game(), &GameSession::panelsChanged, this, [&] {
         audienceSteps << pattern(audience);
-        same = same && pattern(audience) == pattern(form().GamePageView) &&
-               PanelTexts(audience) == PanelTexts(form().GamePageView) &&
+        same = same && pattern(audience) == pattern(form().gamePage()->GamePageView) &&
+               PanelTexts(audience) == PanelTexts(form().gamePage()->GamePageView) &&
                audience->markedAnswer() == 0;
-        marks << form().GamePageView->markedAnswer();
+        marks << form().gamePage()->GamePageView->markedAnswer();
         alwaysGame = alwaysGame && projector->showsGame();
         onlyProjector =
             onlyProjector && viewableOn(m_display, 1) == QList<unsigned long>{projector->winId()};
@@ -233,8 +240,8 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
         if (phase == GameSession::Phase::Answering && !keys.isEmpty())
             QTimer::singleShot(0, this, [&] { m_user->key(keys.takeFirst()); });
     });
-    form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-    form().BtnStart->click();
+    form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+    form().registrationPage()->BtnStart->click();
     QVERIFY(WaitForGameToEnd(form()));
 
     QVERIFY(keys.isEmpty());
@@ -251,7 +258,7 @@ void TestProjectorScreens::followsAGamePlayedOnTheKeys()
     QCOMPARE(marks.first(), 2);
     QCOMPARE(marks.at(21), 3);
     QCOMPARE(PanelTexts(audience).first(), QStringLiteral("Počet bodov: 1"));
-    QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+    QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
     QVERIFY(!projector->showsGame());
     QCOMPARE(placeOf(m_display, projector->winId()).screen, 1);
     QCOMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
@@ -285,8 +292,8 @@ void TestProjectorScreens::announcementTakesTheProjectorsPlace()
     QTRY_COMPARE(viewableOn(m_display, 1), QList<unsigned long>{projector->winId()});
     const QList<unsigned long> laptop = viewableOn(m_display, 0);
 
-    RankingPanel *page = form().RankingTabSheet;
-    form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+    RankingPanel *page = form().rankingPage();
+    form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
     page->screenChoice()->setCurrentIndex(choice);
     QCOMPARE(page->chosenScreen(), projectorScreen());
     m_user->click(page->announceButton()->mapToGlobal(page->announceButton()->rect().center()));

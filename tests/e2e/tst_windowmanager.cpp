@@ -5,6 +5,8 @@
 // screen, its fields' own popups, full screen and back, and the close by the
 // window manager.
 
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "tests/app/formtesting.h"
 #include "tests/e2e/privatexserver.h"
@@ -50,6 +52,7 @@ class TestWindowManager : public QObject
 
 private:
     TbForm &form() { return *m_form; }
+    RegistrationPage *page() { return m_form->registrationPage(); }
     unsigned long window() { return m_form->winId(); }
 
     // The window manager has given the window this size, and Qt has taken
@@ -78,9 +81,9 @@ private:
     // otherwise what the window manager shows.
     QString clickFullScreen()
     {
-        QCheckBox *box = form().FullScreenCheck;
+        QCheckBox *box = form().toolsPage()->FullScreenCheck;
         const bool full = !box->isChecked();
-        if (!showPage(TbForm::ToolsPage))
+        if (!showPage(TbForm::ToolsTab))
             return QStringLiteral("the tools page cannot be shown");
         m_user->click(box->mapToGlobal(QPoint(8, box->height() / 2)));
         // Full screen covers the screen; back, the window has its size from
@@ -173,48 +176,48 @@ void TestWindowManager::registration()
     QTRY_VERIFY(isActive());
     QCOMPARE(form().isFullScreen(), fullScreenClicks == 1);
     AddContestantWithContact(form(), QStringLiteral("x1"));
-    QVERIFY(showPage(TbForm::RegistrationPage));
+    QVERIFY(showPage(TbForm::RegistrationTab));
 
     // Tab from the address ends in the contact, not in the class after it.
-    click(form().InputName);
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputName);
+    click(page()->InputName);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputName);
     m_user->type(QStringLiteral("Eva"));
     m_user->key("Tab");
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputAddress);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputAddress);
     m_user->type(QStringLiteral("Abc"));
     m_user->key("Tab");
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
-    QCOMPARE(ComboEntries(form().InputAddress), QStringList{QStringLiteral("Abc")});
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputEmail);
+    QCOMPARE(ComboEntries(page()->InputAddress), QStringList{QStringLiteral("Abc")});
 
     // A click from the contact into the name ends in the class; the contact
     // is in the table.
     m_user->type(QStringLiteral("x1"));
-    click(form().InputName);
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
-    QVERIFY(form().UserExists->isVisible());
+    click(page()->InputName);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputClass);
+    QVERIFY(page()->UserExists->isVisible());
 
     // Leaving the class by a click moves nothing and remembers the class.
     m_user->type(QStringLiteral("7.A"));
-    click(form().InputName);
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputName);
-    QCOMPARE(ComboEntries(form().InputClass), QStringList{QStringLiteral("7.A")});
+    click(page()->InputName);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputName);
+    QCOMPARE(ComboEntries(page()->InputClass), QStringList{QStringLiteral("7.A")});
 
     // The Enter chain: name, address, contact, class, start button.
     m_user->key("Return");
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputAddress);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputAddress);
     m_user->key("a", true);
     m_user->type(QStringLiteral("Def\n"));
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
-    QCOMPARE(ComboEntries(form().InputAddress),
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputEmail);
+    QCOMPARE(ComboEntries(page()->InputAddress),
              (QStringList{QStringLiteral("Def"), QStringLiteral("Abc")}));
     m_user->key("a", true);
     m_user->type(QStringLiteral("x2\n"));
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
-    QVERIFY(!form().UserExists->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputClass);
+    QVERIFY(!page()->UserExists->isVisible());
     m_user->key("a", true);
     m_user->type(QStringLiteral("8.B\n"));
-    QTRY_COMPARE(QApplication::focusWidget(), form().BtnStart);
-    QCOMPARE(ComboEntries(form().InputClass),
+    QTRY_COMPARE(QApplication::focusWidget(), page()->BtnStart);
+    QCOMPARE(ComboEntries(page()->InputClass),
              (QStringList{QStringLiteral("8.B"), QStringLiteral("7.A")}));
 
     QVERIFY(isActive());
@@ -251,24 +254,24 @@ void TestWindowManager::ownPopupIsNoLeaving()
         const QString problem = clickFullScreen();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    QVERIFY(showPage(TbForm::RegistrationPage));
+    QVERIFY(showPage(TbForm::RegistrationTab));
     QTRY_VERIFY(isActive());
 
     QWidget *input = form().findChild<QWidget *>(field);
     QVERIFY(input);
     auto *box = qobject_cast<QComboBox *>(input);
     const QStringList entries{QStringLiteral("Def"), QStringLiteral("Abc")};
-    for (QComboBox *list : {form().InputAddress, form().InputClass}) {
+    for (QComboBox *list : {page()->InputAddress, page()->InputClass}) {
         list->addItems(entries);
         list->setCurrentIndex(0);
         // A text half typed before the list is opened.
         list->setEditText(QStringLiteral("Gy"));
     }
     AddContestantWithContact(form(), QStringLiteral("x1"));
-    form().InputEmail->setText(QStringLiteral("x1"));
+    page()->InputEmail->setText(QStringLiteral("x1"));
 
-    click(form().InputName);
-    QTRY_COMPARE(QApplication::focusWidget(), form().InputName);
+    click(page()->InputName);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->InputName);
     // Every widget that gets the focus from here on; the guard ends the
     // connection with this test, whatever way it ends.
     QWidgetList focused;
@@ -302,25 +305,25 @@ void TestWindowManager::ownPopupIsNoLeaving()
     // warning and the typed texts are as they were, but for the pick.
     for (QWidget *w : std::as_const(focused))
         QVERIFY2(w == input || IsPopupOf(w, input), qPrintable(w->objectName()));
-    QCOMPARE(ComboEntries(form().InputAddress), entries);
-    QCOMPARE(ComboEntries(form().InputClass), entries);
-    QVERIFY(!form().UserExists->isVisible());
+    QCOMPARE(ComboEntries(page()->InputAddress), entries);
+    QCOMPARE(ComboEntries(page()->InputClass), entries);
+    QVERIFY(!page()->UserExists->isVisible());
     if (box)
         QCOMPARE(box->currentText(), how == QLatin1String("context menu") ? QStringLiteral("Gy")
                                                                           : QStringLiteral("Abc"));
 
     // Left for real, the field's leave handler runs as ever.
     m_user->key("Tab");
-    if (input == form().InputAddress) {
-        QTRY_COMPARE(QApplication::focusWidget(), form().InputEmail);
-        QCOMPARE(ComboEntries(form().InputAddress).size(),
+    if (input == page()->InputAddress) {
+        QTRY_COMPARE(QApplication::focusWidget(), page()->InputEmail);
+        QCOMPARE(ComboEntries(page()->InputAddress).size(),
                  how == QLatin1String("context menu") ? 3 : 2);
-    } else if (input == form().InputEmail) {
-        QTRY_COMPARE(QApplication::focusWidget(), form().InputClass);
-        QVERIFY(form().UserExists->isVisible());
+    } else if (input == page()->InputEmail) {
+        QTRY_COMPARE(QApplication::focusWidget(), page()->InputClass);
+        QVERIFY(page()->UserExists->isVisible());
     } else {
-        QTRY_COMPARE(QApplication::focusWidget(), form().BtnStart);
-        QCOMPARE(ComboEntries(form().InputClass).size(),
+        QTRY_COMPARE(QApplication::focusWidget(), page()->BtnStart);
+        QCOMPARE(ComboEntries(page()->InputClass).size(),
                  how == QLatin1String("context menu") ? 3 : 2);
     }
 }
@@ -390,7 +393,7 @@ void TestWindowManager::closeByWindowManager()
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     QTRY_VERIFY(isActive());
-    form().MyExit = true;
+    form().game()->state().MyExit = true;
 
     QTimer::singleShot(0, this, [this] { m_user->altKey("F4"); });
     // A close that never comes ends the loop with a failure instead; the
@@ -401,7 +404,7 @@ void TestWindowManager::closeByWindowManager()
     guard.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form().isVisible());
-    QVERIFY(!form().MyExit);
+    QVERIFY(!form().game()->state().MyExit);
     const QStringList files =
         QDir::current().entryList({QStringLiteral("ZoznamZiakov_*.csv")}, QDir::Files);
     QCOMPARE(files.size(), 1);

@@ -1,4 +1,6 @@
 #include "app/indicatorshape.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 
@@ -48,7 +50,7 @@ void TestKeyEmulation::init()
     if (!pty->ok())
         QSKIP(qPrintable(pty->problem()));
     form = std::make_unique<TbForm>(1.0);
-    form->PortCandidates = {pty->stationPath()};
+    form->toolsPage()->board()->PortCandidates = {pty->stationPath()};
     form->InitTimerTimer();
     form->show();
     form->activateWindow();
@@ -56,10 +58,10 @@ void TestKeyEmulation::init()
     recorder = new KeyRecorder(form.get());
     form->windowHandle()->installEventFilter(recorder);
 
-    form->ComSelector->setEditText(pty->stationPath());
-    form->BtnConnect->click();
+    form->toolsPage()->board()->ComSelector->setEditText(pty->stationPath());
+    form->toolsPage()->board()->BtnConnect->click();
     QVERIFY(cnt);
-    form->EnumCheck->setChecked(true);
+    form->toolsPage()->board()->EnumCheck->setChecked(true);
     QVERIFY(fAutoReset);
 }
 
@@ -95,15 +97,15 @@ void TestKeyEmulation::boardPressBecomesKey()
     QFETCH(QStringList, keys);
     QFETCH(QColor, indicator);
     recorder->events.clear();
-    form->Indicator->setBrushColor(Qt::black);
+    form->toolsPage()->board()->Indicator->setBrushColor(Qt::black);
 
     // The tick that takes the report paints the indicator before it
     // emulates the keys.
     QVERIFY(pty->send(report));
-    QTRY_COMPARE(form->Indicator->brushColor(), indicator);
+    QTRY_COMPARE(form->toolsPage()->board()->Indicator->brushColor(), indicator);
     QCOMPARE(QList<int>({sPlayer1, sPlayer2, sPlayer3, sPlayer4, sPlayer5, sPlayer6}),
              QList<int>({0, 0, 0, 0, 0, 0}));
-    QVERIFY(form->KbMonTimer->isActive());
+    QVERIFY(form->toolsPage()->board()->KbMonTimer->isActive());
 
     // A later press comes after all of them, and nothing else came between.
     QVERIFY(pty->send("B1"));
@@ -115,12 +117,12 @@ void TestKeyEmulation::boardPressBecomesKey()
 
 void TestKeyEmulation::blockedButtonsEmulateNothing()
 {
-    form->KbBlokCheck->setChecked(true);
+    form->toolsPage()->board()->KbBlokCheck->setChecked(true);
     recorder->events.clear();
     QVERIFY(pty->send("C4"));
     QTRY_COMPARE(sPlayer3, quint8(3));
     // Unblocked, the next tick after a digit emulates what is latched.
-    form->KbBlokCheck->setChecked(false);
+    form->toolsPage()->board()->KbBlokCheck->setChecked(false);
     QVERIFY(pty->send("A2"));
     QTRY_COMPARE(recorder->presses(), QStringList({"b", "k"}));
     QCOMPARE(sPlayer3, quint8(0));

@@ -1,4 +1,10 @@
 #include "app/groupregistration.h"
+#include "app/pages/boardpanel.h"
+#include "app/pages/contestantspage.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/bserial.h"
 #include "projector/answerkey.h"
@@ -114,7 +120,8 @@ private:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write((name + "\r\n" + questions.join("\r\n") + "\r\n").toUtf8());
         f.close();
-        QVERIFY(form().LoadQuestionSet(file, form().QuestionCheckList->count()));
+        QVERIFY(form().toolsPage()->questions()->LoadQuestionSet(
+            file, form().toolsPage()->questions()->QuestionCheckList->count()));
     }
 
     // The game waits for the contestant's button: the next one comes.
@@ -130,16 +137,16 @@ private:
 
     void play()
     {
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        form().BtnStart->click();
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->BtnStart->click();
         QVERIFY(WaitForGameToEnd(form()));
     }
 
     // Picks the screen in the button's menu, as the operator does.
     bool pickInMenu(const QString &actionName)
     {
-        Q_EMIT form().ProjectorMenu->aboutToShow();
-        auto *action = form().ProjectorMenu->findChild<QAction *>(actionName);
+        Q_EMIT form().toolsPage()->ProjectorMenu->aboutToShow();
+        auto *action = form().toolsPage()->ProjectorMenu->findChild<QAction *>(actionName);
         if (!action || !action->isEnabled())
             return false;
         action->trigger();
@@ -162,12 +169,12 @@ private slots:
         m_form = std::make_unique<TbForm>(1.0);
         form().InitTimer->stop();
         TakePanelColours(form());
-        form().InputName->setText("Eva Malá");
-        form().InputAddress->setEditText("Gymnázium Ľ. Štúra");
-        form().InputEmail->setText("eva.mala@skola.sk");
-        form().InputClass->setEditText("2.B");
+        form().registrationPage()->InputName->setText("Eva Malá");
+        form().registrationPage()->InputAddress->setEditText("Gymnázium Ľ. Štúra");
+        form().registrationPage()->InputEmail->setText("eva.mala@skola.sk");
+        form().registrationPage()->InputClass->setEditText("2.B");
         // No board: the driver's answers stand for the keyboard's.
-        form().KeyboardCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();
@@ -190,11 +197,11 @@ private slots:
     // screen and frameless, and takes no focus from the operator's window.
     void opensOnTheScreenPicked()
     {
-        QVERIFY(!form().ProjectorBtn->isHidden());
+        QVERIFY(!form().toolsPage()->ProjectorBtn->isHidden());
         QVERIFY(!form().projector());
-        Q_EMIT form().ProjectorMenu->aboutToShow();
+        Q_EMIT form().toolsPage()->ProjectorMenu->aboutToShow();
         QStringList offered;
-        for (QAction *a : form().ProjectorMenu->actions()) {
+        for (QAction *a : form().toolsPage()->ProjectorMenu->actions()) {
             if (a->objectName().startsWith("ProjectorScreen"))
                 offered << a->text();
         }
@@ -213,8 +220,8 @@ private slots:
         QVERIFY(!projector->showsGame());
         QCOMPARE(qobject_cast<WaitingPicture *>(projector->waitingWidget())->name(),
                  QStringLiteral("Bzuk 2"));
-        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor: 2"));
-        QVERIFY(form().StatusText->toPlainText().endsWith(
+        QCOMPARE(form().toolsPage()->ProjectorBtn->text(), QStringLiteral("Projektor: 2"));
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().endsWith(
             "Projektor je zapnutý na obrazovke 2 (Projektor, 1024 × 768)."));
         // The game page's panels grow with the screen: the design's 60 of
         // 600 lines on 768 lines of a 1024 wide screen.
@@ -224,8 +231,8 @@ private slots:
         QVERIFY(pickInMenu("ProjectorOff"));
         QVERIFY(!form().projector());
         QVERIFY(projector->isHidden());
-        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
-        QVERIFY(form().StatusText->toPlainText().endsWith("Projektor je vypnutý."));
+        QCOMPARE(form().toolsPage()->ProjectorBtn->text(), QStringLiteral("Projektor"));
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().endsWith("Projektor je vypnutý."));
         // The operator's own screen is never offered, nor taken.
         form().OpenProjector(form().screen());
         QVERIFY(!form().projector());
@@ -239,7 +246,7 @@ private slots:
     {
         loadSet("S", {"Koľko nôh má pavúk?;6;8;10;12;2", "Hlavné mesto?;Praha;Viedeň;Bratislava;"
                                                          "Budapešť;3"});
-        form().numQuestion->setValue(2);
+        form().toolsPage()->questions()->numQuestion->setValue(2);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         QVERIFY(projector);
@@ -251,11 +258,11 @@ private slots:
         bool alwaysGame = true;
         // Connected after both views: each sees the step before this does.
         connect(form().game(), &GameSession::panelsChanged, this, [&] {
-            operatorSteps << pattern(form().GamePageView, form().cBack);
+            operatorSteps << pattern(form().gamePage()->GamePageView, form().gamePage()->cBack);
             audienceSteps << pattern(audience, audienceDark);
             alwaysGame = alwaysGame && projector->showsGame();
-            QCOMPARE(PanelTexts(audience), PanelTexts(form().GamePageView));
-            marks << form().GamePageView->markedAnswer();
+            QCOMPARE(PanelTexts(audience), PanelTexts(form().gamePage()->GamePageView));
+            marks << form().gamePage()->GamePageView->markedAnswer();
             QCOMPARE(audience->markedAnswer(), 0);
         });
         m_answers = {2, 1}; // right, then wrong
@@ -277,13 +284,13 @@ private slots:
         QCOMPARE(PanelTexts(audience).at(0), QStringLiteral("Počet bodov: 1"));
 
         // Back at the registration: the waiting picture.
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QVERIFY(!projector->showsGame());
         QVERIFY(projector->waitingWidget()->isVisible());
 
         // Closed, the projector leaves no mark on the game page.
         form().CloseProjector();
-        QVERIFY(!form().GamePageView->marksCorrectAnswer());
+        QVERIFY(!form().gamePage()->GamePageView->marksCorrectAnswer());
     }
 
     // Nothing of the operator's is on the audience's screen: no page of
@@ -292,15 +299,16 @@ private slots:
     void showsNothingOfTheOperator()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         QVERIFY(projector);
-        const QStringList registered = {form().InputName->text(), form().InputEmail->text(),
-                                        form().InputAddress->currentText(),
-                                        form().InputClass->currentText()};
-        const QList<QWidget *> operatorPages = {form().SetingsTabSheet, form().NamesTabSheet,
-                                                form().GameTabSheet, form().NameTabSheet};
+        const QStringList registered = {form().registrationPage()->InputName->text(),
+                                        form().registrationPage()->InputEmail->text(),
+                                        form().registrationPage()->InputAddress->currentText(),
+                                        form().registrationPage()->InputClass->currentText()};
+        const QList<QWidget *> operatorPages = {form().toolsPage(), form().contestantsPage(),
+                                                form().gamePage(), form().registrationPage()};
         int looked = 0;
         auto look = [&] {
             ++looked;
@@ -340,7 +348,7 @@ private slots:
         play();
         QVERIFY(sawGame);
         QCOMPARE(form().contestants()->rowCount(), 0);
-        QCOMPARE(form().TextPanel->text(), QStringLiteral("Otázka"));
+        QCOMPARE(form().gamePage()->TextPanel->text(), QStringLiteral("Otázka"));
         QVERIFY(!projector->showsGame());
     }
 
@@ -351,22 +359,22 @@ private slots:
     void groupRoundRankingStays()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
-        form().EmptyDataCheck->setChecked(true);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
+        form().toolsPage()->EmptyDataCheck->setChecked(true);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         GameView *audience = projector->gameView();
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        form().GroupGameCheck->setChecked(true);
-        form().GroupPanel->nameEdit(1)->setText("Anna");
-        form().GroupPanel->nameEdit(2)->setText("Boris");
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->GroupGameCheck->setChecked(true);
+        form().registrationPage()->GroupPanel->nameEdit(1)->setText("Anna");
+        form().registrationPage()->GroupPanel->nameEdit(2)->setText("Boris");
         m_onWait = [this] {
             const qint64 now = Clock::instance().monotonicMsecs();
             form().game()->press(2, 3, now);
             form().game()->press(1, 1, now);
         };
         play();
-        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationPage));
+        QCOMPARE(form().BackPageControl->currentIndex(), int(TbForm::RegistrationTab));
         QVERIFY(projector->showsGame());
         QVERIFY(audience->TextPanel->text().startsWith(
             QStringLiteral("Výsledky kola\n1. Anna — 1 bod, ")));
@@ -375,7 +383,7 @@ private slots:
 
         // The next game, one contestant's, shows its question, then the
         // waiting picture after its result.
-        form().GroupGameCheck->setChecked(false);
+        form().registrationPage()->GroupGameCheck->setChecked(false);
         m_onWait = nullptr;
         m_answers = {1};
         bool questionShown = false;
@@ -389,8 +397,8 @@ private slots:
         QVERIFY(!projector->showsGame());
 
         // A round stopped with Esc has no ranking to keep.
-        form().GroupGameCheck->setChecked(true);
-        form().KeyboardCheck->setChecked(true);
+        form().registrationPage()->GroupGameCheck->setChecked(true);
+        form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         m_onWait = [this] { QTest::keyClick(m_form.get(), Qt::Key_Escape); };
         play();
         QCOMPARE(form().contestants()->rowCount(), 3);
@@ -402,7 +410,7 @@ private slots:
     void anotherWaitingPicture()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         form().OpenProjector(projectorScreen());
         ProjectorWindow *projector = form().projector();
         const QPointer<QWidget> before = projector->waitingWidget();
@@ -426,7 +434,7 @@ private slots:
     void screenUnplugged()
     {
         loadSet("S", {"Otázka;a;b;c;d;1"});
-        form().numQuestion->setValue(1);
+        form().toolsPage()->questions()->numQuestion->setValue(1);
         form().OpenProjector(projectorScreen());
         const QPointer<ProjectorWindow> projector = form().projector();
         QVERIFY(projector);
@@ -437,11 +445,11 @@ private slots:
         QCOMPARE(lost.first().first().toString(), ProjectorName);
         QVERIFY(!form().projector());
         QVERIFY(projector->isHidden());
-        QVERIFY(form().StatusText->toPlainText().endsWith(
+        QVERIFY(form().toolsPage()->StatusText->toPlainText().endsWith(
             "Obrazovka projektora Projektor sa odpojila; projektor sa zavrel."));
-        QVERIFY(!form().GamePageView->marksCorrectAnswer());
-        QTRY_VERIFY(form().ProjectorBtn->isHidden());
-        QCOMPARE(form().ProjectorBtn->text(), QStringLiteral("Projektor"));
+        QVERIFY(!form().gamePage()->GamePageView->marksCorrectAnswer());
+        QTRY_VERIFY(form().toolsPage()->ProjectorBtn->isHidden());
+        QCOMPARE(form().toolsPage()->ProjectorBtn->text(), QStringLiteral("Projektor"));
 
         m_answers = {1};
         play();
@@ -450,7 +458,7 @@ private slots:
 
         // Plugged in again, the screen is offered again.
         QVERIFY(plugProjector());
-        QTRY_VERIFY(!form().ProjectorBtn->isHidden());
+        QTRY_VERIFY(!form().toolsPage()->ProjectorBtn->isHidden());
         QVERIFY(pickInMenu("ProjectorScreen2"));
         QVERIFY(form().projector());
     }
@@ -490,8 +498,8 @@ private slots:
         if (opens)
             QCOMPARE(form().projector()->targetScreen(), projectorScreen());
         if (!logged.isEmpty())
-            QVERIFY2(form().StatusText->toPlainText().endsWith(logged),
-                     qPrintable(form().StatusText->toPlainText()));
+            QVERIFY2(form().toolsPage()->StatusText->toPlainText().endsWith(logged),
+                     qPrintable(form().toolsPage()->StatusText->toPlainText()));
         QCOMPARE(form().CurrentSetup().projectorOn, opens);
     }
 
@@ -500,13 +508,13 @@ private slots:
     void oneScreen()
     {
         QVERIFY(unplugProjector());
-        QTRY_VERIFY(form().ProjectorBtn->isHidden());
-        Q_EMIT form().ProjectorMenu->aboutToShow();
-        for (QAction *a : form().ProjectorMenu->actions())
+        QTRY_VERIFY(form().toolsPage()->ProjectorBtn->isHidden());
+        Q_EMIT form().toolsPage()->ProjectorMenu->aboutToShow();
+        for (QAction *a : form().toolsPage()->ProjectorMenu->actions())
             QVERIFY(!a->objectName().startsWith("ProjectorScreen"));
         TbForm fresh(1.0);
         fresh.InitTimer->stop();
-        QVERIFY(fresh.ProjectorBtn->isHidden());
+        QVERIFY(fresh.toolsPage()->ProjectorBtn->isHidden());
     }
 
     // On the projector each answer carries its letter on a shape of its
@@ -596,9 +604,13 @@ private slots:
             }
         }
         // The operator's game page: colours only, as designed.
-        QVERIFY(!form().GamePageView->showsAnswerKeys());
+        QVERIFY(!form().gamePage()->GamePageView->showsAnswerKeys());
         for (int k = 1; k <= 4; ++k)
-            QVERIFY(form().GamePageView->answerPanel(k)->findChild<AnswerKey *>()->isHidden());
+            QVERIFY(form()
+                        .gamePage()
+                        ->GamePageView->answerPanel(k)
+                        ->findChild<AnswerKey *>()
+                        ->isHidden());
     }
 
     // With the projector on, the ranking is announced on its screen by
@@ -614,7 +626,7 @@ private slots:
             row.points = points;
             form().contestants()->appendRow(row);
         }
-        RankingPanel *page = form().RankingTabSheet;
+        RankingPanel *page = form().rankingPage();
         QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("okna stanice"));
         QCOMPARE(page->chosenScreen(), nullptr);
         form().OpenProjector(projectorScreen());
@@ -623,7 +635,7 @@ private slots:
         QCOMPARE(page->screenChoice()->itemText(0), QStringLiteral("projektora"));
         QCOMPARE(page->chosenScreen(), projectorScreen());
 
-        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         page->announceButton()->setFocus();
         QTest::mouseClick(page->announceButton(), Qt::LeftButton);
         QPointer<RankingAnnouncement> shown = form().announcement();
@@ -640,13 +652,13 @@ private slots:
         QCOMPARE(shown->revealedRows(), 1);
         QCOMPARE(form().announcement(), shown.data());
         // Typed into a field, the keys are the field's.
-        form().BackPageControl->setCurrentIndex(TbForm::RegistrationPage);
-        form().InputName->setFocus();
-        form().InputName->clear();
-        QTest::keyClicks(form().InputName, "Ema Nova");
-        QCOMPARE(form().InputName->text(), QStringLiteral("Ema Nova"));
+        form().BackPageControl->setCurrentIndex(TbForm::RegistrationTab);
+        form().registrationPage()->InputName->setFocus();
+        form().registrationPage()->InputName->clear();
+        QTest::keyClicks(form().registrationPage()->InputName, "Ema Nova");
+        QCOMPARE(form().registrationPage()->InputName->text(), QStringLiteral("Ema Nova"));
         QCOMPARE(shown->revealedRows(), 1);
-        form().BackPageControl->setCurrentIndex(TbForm::RankingPage);
+        form().BackPageControl->setCurrentIndex(TbForm::RankingTab);
         page->announceButton()->setFocus();
         QTest::keyClick(page->announceButton(), Qt::Key_Escape);
         QTRY_VERIFY(!shown);
@@ -690,7 +702,7 @@ private slots:
         const QString longAnswer =
             "Gymnázium Ľudovíta Štúra v Trenčíne a Stredná priemyselná škola stavebná";
         projector->gameView()->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
-        form().GamePageView->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
+        form().gamePage()->GamePageView->showQuestion("Kde?", {"a", longAnswer, "c", "d"}, 2);
         const QLabel *panel = projector->gameView()->AnswerPanelB;
         QTRY_VERIFY(panel->width() > 100);
         const QRect room = panel->contentsRect();
@@ -702,7 +714,7 @@ private slots:
         // A short one keeps the full size.
         QCOMPARE(projector->gameView()->AnswerPanelA->font().pixelSize(),
                  projector->gameView()->font().pixelSize());
-        QCOMPARE(form().AnswerPanelB->font().pixelSize(), 60);
+        QCOMPARE(form().gamePage()->AnswerPanelB->font().pixelSize(), 60);
     }
 };
 

@@ -8,6 +8,11 @@
 //      answered at once, at blink steps of 100 and 200 ms.
 // Without a display it runs on Qt's offscreen platform.
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "game/gamesession.h"
@@ -61,7 +66,7 @@ void typeKey(TbForm &form, char key)
 // Plays the form's game to its end.
 void runGame(TbForm &form)
 {
-    form.BtnStart->click();
+    form.registrationPage()->BtnStart->click();
     while (form.game()->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -79,8 +84,8 @@ struct GameFigures
 GameFigures playGame(TbForm &form, int blinkMsecs, int questions)
 {
     GameFigures figures;
-    form.BlinkSpeed->setValue(blinkMsecs);
-    form.numQuestion->setValue(questions);
+    form.toolsPage()->BlinkSpeed->setValue(blinkMsecs);
+    form.toolsPage()->questions()->numQuestion->setValue(questions);
     QElapsedTimer wall;
     BoardSignals *const signals_ = form.station()->boardSignals();
     QMetaObject::Connection edges = QObject::connect(signals_, &BoardSignals::given, [&](int s) {
@@ -88,11 +93,11 @@ GameFigures playGame(TbForm &form, int blinkMsecs, int questions)
             wall.start();
         } else if (s == 3) {
             figures.wallMsecs = wall.nsecsElapsed() / 1e6;
-            figures.recordedTenths = form.gmTime;
+            figures.recordedTenths = form.game()->state().gmTime;
         }
     });
     QMetaObject::Connection ticks =
-        QObject::connect(form.GameTimer, &QTimer::timeout, [&] { ++figures.ticks; });
+        QObject::connect(form.gamePage()->GameTimer, &QTimer::timeout, [&] { ++figures.ticks; });
     // Each question is answered as soon as it waits.
     QMetaObject::Connection answers =
         QObject::connect(form.game(), &GameSession::phaseChanged, [&](GameSession::Phase p) {
@@ -134,13 +139,13 @@ int main(int argc, char *argv[])
     // The start-up sequence of the station loads the set from the folder.
     while (form.InitTimer->isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form.KeyboardCheck->setChecked(true);
-    form.EmptyDataCheck->setChecked(true);
+    form.toolsPage()->board()->KeyboardCheck->setChecked(true);
+    form.toolsPage()->EmptyDataCheck->setChecked(true);
 
     // 1. A 10 s answer wait.
     {
-        form.BlinkSpeed->setValue(10);
-        form.numQuestion->setValue(1);
+        form.toolsPage()->BlinkSpeed->setValue(10);
+        form.toolsPage()->questions()->numQuestion->setValue(1);
         double cpu0 = 0, cpu1 = 0;
         QElapsedTimer wall;
         qint64 wallMsecs = 0;

@@ -13,6 +13,11 @@
 //
 // Without a display it runs on Qt's offscreen platform. Needs socat.
 
+#include "app/pages/boardpanel.h"
+#include "app/pages/gamepage.h"
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/registrationpage.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "board/boardsignals.h"
 #include "board/bserial.h"
@@ -330,21 +335,21 @@ int main(int argc, char *argv[])
     ::tcsetattr(fd, TCSANOW, &t);
 
     TbForm form;
-    form.PortCandidates = {stationPath};
+    form.toolsPage()->board()->PortCandidates = {stationPath};
     form.show();
     // The start-up sequence loads the set from the folder and finds the port.
     while (form.InitTimer->isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form.ComSelector->setEditText(stationPath);
-    form.BtnConnect->click();
+    form.toolsPage()->board()->ComSelector->setEditText(stationPath);
+    form.toolsPage()->board()->BtnConnect->click();
     if (!cnt) {
         std::fprintf(stderr, "latencybench: the station did not connect to %s\n",
                      qPrintable(stationPath));
         return 1;
     }
-    form.EmptyDataCheck->setChecked(true);
-    form.numQuestion->setValue(questions);
-    form.BlinkSpeed->setValue(blink);
+    form.toolsPage()->EmptyDataCheck->setChecked(true);
+    form.toolsPage()->questions()->numQuestion->setValue(questions);
+    form.toolsPage()->BlinkSpeed->setValue(blink);
 
     // The GUI's side: when each question is shown, when its answer is taken
     // (the chosen panel goes dark) and when its signal button is pressed.
@@ -354,8 +359,8 @@ int main(int argc, char *argv[])
     std::vector<Steady::time_point> takenAt, signalAt;
     int lastBlock = -1;
     QString lastLine;
-    QObject::connect(form.StatusText, &QPlainTextEdit::textChanged, [&] {
-        const QTextBlock block = form.StatusText->document()->lastBlock();
+    QObject::connect(form.toolsPage()->StatusText, &QPlainTextEdit::textChanged, [&] {
+        const QTextBlock block = form.toolsPage()->StatusText->document()->lastBlock();
         if (block.blockNumber() == lastBlock && block.text() == lastLine)
             return;
         lastBlock = block.blockNumber();
@@ -376,11 +381,11 @@ int main(int argc, char *argv[])
     watch.seen = [&](QObject *panel) {
         const int current = shown.count();
         if (current > 0 && int(takenAt.size()) < current &&
-            PanelColor(static_cast<QWidget *>(panel)) == form.cBack)
+            PanelColor(static_cast<QWidget *>(panel)) == form.gamePage()->cBack)
             takenAt.push_back(Steady::now());
     };
-    for (QLabel *panel :
-         {form.AnswerPanelA, form.AnswerPanelB, form.AnswerPanelC, form.AnswerPanelD})
+    for (QLabel *panel : {form.gamePage()->AnswerPanelA, form.gamePage()->AnswerPanelB,
+                          form.gamePage()->AnswerPanelC, form.gamePage()->AnswerPanelD})
         panel->installEventFilter(&watch);
     QObject::connect(form.station()->boardSignals(), &BoardSignals::given, [&](int signal) {
         if (signal == 1 || signal == 2)
@@ -403,11 +408,11 @@ int main(int argc, char *argv[])
             form.game()->stop();
     });
     watchdog.start(200);
-    form.BtnStart->click();
+    form.registrationPage()->BtnStart->click();
     while (form.game()->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     watchdog.stop();
-    const qint64 recordedTenths = form.gmTime;
+    const qint64 recordedTenths = form.game()->state().gmTime;
     boardThread.join();
 
     if (!board.problem().empty()) {

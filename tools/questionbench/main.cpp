@@ -18,9 +18,12 @@
 //
 //   questionbench imports [MiB=16]
 
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "questions/pcsv.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 #include "tools/questionbench/imports.h"
 #include "tools/questionbench/sets.h"
 #include "tools/questionbench/shapes.h"
@@ -134,7 +137,7 @@ int main(int argc, char **argv)
     timer.start();
     int accepted = 0;
     for (int s = 0; s < files.size(); ++s) {
-        if (form.LoadQuestionSet(files.at(s), accepted))
+        if (form.toolsPage()->questions()->LoadQuestionSet(files.at(s), accepted))
             ++accepted;
     }
     const qint64 loadNs = timer.nsecsElapsed();
@@ -145,7 +148,7 @@ int main(int argc, char **argv)
     timer.restart();
     pCsv rec;
     for (int s = 0; s < accepted; ++s) {
-        const auto &strings = form.QuestionArray[s].Strings;
+        const auto &strings = form.station()->questionSets()[s].Strings;
         for (qsizetype i = 0; i < strings.size(); ++i) {
             LoadCSV(rec, strings.at(i));
             check += rec.i6 + quint64(rec.Count);
@@ -155,7 +158,7 @@ int main(int argc, char **argv)
     const qint64 parseNs = timer.nsecsElapsed();
 
     timer.restart();
-    form.QuestionCheckList->setCurrentRow(0); // fills the question table
+    form.toolsPage()->questions()->QuestionCheckList->setCurrentRow(0); // fills the question table
     const qint64 tableNs = timer.nsecsElapsed();
 
     const double mib = double(bytesWritten) / (1024.0 * 1024.0);

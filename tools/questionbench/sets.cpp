@@ -1,5 +1,7 @@
 #include "tools/questionbench/sets.h"
 
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "questioneditor/importpreviewdialog.h"
 #include "questionimport/questionimport.h"
@@ -155,7 +157,7 @@ int runSets(const QStringList &args)
         TbForm form(1.0);
         form.InitTimer->stop();
         timer.restart();
-        form.LoadQuestionSet(path, 0);
+        form.toolsPage()->questions()->LoadQuestionSet(path, 0);
         const double loadSeconds = seconds(timer);
         std::printf("%s: %lld questions, %lld playable; read %.3f s, check %.3f s, "
                     "LoadQuestionSet (read, check, log) %.3f s\n",

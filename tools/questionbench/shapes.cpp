@@ -1,7 +1,10 @@
 #include "tools/questionbench/shapes.h"
 
+#include "app/pages/questionsetspanel.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 #include "questions/pquestion.h"
+#include "station/station.h"
 #include "tools/questionbench/memory.h"
 
 #include <QCoreApplication>
@@ -155,7 +158,7 @@ int runOneShape(const QStringList &args)
     longestGap = 0;
     QElapsedTimer timer;
     timer.start();
-    const bool accepted = form.LoadQuestionSet(path, 0);
+    const bool accepted = form.toolsPage()->questions()->LoadQuestionSet(path, 0);
     QCoreApplication::processEvents();
     const qint64 loadMs = timer.elapsed();
     const Memory loaded = memory();
@@ -166,8 +169,9 @@ int runOneShape(const QStringList &args)
         sinceTick.restart();
         longestGap = 0;
         timer.restart();
-        form.QuestionCheckList->setCurrentRow(0);
-        while (form.QuestionTable->rowCount() < form.QuestionArray[0].Count - 1)
+        form.toolsPage()->questions()->QuestionCheckList->setCurrentRow(0);
+        while (form.toolsPage()->questions()->QuestionTable->rowCount() <
+               form.station()->questionSets()[0].Count - 1)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
         tableMs = timer.elapsed();
@@ -177,7 +181,7 @@ int runOneShape(const QStringList &args)
     const double held = (loaded.rss - before.rss) / 1024.0;
     const double peak = (loaded.peak - before.rss) / 1024.0;
     std::printf("%-26s %9.1f %9lld %9lld %9.1f %9.1f %9.2f %9s %9lld\n", qPrintable(name), fileMiB,
-                accepted ? static_cast<long long>(form.QuestionArray[0].Count) : 0LL,
+                accepted ? static_cast<long long>(form.station()->questionSets()[0].Count) : 0LL,
                 static_cast<long long>(loadMs), held, peak, fileMiB > 0 ? peak / fileMiB : 0.0,
                 accepted ? qPrintable(QString::number(tableMs)) : "refused",
                 static_cast<long long>(stall));

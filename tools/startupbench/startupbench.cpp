@@ -11,6 +11,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" startupbench
 
 #include "app/iconimagelist.h"
+#include "app/pages/toolspage.h"
 #include "app/tbform.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ bool startupDone(const TbForm &form, int files)
 {
     if (form.InitTimer->isActive())
         return false;
-    const QTextDocument *log = form.StatusText->document();
+    const QTextDocument *log = form.toolsPage()->StatusText->document();
     if (log->blockCount() != 1 + files)
         return false;
     QTextBlock block = log->firstBlock();
@@ -102,7 +103,7 @@ int runStation(int argc, char *argv[], int files)
     bool loaded = false;
     // textChanged comes synchronously with each appended line, so the report
     // is taken right when the last set's line is in.
-    QObject::connect(bForm.StatusText, &QPlainTextEdit::textChanged, &bForm, [&] {
+    QObject::connect(bForm.toolsPage()->StatusText, &QPlainTextEdit::textChanged, &bForm, [&] {
         if (loaded || !startupDone(bForm, files))
             return;
         loaded = true;

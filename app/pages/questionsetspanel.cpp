@@ -1,28 +1,42 @@
-#include "app/tbform.h"
+#include "app/pages/questionsetspanel.h"
 
 #include "app/iconimagelist.h"
+#include "app/pages/pagekit.h"
 #include "app/questiontablefiller.h"
 #include "app/usertickdelegate.h"
+#include "game/gamesession.h"
 #include "questioneditor/importpreviewdialog.h"
 #include "questioneditor/questioneditordialog.h"
 #include "questionimport/questionimport.h"
 #include "questions/pcsv.h"
-#include "questions/pquestion.h"
 #include "questions/questioncheck.h"
 #include "questions/questionfile.h"
 #include "questions/questionsetfile.h"
+#include "settings/stationsetup.h"
+#include "station/station.h"
+#include "util/filefilter.h"
+#include "util/named.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
+
+// The group box's client area at design size.
+constexpr QSize DesignGroupBox2(1141, 370);
 
 QString tableFullReason()
 {
@@ -30,7 +44,7 @@ QString tableFullReason()
         .arg(QuestionSlotCount);
 }
 
-// The table's filler lives as its child; see connectQuestionHandlers.
+// The table's filler lives as its child; see connectHandlers.
 QuestionTableFiller *fillerOf(QTableWidget *table)
 {
     return table->findChild<QuestionTableFiller *>(QString(), Qt::FindDirectChildrenOnly);
@@ -38,7 +52,90 @@ QuestionTableFiller *fillerOf(QTableWidget *table)
 
 } // namespace
 
-void TbForm::connectQuestionHandlers()
+QuestionSetsPanel::QuestionSetsPanel(const PageKit &kit, Station *station, QWidget *parent)
+    : QWidget(parent), m_station(station), QuestionArray(station->questionSets()),
+      m_icons(kit.icons())
+{
+    setObjectName(QStringLiteral("QuestionSetsPanel"));
+    build(kit);
+    connectHandlers();
+}
+
+void QuestionSetsPanel::build(const PageKit &kit)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    GroupBox2 = named(new QGroupBox(QStringLiteral("Otázky"), this), "GroupBox2");
+    layout->addWidget(GroupBox2);
+    kit.setParentDesign(GroupBox2, DesignGroupBox2);
+    using E = Anchors::Edge;
+
+    QuestionCheckList = named(new QListWidget(GroupBox2), "QuestionCheckList");
+    kit.place(QuestionCheckList, 8, 0, 176, 288, PageKit::Edges(E::Left) | E::Top | E::Bottom);
+    // The mark of a set with mistakes, no taller than its line.
+    QuestionCheckList->setIconSize(QSize(kit.px(16), kit.px(16)));
+    EditQuestionSetBtn =
+        kit.button(GroupBox2, "EditQuestionSetBtn", QStringLiteral("Upraviť okruh…"), 187);
+    kit.place(EditQuestionSetBtn, 8, 292, 176, 32, PageKit::Edges(E::Left) | E::Bottom);
+    NewQuestionSetBtn =
+        kit.button(GroupBox2, "NewQuestionSetBtn", QStringLiteral("Nový okruh otázok"), 188);
+    kit.place(NewQuestionSetBtn, 8, 328, 176, 32, PageKit::Edges(E::Left) | E::Bottom);
+    Label1 = kit.label(GroupBox2, "Label1", QStringLiteral("Počet otázok"));
+    kit.place(Label1, 192, 0, 85, 20);
+    numQuestion = named(new QSpinBox(GroupBox2), "numQuestion");
+    numQuestion->setRange(1, 100);
+    numQuestion->setSingleStep(1);
+    numQuestion->setValue(10);
+    kit.place(numQuestion, 288, -4, 63, 28);
+    LoadQuestionBtn =
+        kit.button(GroupBox2, "LoadQuestionBtn", QStringLiteral("Načítať okruh otázok"), 185);
+    kit.place(LoadQuestionBtn, 360, -8, 232, 34);
+    ImportQuestionBtn =
+        kit.button(GroupBox2, "ImportQuestionBtn", QStringLiteral("Importovať otázky…"), 186);
+    kit.place(ImportQuestionBtn, 600, -8, 210, 34);
+    SaveBtn = kit.button(GroupBox2, "SaveBtn", QStringLiteral("Uložiť zoznam súťažiacich"), 49);
+    kit.place(SaveBtn, 888, -10, 246, 34, PageKit::Edges(E::Top) | E::Right);
+
+    QuestionTable = named(new QTableWidget(GroupBox2), "QuestionTable");
+    QuestionTable->setColumnCount(7);
+    QuestionTable->setRowCount(0);
+    kit.styleGrid(QuestionTable, font());
+    kit.setColumns(QuestionTable,
+                   {{"No.", 40, -1, QColor(), true},
+                    {"Otázka", 300, 88, QColor(), false},
+                    {"Odpoveď 1", 200, 19, QColor(0xFF, 0x99, 0x9B), false},
+                    {"Odpoveď 2", 200, 19, QColor(0x73, 0xFF, 0x85), false},
+                    {"Odpoveď 3", 200, 19, QColor(0xF7, 0xFF, 0x59), false},
+                    {"Odpoveď 4", 200, 19, QColor(0x82, 0xAA, 0xFF), false},
+                    {"", 25, 122, QColor(), false}},
+                   [this](int c, int role, const QVariant &value) {
+                       if (!QuestionTable->horizontalHeaderItem(c))
+                           QuestionTable->setHorizontalHeaderItem(c, new QTableWidgetItem);
+                       QuestionTable->horizontalHeaderItem(c)->setData(role, value);
+                   });
+    kit.place(QuestionTable, 192, 32, 946, 328,
+              PageKit::Edges(E::Left) | E::Top | E::Right | E::Bottom);
+
+    MyOpenDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MyOpenDialog");
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setDefaultSuffix(QStringLiteral("csv"));
+        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetký súbory|*.*")));
+        return d;
+    });
+    MyImportDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MyImportDialog");
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setNameFilters(NameFiltersFrom(
+            QStringLiteral("Otázky: tabuľka, zošit, Aiken, GIFT, Moodle XML|*.csv *.txt *.xlsx "
+                           "*.ods *.gift *.xml|Všetky súbory|*.*")));
+        return d;
+    });
+}
+
+void QuestionSetsPanel::connectHandlers()
 {
     auto *ticks = new UserTickDelegate(QuestionCheckList);
     QuestionCheckList->setItemDelegate(ticks);
@@ -68,12 +165,38 @@ void TbForm::connectQuestionHandlers()
             [this] { EditQuestionSetBtnClick(EditQuestionSetBtn); });
     connect(NewQuestionSetBtn, &QPushButton::clicked, this,
             [this] { NewQuestionSetBtnClick(NewQuestionSetBtn); });
+    connect(SaveBtn, &QPushButton::clicked, this, &QuestionSetsPanel::saveListRequested);
     buildQuestionSetRemoval();
+
+    // The number of questions is the station's setting, which a game reads.
+    connect(numQuestion, &QSpinBox::valueChanged, m_station, &Station::setQuestionCount);
+    m_station->setQuestionCount(numQuestion->value());
+    connect(numQuestion, &QSpinBox::valueChanged, this, &QuestionSetsPanel::setupChanged);
+    connect(QuestionCheckList, &QListWidget::itemChanged, this, &QuestionSetsPanel::setupChanged);
+    // The table's new size is taken as it arrives.
+    QuestionTable->installEventFilter(this);
+}
+
+bool QuestionSetsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QuestionTable && event->type() == QEvent::Resize)
+        stretchColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuestionSetsPanel::stretchColumns()
+{
+    stretchColumn(QuestionTable, 1);
+}
+
+void QuestionSetsPanel::Log(const QString &line)
+{
+    m_station->log(line);
 }
 
 // A set loaded by mistake (a raw spreadsheet export, a test) comes off the
 // list from the list's own menu or with Delete; its file stays.
-void TbForm::buildQuestionSetRemoval()
+void QuestionSetsPanel::buildQuestionSetRemoval()
 {
     auto *remove = new QAction(QStringLiteral("Odstrániť zo zoznamu"), QuestionCheckList);
     remove->setObjectName(QStringLiteral("RemoveQuestionSetAction"));
@@ -88,13 +211,13 @@ void TbForm::buildQuestionSetRemoval()
     current();
 }
 
-void TbForm::RemoveQuestionSetClick(QObject *)
+void QuestionSetsPanel::RemoveQuestionSetClick(QObject *)
 {
     const int k = QuestionCheckList->currentRow();
     if (k < 0 || k >= QuestionSlotCount || !QuestionArray[k].Loaded)
         return;
     // The game draws from the slots as they stand.
-    if (m_game->isRunning()) {
+    if (m_station->game()->isRunning()) {
         Log(QStringLiteral("Počas hry sa okruh otázok nedá odstrániť zo zoznamu."));
         return;
     }
@@ -115,17 +238,17 @@ void TbForm::RemoveQuestionSetClick(QObject *)
         Log(QStringLiteral("Okruh \"%1\" je odstránený zo zoznamu; súbor %2 zostáva v pracovnom "
                            "priečinku a pri ďalšom spustení sa načíta znova.")
                 .arg(name, file));
-    QueueSetupSave();
+    Q_EMIT setupChanged();
 }
 
-void TbForm::LoadCSV(pCsv &rec, QByteArray MyText)
+void QuestionSetsPanel::LoadCSV(pCsv &rec, QByteArray MyText)
 {
     ::LoadCSV(rec, std::move(MyText));
 }
 
 // Slots fill from 0 without gaps and entry k of the check list belongs to
 // slot k, so a set may only go into the lowest free slot.
-int TbForm::LowestFreeSlot() const
+int QuestionSetsPanel::LowestFreeSlot() const
 {
     for (int slot = 0; slot < QuestionSlotCount; ++slot) {
         if (!QuestionArray[slot].Loaded)
@@ -134,7 +257,7 @@ int TbForm::LowestFreeSlot() const
     return -1;
 }
 
-bool TbForm::LoadQuestionSet(const QString &fileName, int slot)
+bool QuestionSetsPanel::LoadQuestionSet(const QString &fileName, int slot)
 {
     if (slot < 0 || slot >= QuestionSlotCount) {
         Log(QStringLiteral("Súbor ") + fileName + QStringLiteral(" nebol načítaný: ") +
@@ -198,7 +321,7 @@ bool TbForm::LoadQuestionSet(const QString &fileName, int slot)
 // spreadsheet saved with other settings, is loaded but not ticked: the
 // operator reads why in the log, fixes the file, or ticks it anyway (the game
 // then skips what it cannot play). Its entry says how many questions play.
-void TbForm::ShowQuestionCheck(int slot)
+void QuestionSetsPanel::ShowQuestionCheck(int slot)
 {
     pQuestion &set = QuestionArray[slot];
     QListWidgetItem *entry = QuestionCheckList->item(slot);
@@ -233,12 +356,12 @@ void TbForm::ShowQuestionCheck(int slot)
         Log(line);
     entry->setText(
         QStringLiteral("%1 (%2 z %3)").arg(name).arg(report.playable).arg(report.questions));
-    entry->setIcon(Icons->icon(189));
+    entry->setIcon(m_icons.icon(189));
     entry->setToolTip(lines.join(QLatin1Char('\n')));
     entry->setCheckState(Qt::Unchecked);
 }
 
-bool TbForm::RoomForAnotherSet()
+bool QuestionSetsPanel::RoomForAnotherSet()
 {
     if (LowestFreeSlot() >= 0)
         return true;
@@ -246,11 +369,12 @@ bool TbForm::RoomForAnotherSet()
     return false;
 }
 
-void TbForm::LoadQuestionBtnClick(QObject *)
+void QuestionSetsPanel::LoadQuestionBtnClick(QObject *)
 {
     if (!RoomForAnotherSet())
         return;
-    const QPointer<TbForm> self(this);
+    // The window may go while the dialog is open.
+    const QPointer<QuestionSetsPanel> self(this);
     if (MyOpenDialog->exec() != QDialog::Accepted || !self)
         return;
     const QStringList chosen = MyOpenDialog->selectedFiles();
@@ -266,7 +390,7 @@ void TbForm::LoadQuestionBtnClick(QObject *)
 // not a table row: line i of the set (i >= 1) is table row i - 1, and column 0
 // shows i, the number the game gives the question. Long sets are filled as
 // they scroll into view.
-void TbForm::QuestionCheckListClick(QObject *)
+void QuestionSetsPanel::QuestionCheckListClick(QObject *)
 {
     const int k = QuestionCheckList->currentRow();
     if (k < 0 || k >= QuestionSlotCount)
@@ -278,7 +402,7 @@ void TbForm::QuestionCheckListClick(QObject *)
     fillerOf(QuestionTable)->show(set);
 }
 
-void TbForm::QuestionCheckListClickCheck(QObject *)
+void QuestionSetsPanel::QuestionCheckListClickCheck(QObject *)
 {
     const int k = QuestionCheckList->currentRow();
     if (k < 0 || k >= QuestionSlotCount || !QuestionArray[k].Loaded)
@@ -295,7 +419,7 @@ void TbForm::QuestionCheckListClickCheck(QObject *)
 // At start-up: every question_*.csv of the working directory, each into the
 // lowest free slot (the same rule as the open dialog, which may run in
 // between). One file that cannot be read does not stop the others.
-void TbForm::ScanQuestionFiles()
+void QuestionSetsPanel::ScanQuestionFiles()
 {
     // Slots of sets already listed stay with their entries.
     for (int slot = QuestionCheckList->count(); slot < QuestionSlotCount; ++slot)
@@ -305,7 +429,7 @@ void TbForm::ScanQuestionFiles()
     // below.
     const QStringList names = QuestionFile::namesIn(QDir::current());
     // The window may go while messages are handled.
-    const QPointer<TbForm> self(this);
+    const QPointer<QuestionSetsPanel> self(this);
     for (const QString &name : names) {
         const QFileInfo info(name);
         // A full table refuses the file with its own line.
@@ -317,11 +441,11 @@ void TbForm::ScanQuestionFiles()
     }
 }
 
-void TbForm::ImportQuestionBtnClick(QObject *)
+void QuestionSetsPanel::ImportQuestionBtnClick(QObject *)
 {
     if (!RoomForAnotherSet())
         return;
-    const QPointer<TbForm> self(this);
+    const QPointer<QuestionSetsPanel> self(this);
     if (MyImportDialog->exec() != QDialog::Accepted || !self)
         return;
     const QString path = MyImportDialog->selectedFiles().value(0);
@@ -353,7 +477,7 @@ void TbForm::ImportQuestionBtnClick(QObject *)
     LoadQuestionSet(saved, LowestFreeSlot());
 }
 
-void TbForm::EditQuestionSetBtnClick(QObject *)
+void QuestionSetsPanel::EditQuestionSetBtnClick(QObject *)
 {
     const int k = QuestionCheckList->currentRow();
     if (k < 0 || k >= QuestionSlotCount || !QuestionArray[k].Loaded) {
@@ -379,7 +503,7 @@ void TbForm::EditQuestionSetBtnClick(QObject *)
 
 // The template: the title line and one example question, which the teacher
 // overwrites.
-void TbForm::NewQuestionSetBtnClick(QObject *)
+void QuestionSetsPanel::NewQuestionSetBtnClick(QObject *)
 {
     const QString name = QStringLiteral("Nový okruh");
     QuestionEntry example;
@@ -391,18 +515,19 @@ void TbForm::NewQuestionSetBtnClick(QObject *)
                        QuestionSetFile::freeBase(QDir::current(), QuestionSetFile::baseName(name)));
 }
 
-void TbForm::OpenQuestionEditor(const QString &name, const QList<QuestionEntry> &questions,
-                                const QString &folder, const QString &base)
+void QuestionSetsPanel::OpenQuestionEditor(const QString &name,
+                                           const QList<QuestionEntry> &questions,
+                                           const QString &folder, const QString &base)
 {
     // Made on the heap: the window that owns it may go while it is open.
     const QPointer<QuestionEditorDialog> editor = new QuestionEditorDialog(this);
     editor->setSet(name, questions, QDir(folder), base);
-    connect(editor, &QuestionEditorDialog::saved, this, &TbForm::QuestionSetSaved);
+    connect(editor, &QuestionEditorDialog::saved, this, &QuestionSetsPanel::QuestionSetSaved);
     editor->exec();
     delete editor;
 }
 
-void TbForm::QuestionSetSaved(const QString &path)
+void QuestionSetsPanel::QuestionSetSaved(const QString &path)
 {
     const QFileInfo saved(path);
     bool held = false;
@@ -424,7 +549,7 @@ void TbForm::QuestionSetSaved(const QString &path)
 // The slot keeps its entry and its place; its lines, name and position are
 // the file's as it is now. A file that cannot be read leaves the set as it
 // was.
-void TbForm::ReloadQuestionSet(int slot)
+void QuestionSetsPanel::ReloadQuestionSet(int slot)
 {
     pQuestion &set = QuestionArray[slot];
     QuestionLines lines;
@@ -447,4 +572,70 @@ void TbForm::ReloadQuestionSet(int slot)
     // The table may show the old lines of this set.
     if (QuestionCheckList->currentRow() == slot)
         QuestionCheckListClick(QuestionCheckList);
+}
+
+void QuestionSetsPanel::addToSetup(StationSetup &setup) const
+{
+    setup.questionCount = numQuestion->value();
+    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
+        const pQuestion &set = QuestionArray[k];
+        if (set.Loaded && !m_forgottenSets.contains(set.FileName))
+            (set.Checked ? setup.tickedSets : setup.untickedSets).append(set.FileName);
+    }
+}
+
+void QuestionSetsPanel::applySetup(const StationSetup &setup)
+{
+    numQuestion->setValue(setup.questionCount);
+    QStringList known;
+    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k)
+        known.append(QuestionArray[k].FileName);
+    for (const QString &name : setup.tickedSets + setup.untickedSets) {
+        if (known.contains(name))
+            continue;
+        if (QDir::isAbsolutePath(name) && QFileInfo(name).isFile()) {
+            if (LoadQuestionSet(name, LowestFreeSlot()))
+                known.append(name);
+        } else if (!QFileInfo::exists(name)) {
+            // A file that is there but was refused has its line already.
+            Log(QStringLiteral("Okruh otázok zo súboru ") + name +
+                QStringLiteral(", ktorý bol minule v zozname, sa nenašiel."));
+        }
+    }
+    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
+        const QString &name = QuestionArray[k].FileName;
+        if (setup.tickedSets.contains(name))
+            SetQuestionSetTick(k, true);
+        else if (setup.untickedSets.contains(name))
+            SetQuestionSetTick(k, false);
+    }
+}
+
+// The log told what loading ticked, and the list must not say otherwise.
+void QuestionSetsPanel::SetQuestionSetTick(int slot, bool ticked)
+{
+    QListWidgetItem *entry = QuestionCheckList->item(slot);
+    if ((entry->checkState() == Qt::Checked) == ticked)
+        return;
+    entry->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    Log(QStringLiteral("Kniznica ") + QString::fromUtf8(QuestionArray[slot].Name) +
+        (ticked ? QStringLiteral(" sa používa.") : QStringLiteral(" sa nepoužíva.")));
+}
+
+void QuestionSetsPanel::takeFirstStartTicks(StationSetup &defaults)
+{
+    const QStringList firstStart = QuestionFile::namesIn(QDir::current());
+    m_forgottenSets.clear();
+    for (int k = 0; k < QuestionCheckList->count() && k < QuestionSlotCount; ++k) {
+        const pQuestion &set = QuestionArray[k];
+        if (!set.Loaded)
+            continue;
+        const bool scanned = firstStart.contains(set.FileName);
+        if (scanned && QuestionCheck::checkSet(set.Strings).tickable())
+            defaults.tickedSets.append(set.FileName);
+        else
+            defaults.untickedSets.append(set.FileName);
+        if (!scanned)
+            m_forgottenSets.append(set.FileName);
+    }
 }

@@ -1,5 +1,6 @@
-#include "app/tbform.h"
+#include "app/pages/contestantspage.h"
 
+#include "app/columntitles.h"
 #include "app/messagebox.h"
 #include "contestants/contestantsmodel.h"
 #include "contestants/listfile.h"
@@ -8,21 +9,20 @@
 #include "ranking/plaintext.h"
 #include "station/station.h"
 #include "util/clock.h"
+#include "util/filefilter.h"
+#include "util/named.h"
 #include "util/slovakcount.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,18 +83,91 @@ private:
 
 } // namespace
 
+ContestantsPage::ContestantsPage(double scale, const IconImageList &icons, Station *station,
+                                 QWidget *parent)
+    : QWidget(parent), m_kit(scale, icons, this), m_station(station),
+      m_contestants(station->contestants())
+{
+    setObjectName(QStringLiteral("NamesTabSheet"));
+    resize(designPageSize(scale));
+    build();
+    buildRowRemoval();
+    buildRowCorrection();
+}
+
+void ContestantsPage::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Made on its page, not moved there: a header made in a window of its
+    // own keeps Qt's font for headers (the system's 9 points) instead of the
+    // window's face and size.
+    // The table shows the contestants model; the titles' texts are the
+    // model's own (the list file's header), their looks the window's.
+    PersonTable = named(new QTableView(this), "PersonTable");
+    auto *personTitles = new ColumnTitles(PersonTable);
+    personTitles->setSourceModel(m_contestants);
+    PersonTable->setModel(personTitles);
+    m_kit.styleGrid(PersonTable, font());
+    PersonTable->setFrameShape(QFrame::NoFrame);
+    m_kit.setColumns(PersonTable,
+                     {{"No.", 40, -1, QColor(), true},
+                      {"Body", 60, 122, QColor(), true},
+                      {"Čas", 60, 90, QColor(), true},
+                      {"Meno a priezvisko", 300, 107, QColor(), false},
+                      {"Trieda", 0, 124, QColor(), false},
+                      {"Škola", 500, 84, QColor(), false},
+                      {"eMail", 300, 53, QColor(), false}},
+                     [personTitles](int c, int role, const QVariant &value) {
+                         if (role != Qt::DisplayRole)
+                             personTitles->setTitleData(c, role, value);
+                     });
+    layout->addWidget(PersonTable);
+    // The table's new size is taken as it arrives.
+    PersonTable->installEventFilter(this);
+
+    MySaveDialog = Deferred<QFileDialog>([this] {
+        auto *d = named(new QFileDialog(this), "MySaveDialog");
+        d->setAcceptMode(QFileDialog::AcceptSave);
+        d->setFileMode(QFileDialog::AnyFile);
+        d->setDefaultSuffix(QStringLiteral("csv"));
+        // The dialog asks before it replaces a file: it opens in the working
+        // folder, where the question sets share the "*.csv" filter with the
+        // lists, one click away from being overwritten.
+        d->setNameFilters(NameFiltersFrom(QStringLiteral("Tabuľka CSV|*.csv|Všetky súbory|*.*")));
+        return d;
+    });
+}
+
+bool ContestantsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PersonTable && event->type() == QEvent::Resize)
+        stretchColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContestantsPage::stretchColumns()
+{
+    stretchColumn(PersonTable, 5);
+}
+
+void ContestantsPage::Log(const QString &line)
+{
+    m_station->log(line);
+}
+
 // Test games and mistaken starts come out of the table: a button under it,
 // the Delete key and the table's own menu, each after a confirmation.
-void TbForm::buildRowRemoval()
+void ContestantsPage::buildRowRemoval()
 {
-    BtnRemoveRows = new QPushButton(QStringLiteral("Odstrániť označené riadky…"), NamesTabSheet);
+    BtnRemoveRows = new QPushButton(QStringLiteral("Odstrániť označené riadky…"), this);
     BtnRemoveRows->setObjectName(QStringLiteral("BtnRemoveRows"));
     BtnRemoveRows->setEnabled(false);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(4, 4, 4, 4);
     row->addStretch(1);
     row->addWidget(BtnRemoveRows);
-    static_cast<QVBoxLayout *>(NamesTabSheet->layout())->addLayout(row);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
 
     auto *remove = new QAction(QStringLiteral("Odstrániť označené riadky…"), PersonTable);
     remove->setObjectName(QStringLiteral("RemoveRowsAction"));
@@ -111,6 +184,8 @@ void TbForm::buildRowRemoval()
     connect(PersonTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             selectionChanged);
     connect(m_contestants, &QAbstractItemModel::rowsRemoved, this, selectionChanged);
+    connect(BtnRemoveRows, &QPushButton::clicked, this,
+            [this] { BtnRemoveRowsClick(BtnRemoveRows); });
 }
 
 // A finished row's registration can be corrected in the table: a school
@@ -118,7 +193,7 @@ void TbForm::buildRowRemoval()
 // or F2 on the name, class, school or contact (the model keeps the number,
 // points and time as the game gave them); the session file follows at
 // once, and the ranking by itself.
-void TbForm::buildRowCorrection()
+void ContestantsPage::buildRowCorrection()
 {
     PersonTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed);
@@ -131,7 +206,7 @@ void TbForm::buildRowCorrection()
             });
 }
 
-void TbForm::BtnRemoveRowsClick(QObject *)
+void ContestantsPage::BtnRemoveRowsClick(QObject *)
 {
     QList<int> rows;
     for (const QModelIndex &index : PersonTable->selectionModel()->selectedIndexes()) {
@@ -176,21 +251,7 @@ void TbForm::BtnRemoveRowsClick(QObject *)
     m_station->removeContestants(rows);
 }
 
-void TbForm::connectContestantHandlers()
-{
-    connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
-    connect(BtnRemoveRows, &QPushButton::clicked, this,
-            [this] { BtnRemoveRowsClick(BtnRemoveRows); });
-    // A fault line stays in sight until something takes text out of the
-    // log (a game clears it); then the lasting fault is said again.
-    connect(StatusText->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int) {
-                if (removed > 0)
-                    m_station->logTrimmed();
-            });
-}
-
-void TbForm::SaveBtnClick(QObject *)
+void ContestantsPage::SaveBtnClick(QObject *)
 {
     if (MySaveDialog->exec() != QDialog::Accepted)
         return;
@@ -202,8 +263,8 @@ void TbForm::SaveBtnClick(QObject *)
         MessageBox::error(this, error);
 }
 
-QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &bytes,
-                                   bool keepExisting)
+QString ContestantsPage::SaveContestantList(const QString &fileName, const QByteArray &bytes,
+                                            bool keepExisting)
 {
     QString written = fileName;
     const QString clash = SessionFileClash(fileName);
@@ -218,7 +279,7 @@ QString TbForm::SaveContestantList(const QString &fileName, const QByteArray &by
     return error;
 }
 
-QString TbForm::SessionFileClash(const QString &fileName) const
+QString ContestantsPage::SessionFileClash(const QString &fileName) const
 {
     // A normal close removes the session file, and a file saved over it
     // would go with it (or be overwritten by the next game).
@@ -230,12 +291,12 @@ QString TbForm::SessionFileClash(const QString &fileName) const
         .arg(QDir::toNativeSeparators(QFileInfo(journal).absoluteFilePath()));
 }
 
-QByteArray TbForm::ContestantListBytes() const
+QByteArray ContestantsPage::ContestantListBytes() const
 {
     return m_contestants->listBytes();
 }
 
-bool TbForm::SaveContestantsOnClose()
+bool ContestantsPage::SaveContestantsOnClose()
 {
     // A session file that another program held gets its last chance.
     m_station->journal().retryHeld();
