@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPalette>
 #include <QVBoxLayout>
 
 GamePage::GamePage(double scale, GameSession *game, QWidget *parent) : QWidget(parent), m_game(game)
@@ -51,25 +50,10 @@ GamePage::GamePage(double scale, GameSession *game, QWidget *parent) : QWidget(p
     GamePageView->tiles()->follow(game);
 
     // While the game waits for its lost board, the page says so over the
-    // question in large type: the contestant cannot answer, and the time
-    // does not run.
-    BoardWaitPanel = new QLabel(BoardWaitText(), this);
-    BoardWaitPanel->setObjectName(QStringLiteral("BoardWaitPanel"));
-    BoardWaitPanel->setTextFormat(Qt::PlainText);
-    BoardWaitPanel->setAlignment(Qt::AlignCenter);
-    BoardWaitPanel->setWordWrap(true);
-    BoardWaitPanel->setAutoFillBackground(true);
-    QPalette palette = BoardWaitPanel->palette();
-    palette.setColor(QPalette::Window, QColor(0x8B, 0x00, 0x00));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    BoardWaitPanel->setPalette(palette);
-    BoardWaitPanel->hide();
-    connect(game, &GameSession::boardWaitChanged, this, [this](bool waiting) {
-        FitBoardWaitPanel();
-        BoardWaitPanel->setVisible(waiting);
-        if (waiting)
-            BoardWaitPanel->raise();
-    });
+    // question in large type, as the projector does: the contestant cannot
+    // answer, and the time does not run.
+    BoardWaitPanel = GamePageView->BoardWaitPanel;
+    connect(game, &GameSession::boardWaitChanged, GamePageView, &GameView::setBoardWait);
 
     // The panels are laid out by their parents after the window's own
     // resize, so their new sizes are taken as they arrive.
@@ -81,12 +65,6 @@ bool GamePage::eventFilter(QObject *watched, QEvent *event)
     if (watched == Panel1 && event->type() == QEvent::Resize)
         layoutPanels();
     return QWidget::eventFilter(watched, event);
-}
-
-void GamePage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FitBoardWaitPanel();
 }
 
 void GamePage::takePanelColours()
@@ -126,15 +104,6 @@ void GamePage::ShowPanels(const PanelStates &panels)
     const QColor own[] = {c1, c2, c3, c4};
     for (int k = 0; k < 4; ++k)
         SetPanelColor(shown[k], panels.lit[k] ? own[k] : cBack);
-}
-
-// The whole page, the text as large as the page is wide for it.
-void GamePage::FitBoardWaitPanel()
-{
-    BoardWaitPanel->setGeometry(rect());
-    QFont font = this->font();
-    font.setPixelSize(qMax(12, qMin(height() / 7, width() / 14)));
-    BoardWaitPanel->setFont(font);
 }
 
 QColor PanelColor(const QWidget *panel)

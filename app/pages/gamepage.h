@@ -56,11 +56,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowPanels(const PanelStates &panels);
-    void FitBoardWaitPanel();
 
     GameSession *const m_game;
 };
