@@ -1,4 +1,4 @@
-// latencybench [questions=60] [blink=10] [seed] [--silent]
+// latencybench [questions=60, up to 1000] [blink=10] [seed] [--silent]
 //
 // Plays one game on the station's own window with a buzzer board on a socat
 // pseudo-terminal pair. A board thread holds the board's end: for every
@@ -278,7 +278,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     const bool silent = args.removeAll(QStringLiteral("--silent")) > 0;
-    const int questions = argument(args, 1, 60, 1, 100);
+    // Up to a thousand questions in one game: more than the operator's box
+    // allows, for figures over as many presses.
+    const int questions = argument(args, 1, 60, 1, 1000);
     const int blink = argument(args, 2, 10, 10, 200);
     const unsigned seed =
         unsigned(argument(args, 3, int(std::random_device()() & 0x7fffffff), 0, 0x7fffffff));
@@ -348,7 +350,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     form.toolsPage()->EmptyDataCheck->setChecked(true);
-    form.toolsPage()->questions()->numQuestion->setValue(questions);
+    form.toolsPage()->questions()->numQuestion->setValue(qMin(questions, 100));
+    form.station()->setQuestionCount(questions);
     form.toolsPage()->BlinkSpeed->setValue(blink);
 
     // The GUI's side: when each question is shown, when its answer is taken
