@@ -21,6 +21,7 @@
 #include "game/gamesession.h"
 #include "game/steptimer.h"
 #include "questions/pquestion.h"
+#include "tools/benchstats/benchstats.h"
 #include "tools/boardsim/pseudoterminal.h"
 #include "util/clock.h"
 
@@ -185,7 +186,7 @@ private:
     std::string m_problem;
 };
 
-struct Figures
+struct Spread
 {
     std::vector<double> values;
     void add(double v) { values.push_back(v); }
@@ -195,9 +196,9 @@ struct Figures
             std::printf("  %-44s none\n", what);
             return;
         }
-        std::sort(values.begin(), values.end());
-        std::printf("  %-44s min %7.3f  median %7.3f  max %7.3f ms\n", what, values.front(),
-                    values[values.size() / 2], values.back());
+        const Figures f = figures(values);
+        std::printf("  %-44s min %7.3f  median %7.3f  max %7.3f ms\n", what, f.min, f.median,
+                    f.max);
     }
 };
 
@@ -349,12 +350,12 @@ int main(int argc, char *argv[])
     qint64 pressesTaken = 0;
     std::array<int, Players> points{};
     std::array<qint64, Players> msecs{};
-    Figures latency;
+    Spread latency;
     // Presses stamped in the millisecond of their write, the next one, and
     // later.
     std::array<qint64, 3> late{};
-    Figures stampSpread;
-    Figures writeSpread;
+    Spread stampSpread;
+    Spread writeSpread;
     int slowWrites = 0; // questions whose writes took longer than 1 ms
     const int asked = std::min(current + 1, questions);
     for (int k = 0; k < asked; ++k) {

@@ -23,6 +23,7 @@
 #include "board/bserial.h"
 #include "game/gamesession.h"
 #include "station/station.h"
+#include "tools/benchstats/benchstats.h"
 #include "tools/makesounds/stationsounds.h"
 #include "tools/makesounds/wavfile.h"
 
@@ -229,36 +230,10 @@ private:
     std::string m_problem;
 };
 
-struct Figures
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Figures figures(std::vector<double> values)
-{
-    Figures f;
-    if (values.empty())
-        return f;
-    std::sort(values.begin(), values.end());
-    f.min = values.front();
-    f.max = values.back();
-    const size_t n = values.size();
-    f.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return f;
-}
-
 void printFigures(const char *what, const std::vector<double> &values)
 {
     const Figures f = figures(values);
     std::printf("  %-34s min %6.1f  median %6.1f  max %6.1f ms\n", what, f.min, f.median, f.max);
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 int argument(const QStringList &args, int index, int fallback, int least, int most)

@@ -2,13 +2,13 @@
 
 #include "questioneditor/importpreviewdialog.h"
 #include "questionimport/questionimport.h"
+#include "tools/questionbench/child.h"
 #include "tools/questionbench/memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -122,10 +122,7 @@ double mibOf(qint64 kib)
 
 int runImports(const QStringList &args)
 {
-    bool ok = false;
-    double mib = args.value(2).toDouble(&ok);
-    if (!ok || mib <= 0)
-        mib = 16;
+    const double mib = mibArgument(args, 16);
     const qint64 size = qMin<qint64>(qint64(mib * 1024 * 1024), QuestionImport::MaxBytes);
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -147,14 +144,8 @@ int runImports(const QStringList &args)
             return 1;
         }
         file.close();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("import"), QString::fromUtf8(shape.name), path});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "%s: the child failed\n", shape.name);
+        if (!measureInChild("import", shape.name, path))
             return 1;
-        }
         QFile::remove(path);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "app/tbform.h"
 #include "questions/pquestion.h"
 #include "station/station.h"
+#include "tools/questionbench/child.h"
 #include "tools/questionbench/memory.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProcess>
 #include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -88,10 +88,7 @@ const QList<Shape> &shapes()
 
 int runShapes(const QStringList &args)
 {
-    bool ok = false;
-    double mib = args.value(2).toDouble(&ok);
-    if (!ok || mib <= 0)
-        mib = 3.5;
+    const double mib = mibArgument(args, 3.5);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary directory\n");
@@ -112,14 +109,8 @@ int runShapes(const QStringList &args)
             return 1;
         }
         file.close();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("shape"), QString::fromUtf8(shape.name), path});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "%s: the child failed\n", shape.name);
+        if (!measureInChild("shape", shape.name, path))
             return 1;
-        }
         QFile::remove(path);
     }
     return 0;

@@ -20,6 +20,7 @@
 // a write below a millisecond. The link only keeps what the clock says.
 
 #include "board/boardlink.h"
+#include "tools/benchstats/benchstats.h"
 #include "util/clock.h"
 
 #include <QCoreApplication>
@@ -68,24 +69,6 @@ public:
     QDateTime localDateTime() const override { return QDateTime::currentDateTime(); }
 };
 
-struct Figures
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Figures figures(std::vector<double> values)
-{
-    Figures f;
-    if (values.empty())
-        return f;
-    std::sort(values.begin(), values.end());
-    f.min = values.front();
-    f.max = values.back();
-    const size_t n = values.size();
-    f.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return f;
-}
-
 void print(const char *what, const std::vector<double> &values)
 {
     const Figures f = figures(values);
@@ -114,14 +97,6 @@ bool keepTo(const QList<int> &cpus)
     for (int n : cpus)
         CPU_SET(n, &set);
     return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 } // namespace
