@@ -41,14 +41,11 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <sys/resource.h>
-#include <thread>
 
 // The window's board handlers: connect button, poll and indicator, mode
 // boxes, signals and the start-up port search, against a board stand-in on
@@ -914,39 +911,15 @@ void TestTbFormBoard::pressReleasePairsThroughTheWindow()
     connectBoard();
     panel()->KbMonTimer->setInterval(100); // the station's own poll
     constexpr int Pairs = 300;
-    std::mt19937 random(7);
-    static const char digits[] = {'1', '2', '4', '8'};
-    QList<QByteArray> writes;
-    QList<int> pauses;
-    for (int i = 0; i < Pairs; ++i) {
-        const char player = char('B' + random() % 5);
-        const char press[2] = {player, digits[random() % 4]};
-        const char release[2] = {player, '0'};
-        writes << QByteArray(press, 2) << QByteArray(release, 2);
-        pauses << int(random() % 4001) << int(random() % 4001);
-    }
+    const PressReleasePairs script = pressReleasePairs(Pairs, 7);
     int presses = 0;
     QObject counter;
     connect(&BoardLink::instance(), &BoardLink::pressed, &counter, [&] { ++presses; });
-    const int fd = pty->boardEnd();
-    std::atomic<bool> written{false};
-    std::thread board([&] {
-        for (qsizetype i = 0; i < writes.size(); ++i) {
-            for (qsizetype done = 0; done < writes[i].size();) {
-                const ssize_t n =
-                    ::write(fd, writes[i].constData() + done, size_t(writes[i].size() - done));
-                if (n > 0)
-                    done += n;
-                else
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(pauses[i]));
-        }
-        written = true;
-    });
-    const bool all =
-        QTest::qWaitFor([&] { return written && presses >= Pairs; }, Pairs * 20 + 10000);
-    board.join();
+    bool all = false;
+    {
+        PacedBoard board(pty->boardEnd(), script);
+        all = QTest::qWaitFor([&] { return board.done() && presses >= Pairs; }, Pairs * 20 + 10000);
+    }
     QVERIFY2(all, qPrintable(QString::number(presses)));
     QCOMPARE(presses, Pairs);
     QVERIFY(!logLines().contains(lostLine()));

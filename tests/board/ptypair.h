@@ -15,8 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <random>
+#include <thread>
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
@@ -201,4 +205,64 @@ private:
     QString m_problem;
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
+};
+
+// Press/release pairs of players B-F, each write followed by a pause of 0-4 ms,
+// as a board gives when several contestants press and let go in quick turns.
+struct PressReleasePairs
+{
+    QList<QByteArray> writes;
+    QList<int> pauses;  // microseconds after each write
+    QByteArray presses; // the presses alone, in their order
+};
+
+inline PressReleasePairs pressReleasePairs(int pairs, unsigned seed)
+{
+    static const char digits[] = {'1', '2', '4', '8'};
+    std::mt19937 random(seed);
+    PressReleasePairs out;
+    for (int i = 0; i < pairs; ++i) {
+        const char player = char('B' + random() % 5);
+        const char press[2] = {player, digits[random() % 4]};
+        const char release[2] = {player, '0'};
+        out.writes << QByteArray(press, 2) << QByteArray(release, 2);
+        out.pauses << int(random() % 4001) << int(random() % 4001);
+        out.presses += QByteArray(press, 2);
+    }
+    return out;
+}
+
+// A board that writes from a thread of its own, with the pauses between
+// its writes kept to the microsecond while the test's event loop runs.
+class PacedBoard
+{
+public:
+    PacedBoard(int fd, const PressReleasePairs &script)
+        : m_thread([this, fd, script] {
+              for (qsizetype i = 0; i < script.writes.size(); ++i) {
+                  const QByteArray &bytes = script.writes.at(i);
+                  for (qsizetype done = 0; done < bytes.size();) {
+                      const ssize_t n =
+                          ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+                      if (n > 0)
+                          done += n;
+                      else
+                          std::this_thread::sleep_for(std::chrono::microseconds(200));
+                  }
+                  std::this_thread::sleep_for(std::chrono::microseconds(script.pauses.at(i)));
+              }
+              m_done = true;
+          })
+    {
+    }
+    ~PacedBoard() { m_thread.join(); }
+    PacedBoard(const PacedBoard &) = delete;
+    PacedBoard &operator=(const PacedBoard &) = delete;
+
+    // Every write is out.
+    bool done() const { return m_done; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
 };

@@ -17,8 +17,6 @@
 
 #include <atomic>
 #include <memory>
-#include <random>
-#include <thread>
 
 #include <fcntl.h>
 
@@ -394,18 +392,8 @@ void TestBserialLink::pressReleasePairsLoseNothing()
     QVERIFY(sConnect(pty->stationPath()));
     log.clear();
     constexpr int Pairs = 400;
-    std::mt19937 random(20240517);
-    QByteArray expected;
-    QList<QByteArray> writes;
-    QList<int> pauses; // microseconds after each write
-    static const char digits[] = {'1', '2', '4', '8'};
-    for (int i = 0; i < Pairs; ++i) {
-        const char player = char('B' + random() % 5);
-        const char digit = digits[random() % 4];
-        writes << twoBytes(player, digit) << twoBytes(player, '0');
-        pauses << int(random() % 4001) << int(random() % 4001);
-        expected += twoBytes(player, digit);
-    }
+    const PressReleasePairs script = pressReleasePairs(Pairs, 20240517);
+    const QByteArray &expected = script.presses;
 
     QByteArray got;
     int releases = 0;
@@ -421,25 +409,12 @@ void TestBserialLink::pressReleasePairsLoseNothing()
             });
     connect(&BoardLink::instance(), &BoardLink::released, &receiver, [&] { ++releases; });
 
-    const int fd = pty->boardEnd();
-    std::atomic<bool> written{false};
-    std::thread board([&] {
-        for (qsizetype i = 0; i < writes.size(); ++i) {
-            for (qsizetype done = 0; done < writes[i].size();) {
-                const ssize_t n =
-                    ::write(fd, writes[i].constData() + done, size_t(writes[i].size() - done));
-                if (n > 0)
-                    done += n;
-                else
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(pauses[i]));
-        }
-        written = true;
-    });
-    const bool all = QTest::qWaitFor([&] { return written && got.size() >= expected.size(); },
-                                     Pairs * 20 + 10000);
-    board.join();
+    bool all = false;
+    {
+        PacedBoard board(pty->boardEnd(), script);
+        all = QTest::qWaitFor([&] { return board.done() && got.size() >= expected.size(); },
+                              Pairs * 20 + 10000);
+    }
     QVERIFY2(all,
              qPrintable(
                  QStringLiteral("%1 of %2 bytes of presses").arg(got.size()).arg(expected.size())));
