@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // Helpers shared by the window's tests.
 
@@ -69,6 +71,24 @@ inline void TakePanelColours(TbForm &form)
     form.gamePage()->c3 = PanelColor(form.gamePage()->AnswerPanelC);
     form.gamePage()->c4 = PanelColor(form.gamePage()->AnswerPanelD);
     form.gamePage()->cBack = PanelColor(form.gamePage()->TextPanel);
+}
+
+// A station window for a game test: its start-up timer stopped (the test
+// loads what it needs), the panels' colours taken and flashes of 10 ms steps.
+inline std::unique_ptr<TbForm> MakeGameForm()
+{
+    auto form = std::make_unique<TbForm>(1.0);
+    form->InitTimer->stop();
+    TakePanelColours(*form);
+    form->toolsPage()->BlinkSpeed->setValue(10);
+    return form;
+}
+
+// Removes the files a test left in folder, so that the next starts empty.
+inline void RemoveFilesIn(const QTemporaryDir &folder)
+{
+    for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
+        QFile::remove(folder.filePath(f));
 }
 
 // The question and the four answers a game view shows.

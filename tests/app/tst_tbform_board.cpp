@@ -311,8 +311,7 @@ void TestTbFormBoard::cleanup()
     form.reset();
     pty.reset();
     bAvrBrdReset();
-    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-        QFile::remove(m_dir.filePath(f));
+    RemoveFilesIn(m_dir);
 }
 
 void TestTbFormBoard::connectButton()

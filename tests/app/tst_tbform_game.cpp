@@ -211,14 +211,10 @@ private Q_SLOTS:
 
     void init()
     {
-        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-            QFile::remove(m_dir.filePath(f));
+        RemoveFilesIn(m_dir);
         sPlayer1 = 0;
         sPlayer2 = 0;
-        m_form = std::make_unique<TbForm>(1.0);
-        form().InitTimer->stop();
-        TakePanelColours(form());
-        form().toolsPage()->BlinkSpeed->setValue(10);
+        m_form = MakeGameForm();
         form().toolsPage()->board()->KeyboardCheck->setChecked(true);
         register_("Eva");
         form().show();

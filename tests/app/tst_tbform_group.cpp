@@ -97,12 +97,8 @@ private Q_SLOTS:
 
     void init()
     {
-        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-            QFile::remove(m_dir.filePath(f));
-        m_form = std::make_unique<TbForm>(1.0);
-        form().InitTimer->stop();
-        TakePanelColours(form());
-        form().toolsPage()->BlinkSpeed->setValue(10);
+        RemoveFilesIn(m_dir);
+        m_form = MakeGameForm();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_quick = std::make_unique<QuickStepTimer>();

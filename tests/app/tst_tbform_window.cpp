@@ -8,6 +8,7 @@
 #include "contestants/contestantsmodel.h"
 #include "game/gamesession.h"
 #include "rankingview/rankingpanel.h"
+#include "tests/app/formtesting.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,8 +68,7 @@ private Q_SLOTS:
     void cleanup()
     {
         // Drop list files that closes wrote, so each test sees its own.
-        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-            QFile::remove(m_dir.filePath(f));
+        RemoveFilesIn(m_dir);
     }
 
     void inventory_data();
