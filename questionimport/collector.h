@@ -5,8 +5,10 @@
 
 #include "questionimport/questionimport.h"
 #include "questions/questionfile.h"
+#include "util/slovakcount.h"
 
 #include <QHash>
+#include <QList>
 
 namespace QuestionImport {
 
@@ -68,5 +70,30 @@ private:
     QHash<QString, QString> m_reasons;
     qint64 m_textUnits = 0;
 };
+
+// Why answers of these credits (percent of the points, as quiz systems give
+// them) are not a question the station plays: four answers, one of them with
+// full credit and the others with none. Empty when they are. partCredit is
+// how the format's part credit is named in the reason.
+inline QString whyNotOneRightOfFour(const QList<double> &credits, const QString &partCredit)
+{
+    int right = 0;
+    int partial = 0;
+    for (double credit : credits) {
+        right += credit >= 100;
+        partial += credit > 0 && credit < 100;
+    }
+    if (partial > 0)
+        return QStringLiteral("odpoveď s čiastočným hodnotením%1, stanica pozná len jednu "
+                              "správnu odpoveď")
+            .arg(partCredit);
+    if (right != 1 || credits.size() != 4)
+        return QStringLiteral("má %1 a %2, stanica hrá len otázky s jednou správnou a tromi "
+                              "nesprávnymi")
+            .arg(countText(right, "správnu", "správne", "správnych"),
+                 countText(credits.size() - right, "nesprávnu odpoveď", "nesprávne odpovede",
+                           "nesprávnych odpovedí"));
+    return QString();
+}
 
 } // namespace QuestionImport

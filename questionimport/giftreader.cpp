@@ -225,29 +225,18 @@ void readBlock(const Block &block, Collector &collector)
     }
     // Full credit: "=", or "~%100%". Part of it on a wrong answer is a
     // question of several right answers.
-    int right = 0;
-    int partial = 0;
-    for (const Answer &a : answers) {
-        const bool full = a.weighted ? a.weight >= 100 : a.kind == QLatin1Char('=');
-        right += full;
-        partial += !full && a.weighted && a.weight > 0;
-    }
-    if (partial > 0)
-        return refuse(QStringLiteral("odpoveď s čiastočným hodnotením (%…%), stanica pozná len "
-                                     "jednu správnu odpoveď"));
-    if (right != 1 || answers.size() != 4)
-        return refuse(QStringLiteral("má %1 a %2, stanica hrá len otázky s jednou správnou a "
-                                     "tromi nesprávnymi")
-                          .arg(countText(right, "správnu", "správne", "správnych"),
-                               countText(answers.size() - right, "nesprávnu odpoveď",
-                                         "nesprávne odpovede", "nesprávnych odpovedí")));
+    QList<double> credits;
+    for (const Answer &a : answers)
+        credits.append(a.weighted ? a.weight : a.kind == QLatin1Char('=') ? 100 : 0);
+    if (const QString why = whyNotOneRightOfFour(credits, QStringLiteral(" (%…%)")); !why.isEmpty())
+        return refuse(why);
     QuestionEntry entry;
     for (int k = 0; k < 4; ++k) {
         const Answer &a = answers.at(k);
         entry.answers[k] = cleanText(a.text, format);
         if (entry.answers[k].isEmpty())
             return refuse(QStringLiteral("odpoveď %1 je prázdna").arg(k + 1));
-        if (a.weighted ? a.weight >= 100 : a.kind == QLatin1Char('='))
+        if (credits.at(k) >= 100)
             entry.correct = k + 1;
     }
 

@@ -136,21 +136,11 @@ void readQuestion(QXmlStreamReader &xml, Collector &collector)
         return refuse(QStringLiteral("otázka typu %1, stanica hrá len otázky so štyrmi "
                                      "odpoveďami")
                           .arg(typeName(type)));
-    int right = 0;
-    int partial = 0;
-    for (const XmlAnswer &a : answers) {
-        right += a.fraction >= 100;
-        partial += a.fraction > 0 && a.fraction < 100;
-    }
-    if (partial > 0)
-        return refuse(QStringLiteral("odpoveď s čiastočným hodnotením, stanica pozná len jednu "
-                                     "správnu odpoveď"));
-    if (right != 1 || answers.size() != 4)
-        return refuse(QStringLiteral("má %1 a %2, stanica hrá len otázky s jednou správnou a "
-                                     "tromi nesprávnymi")
-                          .arg(countText(right, "správnu", "správne", "správnych"),
-                               countText(answers.size() - right, "nesprávnu odpoveď",
-                                         "nesprávne odpovede", "nesprávnych odpovedí")));
+    QList<double> credits;
+    for (const XmlAnswer &a : answers)
+        credits.append(a.fraction);
+    if (const QString why = whyNotOneRightOfFour(credits, QString()); !why.isEmpty())
+        return refuse(why);
     QuestionEntry entry;
     entry.text = plainOf(question);
     for (int k = 0; k < 4; ++k) {
