@@ -3,12 +3,7 @@
 #include "app/workingfolder.h"
 #include "questionimport/questionimport.h"
 #include "questionimport/ziparchive.h"
-
-#if __has_include(<QtCore/private/qzipwriter_p.h>)
-#include <QtCore/private/qzipwriter_p.h>
-#else
-#include <QtGui/private/qzipwriter_p.h>
-#endif
+#include "tests/questionimport/ziptesting.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -215,17 +210,6 @@ void TestCommandLine::theProgramAnswers()
 }
 
 namespace {
-
-QByteArray zip(const QList<QPair<QString, QByteArray>> &parts)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QZipWriter writer(&buffer);
-    for (const auto &part : parts)
-        writer.addFile(part.first, part.second);
-    writer.close();
-    return buffer.data();
-}
 
 // A classroom quiz site's template as a spreadsheet saves it: instructions
 // above the header, numbers in column A, the time and the correct answer

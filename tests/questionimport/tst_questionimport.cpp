@@ -4,6 +4,7 @@
 #include "questions/questionfile.h"
 #include "questions/questionlines.h"
 #include "questions/textencoding.h"
+#include "tests/questionimport/importtesting.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -12,31 +13,6 @@ using QuestionImport::Format;
 using TextEncoding::Encoding;
 
 namespace {
-
-// A question as the tables below write it: "text|A|B|C|D|correct".
-QString shown(const QuestionEntry &q)
-{
-    return QStringList{q.text,       q.answers[0], q.answers[1],
-                       q.answers[2], q.answers[3], QString::number(q.correct)}
-        .join(QLatin1Char('|'));
-}
-
-QStringList shown(const QuestionImport::Result &result)
-{
-    QStringList out;
-    for (const QuestionImport::Question &q : result.questions)
-        out << QString::number(q.line) + QLatin1Char(':') + shown(q.entry);
-    return out;
-}
-
-// "line:reason start" for each refusal; the reasons' first words.
-QStringList refusals(const QuestionImport::Result &result)
-{
-    QStringList out;
-    for (const QuestionImport::Refusal &r : result.refused)
-        out << QString::number(r.line) + QLatin1Char(':') + r.reason;
-    return out;
-}
 
 void compareRefusals(const QuestionImport::Result &result, const QStringList &expected)
 {

@@ -2,12 +2,8 @@
 #include "questionimport/ziparchive.h"
 #include "questions/questioncheck.h"
 #include "questions/questionlines.h"
-
-#if __has_include(<QtCore/private/qzipwriter_p.h>)
-#include <QtCore/private/qzipwriter_p.h>
-#else
-#include <QtGui/private/qzipwriter_p.h>
-#endif
+#include "tests/questionimport/importtesting.h"
+#include "tests/questionimport/ziptesting.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>
@@ -19,18 +15,7 @@ using QuestionImport::Format;
 
 namespace {
 
-using Parts = QList<QPair<QString, QByteArray>>;
-
-QByteArray zip(const Parts &parts)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QZipWriter writer(&buffer);
-    for (const auto &part : parts)
-        writer.addFile(part.first, part.second);
-    writer.close();
-    return buffer.data();
-}
+using Parts = ZipParts;
 
 const QByteArray XmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
@@ -81,26 +66,6 @@ QByteArray ods(const QByteArray &table)
                      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:"
                      "body><office:spreadsheet>" +
                      table + "</office:spreadsheet></office:body></office:document-content>"}});
-}
-
-QStringList shown(const QuestionImport::Result &result)
-{
-    QStringList out;
-    for (const QuestionImport::Question &q : result.questions)
-        out << QStringLiteral("%1:%2|%3|%4|%5|%6|%7")
-                   .arg(q.line)
-                   .arg(q.entry.text, q.entry.answers[0], q.entry.answers[1], q.entry.answers[2],
-                        q.entry.answers[3])
-                   .arg(q.entry.correct);
-    return out;
-}
-
-QStringList refusals(const QuestionImport::Result &result)
-{
-    QStringList out;
-    for (const QuestionImport::Refusal &r : result.refused)
-        out << QString::number(r.line) + QLatin1Char(':') + r.reason;
-    return out;
 }
 
 } // namespace
