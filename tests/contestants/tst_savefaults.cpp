@@ -47,6 +47,21 @@ void say(const QString &line)
     Q_UNUSED(ignored);
 }
 
+// The close: the list file with the last table, then the session file ends.
+// Without the list the session file stays for the next start.
+void closeDay(SessionJournal &journal, const QString &folder)
+{
+    QString list = QDir(folder).filePath(CloseList);
+    const QString error = ListFile::writeNew(list, T3);
+    if (!error.isEmpty()) {
+        say(QStringLiteral("close failed: ") + error);
+        return;
+    }
+    say(QStringLiteral("saved ") + QFileInfo(list).fileName());
+    const QString left = journal.finish();
+    say(left.isEmpty() ? QStringLiteral("finished") : QStringLiteral("finish failed: ") + left);
+}
+
 // A day at the station: three games, the close's list, the end.
 int play(const QString &folder)
 {
@@ -59,16 +74,7 @@ int play(const QString &folder)
         say(error.isEmpty() ? QStringLiteral("written %1").arg(game)
                             : QStringLiteral("failed %1: %2").arg(game).arg(error));
     }
-    QString list = QDir(folder).filePath(CloseList);
-    const QString error = ListFile::writeNew(list, T3);
-    if (!error.isEmpty()) {
-        // Closed without the list: the session file stays for the next start.
-        say(QStringLiteral("close failed: ") + error);
-        return 0;
-    }
-    say(QStringLiteral("saved ") + QFileInfo(list).fileName());
-    const QString left = journal.finish();
-    say(left.isEmpty() ? QStringLiteral("finished") : QStringLiteral("finish failed: ") + left);
+    closeDay(journal, folder);
     return 0;
 }
 
@@ -92,15 +98,7 @@ int continueDay(const QString &folder)
     say(yes.isEmpty() ? QStringLiteral("written 2") : QStringLiteral("failed 2: ") + yes);
     const QString game = journal.write(T3);
     say(game.isEmpty() ? QStringLiteral("written 3") : QStringLiteral("failed 3: ") + game);
-    QString close = QDir(folder).filePath(CloseList);
-    const QString error = ListFile::writeNew(close, T3);
-    if (!error.isEmpty()) {
-        say(QStringLiteral("close failed: ") + error);
-        return 0;
-    }
-    say(QStringLiteral("saved ") + QFileInfo(close).fileName());
-    const QString left = journal.finish();
-    say(left.isEmpty() ? QStringLiteral("finished") : QStringLiteral("finish failed: ") + left);
+    closeDay(journal, folder);
     return 0;
 }
 
