@@ -31,7 +31,33 @@ private slots:
 
 namespace {
 const QString Program = QStringLiteral("bzukii");
+
+struct Finished
+{
+    bool normalExit = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program run to its end in folder. Its output is UTF-8 on every system:
+// the 8-bit code page of Windows lacks letters of the Slovak texts.
+Finished runProgram(const QProcessEnvironment &env, const QString &folder,
+                    const QStringList &arguments)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder);
+    program.start(QStringLiteral(BZUKII_PATH), arguments);
+    Finished finished;
+    finished.normalExit =
+        program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit;
+    finished.exitCode = program.exitCode();
+    finished.out = QString::fromUtf8(program.readAllStandardOutput());
+    finished.err = QString::fromUtf8(program.readAllStandardError());
+    return finished;
 }
+} // namespace
 
 void TestCommandLine::folderAsked_data()
 {
@@ -183,16 +209,10 @@ void TestCommandLine::theProgramAnswers()
     QVERIFY(home.isValid());
     env.insert(QStringLiteral("HOME"), home.path());
 
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(home.path());
-    program.start(QStringLiteral(BZUKII_PATH), arguments);
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    // UTF-8 on every system: the 8-bit code page of Windows lacks letters of
-    // the Slovak texts.
-    const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
-    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+    const Finished program = runProgram(env, home.path(), arguments);
+    QVERIFY(program.normalExit);
+    const QString &stdOut = program.out;
+    const QString &stdErr = program.err;
     if (out.isEmpty())
         QCOMPARE(stdOut, QString());
     else
@@ -203,7 +223,7 @@ void TestCommandLine::theProgramAnswers()
             QVERIFY2(stdOut.contains(QString::fromUtf8(text)), text);
     }
     QCOMPARE(stdErr, err);
-    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(program.exitCode, exitCode);
     // Nothing was made in the home folder.
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -340,18 +360,14 @@ void TestCommandLine::theProgramImports()
     if (inFolder)
         arguments << QStringLiteral("--folder") << QStringLiteral("kviz");
 
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(home.path());
-    program.start(QStringLiteral(BZUKII_PATH), arguments);
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
-    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+    const Finished program = runProgram(env, home.path(), arguments);
+    QVERIFY(program.normalExit);
+    const QString &stdOut = program.out;
+    const QString &stdErr = program.err;
     QVERIFY2(stdOut.split(QLatin1Char('\n')).contains(out) || out.isEmpty() || stdOut.contains(out),
              qPrintable(stdOut));
     QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
-    QCOMPARE(program.exitCode(), exitCode);
+    QCOMPARE(program.exitCode, exitCode);
 
     QStringList sets = folder.entryList({QStringLiteral("question_*.csv")}, QDir::Files);
     if (inFolder) {
