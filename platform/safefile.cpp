@@ -33,16 +33,21 @@ QString heldReason()
                           "antivírus), ktorý ho nedovolí nahradiť");
 }
 
+QString tempName(const QString &target)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+    return target + QLatin1Char('.') + suffix;
+}
+
 Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &error,
                  bool &created)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     created = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        temp = target + QLatin1Char('.') + suffix;
+        temp = tempName(target);
         QFile file;
         const Status status = createNew(file, temp, error);
         if (status == Status::Taken)

@@ -74,8 +74,12 @@ QString heldReason();
 // tell.
 int nameCount(const QFileDevice &file);
 
-// Writes bytes into a new file beside target (target's name, a full stop
-// and six random letters), syncs and closes it; temp tells its name. On a
+// A name beside target for a temporary file: target's name, a full stop and
+// six random letters. Nothing checks that it is free.
+QString tempName(const QString &target);
+
+// Writes bytes into a new file under a tempName of target, syncs and closes
+// it; temp tells its name. On a
 // failure after the file was made, created is true and the file is gone
 // again. Taken when a hundred names were taken.
 Status writeTemp(const QString &target, const QByteArray &bytes, QString &temp, QString &error,

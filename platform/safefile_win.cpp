@@ -182,16 +182,38 @@ Status renameOver(const QString &from, const QString &to, QString &error)
     if (::MoveFileExW(native(from).c_str(), native(to).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Status::Ok;
-    DWORD e = ::GetLastError();
+    const DWORD e = ::GetLastError();
     if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION) {
         // MoveFileExW replaces no file that anyone holds open, even a reader
         // that shares its deletion (a backup, a virus scan); ReplaceFileW
         // does. It would follow a link at to, so only a plain file goes.
-        if (kindOf(to) == Kind::OwnFile &&
-            ::ReplaceFileW(native(to).c_str(), native(from).c_str(), nullptr,
-                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                           nullptr))
-            return Status::Ok;
+        if (kindOf(to) == Kind::OwnFile) {
+            // The old file goes to a backup of a save's temporary shape:
+            // without one, Wine moves it to an "rf….tmp" of its own making and
+            // leaves that file behind, empty, each time the file is held.
+            QString backup;
+            for (int attempt = 0; attempt < 100 && backup.isEmpty(); ++attempt) {
+                backup = tempName(to);
+                if (kindOf(backup) != Kind::Missing)
+                    backup.clear();
+            }
+            if (!backup.isEmpty()) {
+                if (::ReplaceFileW(native(to).c_str(), native(from).c_str(), native(backup).c_str(),
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                                   nullptr, nullptr)) {
+                    // A reader that still holds the old file keeps it until
+                    // it lets go; a backup left over goes with the stale
+                    // temporary files.
+                    ::DeleteFileW(native(backup).c_str());
+                    return Status::Ok;
+                }
+                // The old file went to the backup and the new one did not
+                // come: the old one goes back, as if nothing had been tried.
+                if (::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                    ::MoveFileExW(native(backup).c_str(), native(to).c_str(),
+                                  MOVEFILE_WRITE_THROUGH);
+            }
+        }
         if (heldOpen(to)) {
             error = heldReason();
             return Status::Held;

@@ -403,10 +403,17 @@ private slots:
             if (reader != INVALID_HANDLE_VALUE)
                 ::CloseHandle(reader);
         });
+        // Besides the session file and its lock, nothing of a replace stays
+        // in the folder: Wine's own replace left an empty file each time.
+        const QStringList own = filesIn(dir.path());
         const QString error = journal->write(more);
         if (sharesDelete) {
             QCOMPARE(error, QString());
             QCOMPARE(readAll(session), more);
+            // The old file stays the reader's until it lets go.
+            ::CloseHandle(reader);
+            reader = INVALID_HANDLE_VALUE;
+            QCOMPARE(filesIn(dir.path()), own);
             return;
         }
         QVERIFY2(error.contains("otvorený iný program"), qPrintable(error));
@@ -419,6 +426,9 @@ private slots:
         const QStringList temps = QDir(dir.path()).entryList({Session + ".*"}, QDir::Files);
         QCOMPARE(temps.size(), 1);
         QCOMPARE(readAll(QDir(dir.path()).filePath(temps.first())), most);
+        QStringList ownAndTemp = own + temps;
+        ownAndTemp.sort();
+        QCOMPARE(filesIn(dir.path()), ownAndTemp);
 
         if (stops) {
             journal.reset();
@@ -436,7 +446,7 @@ private slots:
         QVERIFY(!journal->isHeld());
         QCOMPARE(journal->problem(), QString());
         QCOMPARE(readAll(session), most);
-        QCOMPARE(QDir(dir.path()).entryList({Session + ".*"}, QDir::Files), {});
+        QCOMPARE(filesIn(dir.path()), own);
     }
 #endif
 
