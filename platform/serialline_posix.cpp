@@ -111,8 +111,11 @@ struct SerialLine::Private
 // Runs on the reader thread.
 void SerialLine::Private::read()
 {
-    // The reader wakes for a press and is back asleep within microseconds.
-    ThreadLatency::askForShortSlices();
+    // The reader wakes for a press and is back asleep within microseconds:
+    // a real-time priority, where the system grants one, keeps its stamp
+    // true however busy the processors are.
+    if (!ThreadLatency::askForRealtime())
+        ThreadLatency::askForShortSlices();
     char buffer[ReadQueueBytes];
     for (;;) {
         {

@@ -39,3 +39,16 @@ void ThreadLatency::askForShortSlices()
     ::syscall(SYS_sched_setattr, 0, &attributes, 0);
 #endif
 }
+
+bool ThreadLatency::askForRealtime()
+{
+#if defined(__linux__)
+    sched_param param{};
+    param.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+    // Linux takes 0 as the calling thread. A program started from it later
+    // does not inherit the priority.
+    return ::sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+#else
+    return false;
+#endif
+}
