@@ -1,5 +1,5 @@
-// stampbench [presses=1000] [--socat] [--busy N] [--cpus LIST] [--gui-busy MS]
-//            [--board-cpu N]
+// stampbench [presses=1000] [--socat] [--busy N] [--busy-apart] [--cpus LIST]
+//            [--gui-busy MS] [--board-cpu N]
 //
 // How true the board link's stamps are. A board thread writes one press at
 // a time to the board's end of a pseudo-terminal pair, at random moments 2
@@ -10,7 +10,8 @@
 //
 // The pair is the kernel's own (the board holds the master), or with
 // --socat two pseudo terminals joined by socat as in the tests, one hop
-// more. --busy N starts N processes that only spin, --cpus LIST keeps the
+// more. --busy N starts N processes that only spin (with --busy-apart each in
+// a session of its own instead of the benchmark's), --cpus LIST keeps the
 // benchmark and those processes on the given processors ("0,1": a machine
 // with two cores), --gui-busy MS has the main thread busy for MS ms after
 // each press it gets, as a window that repaints.
@@ -106,6 +107,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool viaSocat = args.removeAll(QStringLiteral("--socat")) > 0;
+    const bool busyApart = args.removeAll(QStringLiteral("--busy-apart")) > 0;
     auto option = [&args](const QString &name, const QString &fallback) {
         const qsizetype at = args.indexOf(name);
         if (at < 0 || at + 1 >= args.size())
@@ -131,11 +133,15 @@ int main(int argc, char *argv[])
         if (!stationCpus.contains(n))
             boardCpu = n;
     }
-    // The busy processes: children that spin until they are killed.
+    // The busy processes: children that spin until they are killed; apart,
+    // each in a session of its own, as a program started elsewhere is (the
+    // scheduler's autogroups then share the processors between sessions).
     std::vector<pid_t> spinners;
     for (int i = 0; i < busy; ++i) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (busyApart)
+                ::setsid();
             for (volatile unsigned long n = 0;; n = n + 1) {
             }
         }
@@ -217,9 +223,10 @@ int main(int argc, char *argv[])
             app.quit();
     });
 
-    std::printf("stampbench: %d presses through %s, %d busy processes, processors %s, the "
+    std::printf("stampbench: %d presses through %s, %d busy processes%s, processors %s, the "
                 "board's %s, main thread busy %d ms after each press, load %s\n",
                 presses, viaSocat ? "socat" : "a kernel pseudo terminal", busy,
+                busyApart ? " in sessions of their own" : "",
                 cpus.isEmpty() ? "all" : qPrintable(cpus),
                 boardCpu < 0 ? "any" : qPrintable(QString::number(boardCpu)), guiBusyMs,
                 qPrintable(loadAverage()));
