@@ -46,6 +46,7 @@ public:
 
     bool isValid() const { return m_entered; }
     QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
 private:
     QTemporaryDir m_dir;
@@ -85,10 +86,11 @@ inline std::unique_ptr<TbForm> MakeGameForm()
 }
 
 // Removes the files a test left in folder, so that the next starts empty.
-inline void RemoveFilesIn(const QTemporaryDir &folder)
+inline void RemoveFilesIn(const QString &folder)
 {
-    for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
-        QFile::remove(folder.filePath(f));
+    const QDir dir(folder);
+    for (const QString &f : dir.entryList(QDir::Files))
+        QFile::remove(dir.filePath(f));
 }
 
 // The question and the four answers a game view shows.

@@ -311,7 +311,7 @@ void TestTbFormBoard::cleanup()
     form.reset();
     pty.reset();
     bAvrBrdReset();
-    RemoveFilesIn(m_dir);
+    RemoveFilesIn(m_dir.path());
 }
 
 void TestTbFormBoard::connectButton()

@@ -44,8 +44,7 @@ class TestTbFormGroup : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    OwnWorkingFolder m_dir; // the station writes its files there
     std::unique_ptr<TbForm> m_form;
     std::unique_ptr<QuickStepTimer> m_quick;
     QStringList m_asked; // the start's questions about the board
@@ -89,15 +88,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
 
     void init()
     {
-        RemoveFilesIn(m_dir);
+        RemoveFilesIn(m_dir.path());
         m_form = MakeGameForm();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void cleanup()
     {
         // Drop list files that closes wrote, so each test sees its own.
-        RemoveFilesIn(m_dir);
+        RemoveFilesIn(m_dir.path());
     }
 
     void inventory_data();
