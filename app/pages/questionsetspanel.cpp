@@ -369,18 +369,24 @@ bool QuestionSetsPanel::RoomForAnotherSet()
     return false;
 }
 
-void QuestionSetsPanel::LoadQuestionBtnClick(QObject *)
+QString QuestionSetsPanel::PickFileForAnotherSet(const Deferred<QFileDialog> &dialog)
 {
     if (!RoomForAnotherSet())
-        return;
+        return QString();
     // The window may go while the dialog is open.
     const QPointer<QuestionSetsPanel> self(this);
-    if (MyOpenDialog->exec() != QDialog::Accepted || !self)
+    if (dialog->exec() != QDialog::Accepted || !self)
+        return QString();
+    const QString path = dialog->selectedFiles().value(0);
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+void QuestionSetsPanel::LoadQuestionBtnClick(QObject *)
+{
+    const QString chosen = PickFileForAnotherSet(MyOpenDialog);
+    if (chosen.isEmpty())
         return;
-    const QStringList chosen = MyOpenDialog->selectedFiles();
-    if (chosen.isEmpty() || !QFileInfo::exists(chosen.first()))
-        return;
-    const QString fileName = QDir::toNativeSeparators(chosen.first());
+    const QString fileName = QDir::toNativeSeparators(chosen);
     // Taken only now: the start-up scan may have filled slots while the
     // dialog was open.
     LoadQuestionSet(fileName, LowestFreeSlot());
@@ -443,14 +449,10 @@ void QuestionSetsPanel::ScanQuestionFiles()
 
 void QuestionSetsPanel::ImportQuestionBtnClick(QObject *)
 {
-    if (!RoomForAnotherSet())
+    const QString path = PickFileForAnotherSet(MyImportDialog);
+    if (path.isEmpty())
         return;
     const QPointer<QuestionSetsPanel> self(this);
-    if (MyImportDialog->exec() != QDialog::Accepted || !self)
-        return;
-    const QString path = MyImportDialog->selectedFiles().value(0);
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray bytes;
     QString error;

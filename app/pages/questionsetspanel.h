@@ -101,6 +101,11 @@ private:
     void LoadCSV(struct pCsv &rec, QByteArray MyText);
     // Whether another set can be read; when not, the log says why.
     bool RoomForAnotherSet();
+    // The existing file picked in dialog for another set; empty when there
+    // is no room for one (the dialog is then not even made), the dialog was
+    // cancelled or the window closed while it was open (then nothing of the
+    // panel may be touched).
+    QString PickFileForAnotherSet(const Deferred<QFileDialog> &dialog);
     // The check of a set just read: its lines in the log, its tick, and its
     // entry, which shows how many questions can be played.
     void ShowQuestionCheck(int slot);
