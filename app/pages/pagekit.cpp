@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -98,6 +99,16 @@ QCheckBox *PageKit::check(QWidget *parent, const char *name, const QString &capt
     auto *c = named(new QCheckBox(caption, parent), name);
     c->setChecked(checked);
     return c;
+}
+
+QSpinBox *PageKit::spin(QWidget *parent, const char *name, int least, int most, int step,
+                        int value) const
+{
+    auto *box = named(new QSpinBox(parent), name);
+    box->setRange(least, most);
+    box->setSingleStep(step);
+    box->setValue(value);
+    return box;
 }
 
 void PageKit::styleGrid(QTableView *grid, const QFont &font) const

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QObject;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class QWidget;
 
@@ -57,6 +58,8 @@ public:
                         int picture) const;
     QLabel *label(QWidget *parent, const char *name, const QString &caption) const;
     QCheckBox *check(QWidget *parent, const char *name, const QString &caption, bool checked) const;
+    QSpinBox *spin(QWidget *parent, const char *name, int least, int most, int step,
+                   int value) const;
 
     // A grid as the design draws it: its title row is the horizontal header
     // (so the design's row 0 is not a row of the model), in font, with the

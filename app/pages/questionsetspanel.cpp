@@ -82,10 +82,7 @@ void QuestionSetsPanel::build(const PageKit &kit)
     kit.place(NewQuestionSetBtn, 8, 328, 176, 32, PageKit::Edges(E::Left) | E::Bottom);
     Label1 = kit.label(GroupBox2, "Label1", QStringLiteral("Počet otázok"));
     kit.place(Label1, 192, 0, 85, 20);
-    numQuestion = named(new QSpinBox(GroupBox2), "numQuestion");
-    numQuestion->setRange(1, 100);
-    numQuestion->setSingleStep(1);
-    numQuestion->setValue(10);
+    numQuestion = kit.spin(GroupBox2, "numQuestion", 1, 100, 1, 10);
     kit.place(numQuestion, 288, -4, 63, 28);
     LoadQuestionBtn =
         kit.button(GroupBox2, "LoadQuestionBtn", QStringLiteral("Načítať okruh otázok"), 185);

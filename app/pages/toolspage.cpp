@@ -64,18 +64,12 @@ void ToolsPage::build(Station *station)
     m_kit.place(EmptyDataCheck, 200, 144, 200, 24);
     Label2 = m_kit.label(box, "Label2", QStringLiteral("Blikanie:"));
     m_kit.place(Label2, 448, 148, 55, 20);
-    BlinkSpeed = named(new QSpinBox(box), "BlinkSpeed");
-    BlinkSpeed->setRange(10, 200);
-    BlinkSpeed->setSingleStep(10);
-    BlinkSpeed->setValue(100);
+    BlinkSpeed = m_kit.spin(box, "BlinkSpeed", 10, 200, 10, 100);
     m_kit.place(BlinkSpeed, 510, 144, 63, 28);
     // A group game's question closes by itself after this many seconds.
     TimeLimitLabel = m_kit.label(box, "TimeLimitLabel", QStringLiteral("Časový limit (s)"));
     m_kit.place(TimeLimitLabel, 392, 180, 114, 20);
-    TimeLimit = named(new QSpinBox(box), "TimeLimit");
-    TimeLimit->setRange(0, 600);
-    TimeLimit->setSingleStep(5);
-    TimeLimit->setValue(0);
+    TimeLimit = m_kit.spin(box, "TimeLimit", 0, 600, 5, 0);
     TimeLimit->setToolTip(QStringLiteral(
         "Skupinová hra: otázka sa uzavrie sama po tomto počte sekúnd (0 = bez limitu)"));
     m_kit.place(TimeLimit, 510, 176, 63, 28);
